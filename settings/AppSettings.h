@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// The identity of one chosen audio device. The API number is the one stored in
+// the INI file (see AppSettings::apiNameFor), not RtAudio 5's enum value.
+struct AudioDeviceRef {
+    int apiNumber = 0;
+    int deviceNumber = 0;
+    QString name;
+    int channels = 0;
+};
+
+// Every value that survives between runs and that resetToDefaults() restores.
+// Plain data: the main window, the options dialog and the engine read and
+// assign these members directly.
+struct SettingsValues {
+    // [AudioIO]. The key names do not follow their direction: the "PlayBack"
+    // keys hold the INPUT (capture) device and the "Record" keys the OUTPUT
+    // device. Stored files and the engine's stream set-up depend on it.
+    QString playBackDeviceName;
+    int playBackDeviceId = 0;
+    int playBackDeviceChannels = 1;
+    QString recordDeviceName;
+    int recordDeviceId = 0;
+    int recordDeviceChannels = 2;
+    int sampleRate = 22050;
+    int bufferSize = 512;
+    int nmrBuffers = 3;
+    int apiNumber = 0;  // shared by both directions; set it through AppSettings::setApiNumber
+    QString apiName;    // name of apiNumber; not stored in the file
+
+    // [GUI]
+    bool timeVis = false;
+    bool specVis = false;
+    bool advnVis = false;
+    bool fileVis = false;
+
+    // [Settings]
+    int delayValue = 40;     // ms
+    int pitchValue = 0;      // -100 .. 100
+    int volumnValue = 50;    // 0 .. 100 (the key is spelled so in the file)
+    int algorithm = 0;       // 0 time domain, 1 frequency domain
+    bool autoSave = true;
+    bool autoStart = false;
+    QString recentFilePath;
+    int recordInterval = 30; // s
+};
+
+// The settings store: loads, checks, resets and saves the INI file, and works
+// out the folder that new recordings go to.
+//
+// GUI thread only; there is no lock. The engine keeps copies of the stream
+// parameters and never reads the store from its audio callback.
+class AppSettings : public SettingsValues {
+public:
+    // Where the store keeps its file and finds the user's documents.
+    struct Locations {
+        QString iniFile;          // full path of Config.ini
+        QString documentsFolder;  // empty: fall back to the home folder
+    };
+
+    // The user's own locations: "<config>/Quillon Research/Tonvera Pro/Config.ini"
+    // and the documents folder of the desktop.
+    static Locations standardLocations();
+
+    AppSettings();
+    explicit AppSettings(const Locations& locations);
+    ~AppSettings();
+    AppSettings(const AppSettings&) = delete;
+    AppSettings& operator=(const AppSettings&) = delete;
+
+    // Loads every key (missing keys take their defaults) and checks the
+    // values. A value out of range resets everything to the defaults and
+    // returns false; a file that cannot be parsed or accessed returns false
+    // and keeps what was read.
+    bool read();
+    // Replaces the file's whole content with the current values; false (and
+    // writeFailed set) when the file could not be saved.
+    bool write();
+    // Restores the defaults of every SettingsValues member; firstExecution,
+    // iniVersion, settingsInvalid and writeFailed are left alone.
+    void resetToDefaults();
+    // Stores n as the API number in every case; true and the matching name
+    // when n is in the API table, false (name unchanged) otherwise.
+    bool setApiNumber(int n);
+
+    void setPlayBackDeviceName(const QString& name) { playBackDeviceName = name; }
+    void setRecordDeviceName(const QString& name) { recordDeviceName = name; }
+    void setRecentFilePath(const QString& path) { recentFilePath = path; }
+    // The recordings folder, with native separators; created by the constructor.
+    QString recordingsFolder() const { return recordingsFolder_; }
+    QString iniFileName() const;
+
+    AudioDeviceRef inputDevice() const;
+    AudioDeviceRef outputDevice() const;
+
+    const SettingsValues& defaults() const { return defaults_; }
+
+    // The API table of the INI file: 0 "UNSPECIFIED", 1 "LINUX_ALSA",
+    // 2 "LINUX_OSS", 3 "UNIX_JACK", 4 "MACOSX_CORE", 5 "WINDOWS_ASIO",
+    // 6 "WINDOWS_DS", 7 "RTAUDIO_DUMMY". Empty for numbers outside it.
+    static QString apiNameFor(int n);
+    // The API a fresh installation uses: DirectSound (6) on Windows, ALSA (1) elsewhere.
+    static int platformDefaultApiNumber();
+
+    // Persisted, but not restored by resetToDefaults().
+    bool firstExecution = true;  // no device has been confirmed yet
+    int iniVersion = 0;          // written back as read; nothing depends on it
+
+    // Not persisted.
+    bool settingsInvalid = false;  // the stored settings are unusable
+    bool writeFailed = false;      // the last write() failed
+
+private:
+    static SettingsValues makeDefaults();
+    static QString makeRecordingsFolder(const QString& documentsFolder);
+    bool readValues();
+    bool valuesInRange();
+    void writeValues();
+
+    std::unique_ptr<QSettings> ini_;
+    const SettingsValues defaults_;
+    QString recordingsFolder_;
+};
