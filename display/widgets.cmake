@@ -1,0 +1,17 @@
+# tv_widgets: the application's own widgets and the picture bundle they show.
+# The bundle (resources/images.qrc) is compiled into this library, so every
+# program that links tv_widgets carries the ":/image/..." pictures;
+# tv::initPictures() (display/Pictures.h) keeps it linked in a static build.
+
+add_library(tv_widgets
+  ${CMAKE_CURRENT_LIST_DIR}/Pictures.h
+  ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ActionButton.h
+  ${CMAKE_CURRENT_LIST_DIR}/ActionButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageExpand.h
+  ${CMAKE_CURRENT_LIST_DIR}/ImageExpand.cpp
+  ${CMAKE_SOURCE_DIR}/resources/images.qrc
+)
+set_target_properties(tv_widgets PROPERTIES AUTOMOC ON AUTORCC ON)
+target_include_directories(tv_widgets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(tv_widgets PUBLIC Qt5::Widgets Qwt::Qwt)
