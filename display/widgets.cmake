@@ -10,6 +10,12 @@ add_library(tv_widgets
   ${CMAKE_CURRENT_LIST_DIR}/ActionButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageExpand.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageExpand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nivelAudio.h
+  ${CMAKE_CURRENT_LIST_DIR}/nivelAudio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/escalaFreq.h
+  ${CMAKE_CURRENT_LIST_DIR}/escalaFreq.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/poeImagem.h
+  ${CMAKE_CURRENT_LIST_DIR}/poeImagem.cpp
   ${CMAKE_SOURCE_DIR}/resources/images.qrc
 )
 set_target_properties(tv_widgets PROPERTIES AUTOMOC ON AUTORCC ON)

@@ -1,0 +1,72 @@
+#include "escalaFreq.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+const int baseline = 7;
+}
+
+escalaFreq::escalaFreq(QWidget *parent, const float *maximum)
+    : QWidget(parent), m_maximum(maximum)
+{
+}
+
+const QFont &escalaFreq::labelFont()
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Verdana"), 7, 50, false);
+        f.setStyleStrategy(QFont::PreferAntialias);
+        return f;
+    }();
+    return font;
+}
+
+const QFontMetrics &escalaFreq::labelMetrics()
+{
+    static const QFontMetrics metrics(labelFont());
+    return metrics;
+}
+
+QVector<escalaFreq::Label> escalaFreq::labels() const
+{
+    const QFontMetrics &metrics = labelMetrics();
+    const float full = m_maximum ? *m_maximum : 0.0f;
+    const float start = m_startFraction * full;
+    const float end = m_endFraction * full + 0.5f + start;
+    const float span = start - end;
+
+    QVector<Label> result;
+    result.reserve(m_labelCount);
+
+    const QString first = QString::number(int(start - 0.5f));
+    result.append({first, start < 10.0f ? 2 : 0});
+
+    // The inner labels are centred on their eighths of the width, with one
+    // decimal. The offsets give the figures users of this display know
+    // (1.0, 2.4, 3.9 ... under a 11.025 kHz spectrum); keep them.
+    const int usable = width() - 6;
+    for (int i = 1; i <= m_labelCount - 2; ++i) {
+        const float t = float(i) * m_step;
+        const float value = (start - 0.5f) - t * span + 0.05f;
+        const QString text = QString::number(value, 'f', 1);
+        const int x = int(std::lround(usable * t)) + 5 - metrics.horizontalAdvance(text) / 2;
+        result.append({text, x});
+    }
+
+    const QString last = QString::number(int(end - 0.5f));
+    result.append({last, width() - metrics.horizontalAdvance(last)});
+    return result;
+}
+
+void escalaFreq::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(labelFont());
+    painter.setPen(QColor(145, 145, 145));
+    for (const Label &label : labels())
+        painter.drawText(label.x, baseline, label.text);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The row of value labels under a live plot: nine labels spread over the width,
+// from 0 to the owner's current maximum (kHz under the spectrum, ms under the
+// time trace). The maximum is read at every paint, so the owner only changes
+// its value and repaints. GUI thread only.
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class QFont;
+class QFontMetrics;
+
+class escalaFreq : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // maximum: owned by the caller and must outlive this widget.
+    escalaFreq(QWidget *parent, const float *maximum);
+
+    struct Label
+    {
+        QString text;
+        int x;  // left edge of the text; the baseline is at y = 7
+    };
+    // The labels a paint draws at the current width and maximum.
+    QVector<Label> labels() const;
+
+    static const QFont &labelFont();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static const QFontMetrics &labelMetrics();
+
+    const float *m_maximum;
+    float m_startFraction = 0.0f;
+    float m_endFraction = 1.0f;
+    float m_step = 0.125f;
+    int m_labelCount = 9;
+};
