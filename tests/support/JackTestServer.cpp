@@ -1,0 +1,173 @@
+#include "JackTestServer.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace tvtest {
+
+namespace {
+
+// Unique across processes (pid) and within one (counter), so tests running
+// side by side never share a server.
+std::string uniqueServerName()
+{
+    static std::atomic<int> counter{0};
+    return "tvt" + std::to_string(getpid()) + "_" + std::to_string(counter.fetch_add(1));
+}
+
+bool readEnv(const char* name, std::string* value)
+{
+    const char* v = std::getenv(name);
+    if (!v)
+        return false;
+    *value = v;
+    return true;
+}
+
+void putEnv(const char* name, bool had, const std::string& value)
+{
+    if (had)
+        setenv(name, value.c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+} // namespace
+
+JackTestServer::JackTestServer()
+    : JackTestServer(Options())
+{
+}
+
+JackTestServer::JackTestServer(Options options)
+    : options_(options)
+    , name_(uniqueServerName())
+    , logFile_("/tmp/" + name_ + ".log")
+{
+}
+
+JackTestServer::~JackTestServer()
+{
+    stop();
+}
+
+bool JackTestServer::start(std::string* error)
+{
+    if (jackd_.running())
+        return true;
+    std::remove(logFile_.c_str());
+    std::vector<std::string> argv = {"jackd", "-n", name_, "-d", "dummy",
+                                     "-r", std::to_string(options_.rate),
+                                     "-p", std::to_string(options_.period),
+                                     "-C", std::to_string(options_.captureChannels),
+                                     "-P", std::to_string(options_.playbackChannels)};
+    if (!jackd_.start(argv, logFile_, error))
+        return false;
+    setEnvironment();
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.startTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!jackd_.running()) {
+            if (error)
+                *error = "jackd ended while starting: " + logTail();
+            stop();
+            return false;
+        }
+        if (answers())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (error)
+        *error = "jackd did not answer within " + std::to_string(options_.startTimeoutMs) + " ms: " + logTail();
+    stop();
+    return false;
+}
+
+bool JackTestServer::answers()
+{
+    std::string out;
+    if (!runCapturingOutput({"jack_wait", "-s", name_, "-c"}, 2000, &out))
+        return false;
+    // jack_wait -c exits with 0 either way; only its words tell.
+    return out.find("not running") == std::string::npos && out.find("running") != std::string::npos;
+}
+
+void JackTestServer::stop()
+{
+    if (jackd_.pid() > 0)
+        jackd_.terminate(3000);
+    removeLeftovers();
+    restoreEnvironment();
+    std::remove(logFile_.c_str());
+}
+
+void JackTestServer::kill()
+{
+    if (jackd_.pid() > 0) {
+        ::kill(jackd_.pid(), SIGKILL);
+        jackd_.waitFor(5000);
+    }
+}
+
+bool JackTestServer::running()
+{
+    return jackd_.running();
+}
+
+void JackTestServer::setEnvironment()
+{
+    if (!environmentSet_) {
+        hadServerVar_ = readEnv("JACK_DEFAULT_SERVER", &oldServerVar_);
+        hadNoStartVar_ = readEnv("JACK_NO_START_SERVER", &oldNoStartVar_);
+        environmentSet_ = true;
+    }
+    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+}
+
+void JackTestServer::restoreEnvironment()
+{
+    if (!environmentSet_)
+        return;
+    putEnv("JACK_DEFAULT_SERVER", hadServerVar_, oldServerVar_);
+    putEnv("JACK_NO_START_SERVER", hadNoStartVar_, oldNoStartVar_);
+    environmentSet_ = false;
+}
+
+// A server that did not shut down cleanly leaves its semaphores and shared
+// memory in /dev/shm; they carry the server's name, so only ours go.
+void JackTestServer::removeLeftovers()
+{
+    DIR* dir = opendir("/dev/shm");
+    if (!dir)
+        return;
+    const std::string tag = "_" + name_ + "_";
+    std::vector<std::string> doomed;
+    while (dirent* e = readdir(dir)) {
+        std::string n = e->d_name;
+        if (n.rfind("jack", 0) == 0 && n.find(tag) != std::string::npos)
+            doomed.push_back("/dev/shm/" + n);
+    }
+    closedir(dir);
+    for (const auto& path : doomed)
+        std::remove(path.c_str());
+}
+
+std::string JackTestServer::logTail() const
+{
+    std::ifstream in(logFile_);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string log = ss.str();
+    return log.size() > 600 ? log.substr(log.size() - 600) : log;
+}
+
+} // namespace tvtest
