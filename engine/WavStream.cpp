@@ -1,0 +1,346 @@
+#include "WavStream.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kHeaderBytes = 44;
+constexpr int kChunkHeaderBytes = 8;
+constexpr int kPcmFmtBytes = 16;
+constexpr std::uint32_t kMaxDataBytes = 0xFFFFFFFFu - 36u;  // RIFF size must fit 32 bits
+
+// The factors map full scale of each width to 1.0 (the positive maximum).
+constexpr float kScale8 = 0.007874016f;         // 1 / 127
+constexpr float kScale16 = 0.0000305185094f;    // 1 / 32767
+constexpr double kScale24 = 1.0 / 8388607.0;
+constexpr double kScale32 = 1.0 / 2147483647.0;
+
+bool endsWithWav(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".wav";
+}
+
+std::uint32_t u32le(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+           | std::uint32_t(p[3]) << 24;
+}
+
+std::uint16_t u16le(const unsigned char* p)
+{
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+void putU32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+void putU16(unsigned char* p, std::uint16_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+bool hasId(const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+
+void makeHeader(unsigned char* h, int sampleRate, std::uint32_t dataBytes)
+{
+    const std::uint32_t rate = static_cast<std::uint32_t>(sampleRate);
+    std::memcpy(h, "RIFF", 4);
+    putU32(h + 4, dataBytes + 36);
+    std::memcpy(h + 8, "WAVE", 4);
+    std::memcpy(h + 12, "fmt ", 4);
+    putU32(h + 16, kPcmFmtBytes);
+    putU16(h + 20, 1);  // PCM
+    putU16(h + 22, 1);  // mono
+    putU32(h + 24, rate);
+    putU32(h + 28, rate * 2);
+    putU16(h + 32, 2);
+    putU16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    putU32(h + 40, dataBytes);
+}
+
+// Clips to full scale and truncates toward zero, as the recordings always have.
+std::int16_t toPcm16(float v)
+{
+    if (v > 1.0f)
+        v = 1.0f;
+    else if (v < -1.0f)
+        v = -1.0f;
+    else if (v != v)  // NaN
+        v = 0.0f;
+    return static_cast<std::int16_t>(v * 32767.0);
+}
+
+std::int32_t s24le(const unsigned char* p)
+{
+    std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+    if (v & 0x800000u)
+        v |= 0xFF000000u;
+    return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+WavStream::~WavStream()
+{
+    closeRead();
+    closeWrite();
+}
+
+// ---------------------------------------------------------------- read side
+
+bool WavStream::openRead(const std::string& path)
+{
+    closeRead();
+    readError_ = ReadError::None;
+    readSystemError_ = 0;
+    readHasHeader_ = false;
+    readFormat_ = WavFormat{};
+    readDataOffset_ = 0;
+    readLimited_ = false;
+    readRemainingBytes_ = 0;
+
+    if (path.empty())
+        return fail(ReadError::CannotOpen);
+    readFile_ = std::fopen(path.c_str(), "rb");
+    if (!readFile_) {
+        readSystemError_ = errno;
+        return fail(ReadError::CannotOpen);
+    }
+    if (!endsWithWav(path)) {
+        // Raw samples: 16-bit mono, the form the writer gives such names.
+        readFormat_ = WavFormat{1, 1, 0, 16};
+        return true;
+    }
+    return readWaveHeader();
+}
+
+// A file that failed to open is closed at once, so a later read delivers
+// nothing; the format read so far stays available to explain the failure.
+bool WavStream::fail(ReadError error)
+{
+    if (readFile_) {
+        std::fclose(readFile_);
+        readFile_ = nullptr;
+        releaseBufferIfUnused();
+    }
+    readError_ = error;
+    return false;
+}
+
+// Walks the RIFF chunks up to the data chunk. Samples are then read from the
+// data chunk's start, so metadata chunks before it are never heard as sound.
+bool WavStream::readWaveHeader()
+{
+    unsigned char riff[12];
+    if (std::fseek(readFile_, 0, SEEK_END) != 0)
+        return fail(ReadError::NotWave);
+    const long long fileBytes = std::ftell(readFile_);
+    if (fileBytes < 0 || std::fseek(readFile_, 0, SEEK_SET) != 0
+        || std::fread(riff, 1, sizeof riff, readFile_) != sizeof riff || !hasId(riff, "RIFF")
+        || !hasId(riff + 8, "WAVE"))
+        return fail(ReadError::NotWave);
+
+    bool haveFmt = false;
+    long long pos = sizeof riff;
+    for (;;) {
+        unsigned char chunk[kChunkHeaderBytes];
+        if (pos + kChunkHeaderBytes > fileBytes || std::fseek(readFile_, long(pos), SEEK_SET) != 0
+            || std::fread(chunk, 1, sizeof chunk, readFile_) != sizeof chunk)
+            return fail(ReadError::NotWave);
+        const std::uint32_t size = u32le(chunk + 4);
+        if (hasId(chunk, "fmt ")) {
+            unsigned char fmt[kPcmFmtBytes];
+            if (size < kPcmFmtBytes || std::fread(fmt, 1, sizeof fmt, readFile_) != sizeof fmt)
+                return fail(ReadError::NotWave);
+            readFormat_.formatTag = u16le(fmt);
+            readFormat_.channels = u16le(fmt + 2);
+            readFormat_.sampleRate = static_cast<int>(std::min<std::uint32_t>(u32le(fmt + 4), 0x7FFFFFFF));
+            readFormat_.bitsPerSample = u16le(fmt + 14);
+            haveFmt = true;
+            if (readFormat_.formatTag != 1) {
+                if (diagnostics_)
+                    std::fprintf(stderr, "Formato de audio nao suportado: %i\n", readFormat_.formatTag);
+                return fail(ReadError::UnsupportedFormat);
+            }
+        } else if (hasId(chunk, "data")) {
+            if (!haveFmt)
+                return fail(ReadError::NotWave);
+            readDataOffset_ = pos + kChunkHeaderBytes;
+            // A recording cut short keeps data size 0 and a streamed file may
+            // claim more than it holds: both are read to the end of the file.
+            const long long available = fileBytes - readDataOffset_;
+            readLimited_ = size > 0 && static_cast<long long>(size) <= available;
+            readRemainingBytes_ = size;
+            break;
+        }
+        pos += kChunkHeaderBytes + static_cast<long long>(size) + (size & 1u);  // chunks are word aligned
+    }
+
+    if (readFormat_.channels != 1 && readFormat_.channels != 2)
+        return fail(ReadError::UnsupportedChannels);
+    const int bits = readFormat_.bitsPerSample;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return fail(ReadError::UnsupportedSampleWidth);
+    if (std::fseek(readFile_, long(readDataOffset_), SEEK_SET) != 0)
+        return fail(ReadError::NotWave);
+    readHasHeader_ = true;
+    return true;
+}
+
+int WavStream::read(float* out, int frames)
+{
+    if (!readFile_ || frames <= 0)
+        return 0;
+    const int bytes = readFormat_.bytesPerSample();
+    const int channels = readFormat_.channels;
+    std::size_t wanted = static_cast<std::size_t>(channels) * static_cast<std::size_t>(frames);
+    if (readLimited_)
+        wanted = std::min<std::uint64_t>(wanted, readRemainingBytes_ / bytes);
+
+    std::size_t got = 0;
+    if (wanted > 0 && ensureBuffer(wanted * bytes))
+        got = std::fread(buffer_.data(), bytes, wanted, readFile_);
+    if (readLimited_)
+        readRemainingBytes_ -= got * bytes;
+
+    const int framesRead = static_cast<int>(got / channels);
+    convertChannel0(out, framesRead);
+    std::fill(out + framesRead, out + frames, 0.0f);
+    return framesRead;
+}
+
+void WavStream::convertChannel0(float* out, int frames) const
+{
+    const int bytes = readFormat_.bytesPerSample();
+    const std::size_t stride = static_cast<std::size_t>(bytes) * readFormat_.channels;
+    const unsigned char* p = buffer_.data();
+    for (int k = 0; k < frames; ++k, p += stride) {
+        switch (bytes) {
+        case 1:
+            out[k] = static_cast<float>(int(p[0]) - 128) * kScale8;
+            break;
+        case 2:
+            out[k] = static_cast<float>(static_cast<std::int16_t>(u16le(p))) * kScale16;
+            break;
+        case 3:
+            out[k] = static_cast<float>(s24le(p) * kScale24);
+            break;
+        default:
+            out[k] = static_cast<float>(static_cast<std::int32_t>(u32le(p)) * kScale32);
+            break;
+        }
+    }
+}
+
+bool WavStream::closeRead()
+{
+    if (!readFile_)
+        return false;
+    const bool closed = std::fclose(readFile_) == 0;
+    readFile_ = nullptr;
+    readHasHeader_ = false;
+    releaseBufferIfUnused();
+    return closed;
+}
+
+// --------------------------------------------------------------- write side
+
+bool WavStream::openWrite(const std::string& path, int sampleRate)
+{
+    closeWrite();
+    writeHasHeader_ = false;
+    writeDataBytes_ = 0;
+    writeSampleRate_ = sampleRate;
+    if (path.empty())
+        return false;
+    writeFile_ = std::fopen(path.c_str(), "wb");
+    if (!writeFile_)
+        return false;
+    if (!endsWithWav(path))
+        return true;  // raw 16-bit samples
+
+    unsigned char header[kHeaderBytes];
+    makeHeader(header, sampleRate, 0);
+    if (std::fwrite(header, 1, sizeof header, writeFile_) != sizeof header) {
+        std::fclose(writeFile_);
+        writeFile_ = nullptr;
+        return false;
+    }
+    writeHasHeader_ = true;
+    return true;
+}
+
+bool WavStream::write(const float* values, int frames)
+{
+    if (!writeFile_)
+        return false;
+    if (frames <= 0)
+        return true;
+    const std::size_t bytes = static_cast<std::size_t>(frames) * 2;
+    if (writeHasHeader_ && bytes > kMaxDataBytes - writeDataBytes_)
+        return false;  // the header could no longer describe the file
+    if (!ensureBuffer(bytes))
+        return false;
+    unsigned char* p = buffer_.data();
+    for (int i = 0; i < frames; ++i, p += 2)
+        putU16(p, static_cast<std::uint16_t>(toPcm16(values[i])));
+
+    const bool ok = std::fwrite(buffer_.data(), 2, frames, writeFile_) == static_cast<std::size_t>(frames);
+    if (ok && writeHasHeader_)
+        writeDataBytes_ += static_cast<std::uint32_t>(bytes);
+    return ok;
+}
+
+bool WavStream::closeWrite()
+{
+    if (!writeFile_)
+        return false;
+    bool ok = true;
+    if (writeHasHeader_) {
+        unsigned char header[kHeaderBytes];
+        makeHeader(header, writeSampleRate_, writeDataBytes_);
+        ok = std::fseek(writeFile_, 0, SEEK_SET) == 0
+             && std::fwrite(header, 1, sizeof header, writeFile_) == sizeof header;
+        writeHasHeader_ = false;
+    }
+    ok = (std::fclose(writeFile_) == 0) && ok;
+    writeFile_ = nullptr;
+    releaseBufferIfUnused();
+    return ok;
+}
+
+// ------------------------------------------------------------------- buffer
+
+bool WavStream::ensureBuffer(std::size_t bytes)
+{
+    if (buffer_.size() >= bytes)
+        return true;
+    try {
+        buffer_.assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+        if (diagnostics_)
+            std::fputs("memoria insuficiente\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+void WavStream::releaseBufferIfUnused()
+{
+    if (!readFile_ && !writeFile_)
+        std::vector<unsigned char>().swap(buffer_);
+}
