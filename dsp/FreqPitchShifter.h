@@ -1,0 +1,55 @@
+#pragma once
+
+#include "PitchShifter.h"
+
+#include <vector>
+
+// Phase vocoder ("Processamento na frequência").
+//
+// Every hop of S = F/4 samples a Hann-windowed frame of F = 2N samples is
+// transformed; each bin's true frequency is estimated from its phase advance,
+// the bins move to index*factor (their frequencies scaled too), the phases are
+// re-accumulated and the frame is transformed back and overlap-added. No
+// formant correction: the whole spectrum moves. Latency: 2N samples.
+//
+// Works sample by sample, so the factor may change at any block and takes
+// effect at the next frame.
+//
+// Threads: init/reset while no stream runs; process on the audio callback only.
+class FreqPitchShifter : public PitchShifter {
+public:
+    FreqPitchShifter() = default;
+
+    void init(int blockSize, int sampleRate) override;
+    void reset() override;
+    void process(float* input, float* output, float pitchFactor) override;
+    int latencySamples() const override { return F; }
+
+private:
+    void processFrame(float pitchFactor);
+    void analyse();
+    void shiftBins(float pitchFactor);
+    void synthesise();
+    void fft(float* data, int sign);
+
+    int N = 0;
+    int R = 0;
+    int F = 0;
+    int S = 0;
+    int oversampling = 4;
+    int fifoOffset = 0;
+    float binWidth = 0.0f;
+    float expectedAdvance = 0.0f;
+    int rover = 0;
+
+    std::vector<float> inFifo;     // F
+    std::vector<float> outFifo;    // N (first S used)
+    std::vector<float> hann;       // F
+    std::vector<float> workspace;  // 2F, interleaved complex
+    std::vector<float> outAccum;   // 2F
+    std::vector<float> lastPhase, sumPhase, anaMagn, anaFreq, synMagn, synFreq; // N each
+
+    // FFT tables: bit-reversal swap pairs and per-stage twiddles.
+    std::vector<int> swapFrom, swapTo;
+    std::vector<float> twiddleRe, twiddleIm; // F/2 entries per direction-independent table
+};

@@ -1,0 +1,496 @@
+#include "TimePitchShifter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const float AnalysisScale = 32768.0f;   // samples in 16-bit units
+const float VoicingThresholdDb = 20.0f; // mean spectral level a voiced frame exceeds
+const float WindowHalfWidth = 0.15f;    // alignment/energy half-width per (period + 1)
+const int OffsetStep = 4;               // grid of trial pitch-mark offsets
+const float StabilityBase = 1.1f;
+const float SalienceFloor = 0.01f;
+const float MinSalience = 0.6f;
+const float OnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
+const float GrainFactorCap = 1.2f;
+const float OutputLimit = 0.85f;
+
+int halfWidth(int period)
+{
+    return static_cast<int>(std::floor(0.5f + WindowHalfWidth * float(period + 1)));
+}
+
+// floor(0.5 + q/(1 - slope)) as a float, so a step that diverges (slope at or
+// beyond 1) fails the caller's range test instead of overflowing an int.
+float linearStep(float q, float slope)
+{
+    return std::floor(0.5f + q / (1.0f - slope));
+}
+
+} // namespace
+
+void TimePitchShifter::init(int blockSize, int sampleRate)
+{
+    // The transform first: it refuses a block size its tables cannot serve
+    // before anything of that size is allocated.
+    transform = std::make_unique<TRANSFORM>(2 * blockSize);
+    N = blockSize;
+    R = sampleRate;
+    statseg = std::make_unique<STATSEG>(2 * N);
+    window = std::make_unique<WINDOW>(2 * N);
+
+    inputHistory.assign(3 * N, 0.0f);
+    outputAccumulator.assign(3 * N, 0.0f);
+    frameCopy.assign(2 * N, 0.0);
+    rectified.assign(2 * N, 0.0f);
+    rectifiedPrefix.assign(2 * N + 1, 0.0);
+    marks.assign(N, 0);
+    markEnergies.assign(N, 0.0f);
+    synth.assign(N, 0);
+    grainMap.assign(N, 0);
+
+    // fade[L][j] = (cos(j*pi/L) + 1)/2 for every half-length L = 1 .. N, so
+    // grains are laid with look-ups only; fade[0] is the lone value 0.5.
+    const float pi = 3.1415927f;
+    fadeOffset.assign(N + 1, 0);
+    fadeTable.assign(1 + size_t(N) * (N + 1) / 2, 0.0f);
+    fadeTable[0] = 0.5f;
+    int at = 1;
+    for (int length = 1; length <= N; ++length) {
+        fadeOffset[length] = at;
+        for (int j = 0; j < length; ++j)
+            fadeTable[at++] = (std::cos(float(j) * pi / float(length)) + 1.0f) * 0.5f;
+    }
+
+    const float rate = float(sampleRate);
+    maxPeriod = static_cast<int>(std::floor(rate / (rate / float(N) + 5.0f) + 0.5f));
+    reset();
+}
+
+void TimePitchShifter::reset()
+{
+    std::fill(inputHistory.begin(), inputHistory.end(), 0.0f);
+    std::fill(outputAccumulator.begin(), outputAccumulator.end(), 0.0f);
+    std::fill(frameCopy.begin(), frameCopy.end(), 0.0);
+    std::fill(rectified.begin(), rectified.end(), 0.0f);
+    std::fill(marks.begin(), marks.end(), 0);
+    std::fill(markEnergies.begin(), markEnergies.end(), 0.0f);
+    std::fill(synth.begin(), synth.end(), 0);
+    std::fill(grainMap.begin(), grainMap.end(), 0);
+    candCount = 0;
+    std::fill(candPeriod, candPeriod + MaxCand, 0);
+    std::fill(candAmp, candAmp + MaxCand, 0.0f);
+    std::fill(candBestMean, candBestMean + MaxCand, 0.0f);
+    std::fill(candBestOffset, candBestOffset + MaxCand, 0);
+    std::fill(candNormAmp, candNormAmp + MaxCand, 0.0f);
+    std::fill(candStability, candStability + MaxCand, 0.0f);
+    std::fill(periodHistory, periodHistory + 3, 0);
+    chosen = 0;
+    markCount = 0;
+    meanDb = 0.0f;
+    period = 0;
+    prevPeriod = 0;
+    prevVoiced = false;
+    voiced = false;
+    slope = 0.0f;
+    lastMark = 0;
+    carriedAnalysisPos = 0;
+    carriedSynthesisPos = 0;
+    phaseReference = 0;
+}
+
+void TimePitchShifter::process(float* input, float* output, float pitchFactor)
+{
+    const float g = 1.0f / pitchFactor;
+    const float gCap = std::min(g, GrainFactorCap);
+
+    shiftHistory(input);
+    prepareAnalysis();
+    clearBlockState();
+
+    statseg->dirsegtrans(*transform, *window);
+    statseg->powspec(2 * N);
+    meanDb = meanLevelDb();
+    statseg->pitchcand(*transform, R, 2 * N);
+    readCandidates();
+
+    voiced = meanDb > VoicingThresholdDb;
+    if (!voiced)
+        period = 0;
+    const int phase = (voiced && prevVoiced) ? phaseReference % OffsetStep : 0;
+
+    if (voiced) {
+        // The alignment scores only feed the choice of a voiced block, so an
+        // unvoiced one skips them.
+        alignCandidates(phase);
+        choosePeriod();
+    }
+    if (voiced && period + 1 >= maxPeriod) {
+        voiced = false;
+        period = 0;
+    }
+    if (voiced) {
+        if (prevVoiced)
+            placeContinuingMarks();
+        else
+            placeOnsetMarks(phase);
+        lastMark = markCount - 1;
+        if (lastMark < 2) {
+            voiced = false;
+            period = 0;
+        }
+    }
+
+    const bool haveFirstMark = placeFirstSynthesisMark();
+    int lastSynth = 0;
+    if (voiced && haveFirstMark) {
+        lastSynth = placeSynthesisMarks(g);
+        synthesiseVoiced(g, gCap, lastSynth);
+    } else {
+        synthesiseUnvoiced(gCap);
+    }
+    carry(lastSynth);
+
+    for (int i = 0; i < N; ++i)
+        output[i] = std::min(OutputLimit, std::max(-OutputLimit, outputAccumulator[N + i]));
+}
+
+void TimePitchShifter::shiftHistory(const float* input)
+{
+    std::copy(inputHistory.begin() + N, inputHistory.end(), inputHistory.begin());
+    std::copy(outputAccumulator.begin() + N, outputAccumulator.end(), outputAccumulator.begin());
+    std::copy(input, input + N, inputHistory.begin() + 2 * N);
+    std::fill(outputAccumulator.begin() + 2 * N, outputAccumulator.end(), 0.0f);
+}
+
+void TimePitchShifter::prepareAnalysis()
+{
+    double* segment = statseg->segment();
+    double running = 0.0;
+    rectifiedPrefix[0] = 0.0;
+    for (int p = 0; p < 2 * N; ++p) {
+        const float scaled = AnalysisScale * inputHistory[N + p];
+        frameCopy[p] = scaled;
+        segment[p] = scaled;
+        rectified[p] = inputHistory[N + p] > 0.0f ? scaled : 0.0f;
+        running += rectified[p];
+        rectifiedPrefix[p + 1] = running;
+    }
+}
+
+void TimePitchShifter::clearBlockState()
+{
+    std::fill(marks.begin(), marks.end(), 0);
+    std::fill(markEnergies.begin(), markEnergies.end(), 0.0f);
+    std::fill(synth.begin(), synth.end(), 0);
+    std::fill(grainMap.begin(), grainMap.end(), 0);
+    std::fill(candBestMean, candBestMean + MaxCand, 0.0f);
+    std::fill(candBestOffset, candBestOffset + MaxCand, 0);
+    std::fill(candNormAmp, candNormAmp + MaxCand, 0.0f);
+    markCount = 0;
+}
+
+// The STATSEG already holds 10*log10 of every power value; each is rounded
+// to single precision and summed in single precision.
+float TimePitchShifter::meanLevelDb()
+{
+    const double* dB = statseg->dB();
+    float sum = 0.0f;
+    for (int k = 0; k < N; ++k)
+        sum += float(dB[k]);
+    return sum / float(N);
+}
+
+void TimePitchShifter::readCandidates()
+{
+    candCount = statseg->candidateCount();
+    for (int i = 0; i < MaxCand; ++i) {
+        // Truncation can give one less than the peak's quefrency.
+        candPeriod[i] = static_cast<int>(double(2 * N) / statseg->candValue(i));
+        candAmp[i] = float(statseg->candAmp(i));
+    }
+}
+
+// Sum of rectified[lo .. hi] from the running sums: every trial offset reuses
+// them instead of adding the window up again.
+float TimePitchShifter::rectifiedSum(int lo, int hi) const
+{
+    if (hi < lo)
+        return 0.0f;
+    return float(rectifiedPrefix[hi + 1] - rectifiedPrefix[lo]);
+}
+
+// For each candidate period, the grid offset whose comb of windows one
+// period apart collects the most positive signal: the pitch marks sit on the
+// waveform's main peaks.
+void TimePitchShifter::alignCandidates(int phase)
+{
+    const int frame = 2 * N;
+    for (int i = 0; i < candCount; ++i) {
+        const int P = candPeriod[i];
+        const int h = halfWidth(P);
+        float best = 0.0f;
+        int k = 0;
+        for (int o = phase; o < P; o += OffsetStep, ++k) {
+            float sum = 0.0f;
+            int count = 1;
+            for (int m = o; m < frame; m += P) {
+                const int lo = std::max(0, m - h);
+                const int hi = std::min(frame - 1, m + h);
+                sum += rectifiedSum(lo, hi);
+                count += hi - lo + 1;
+            }
+            const float mean = sum / float(count);
+            if (best < mean) {
+                best = mean;
+                candBestMean[i] = mean;
+                candBestOffset[i] = k;
+            }
+        }
+    }
+}
+
+// Strength x alignment x agreement with the last three periods; then the
+// winner must stand out from the other candidates.
+void TimePitchShifter::choosePeriod()
+{
+    const int K = candCount;
+    float bestScore = 0.0f;
+    chosen = 0;
+    for (int i = 0; i < K; ++i) {
+        candNormAmp[i] = candAmp[i] / candAmp[0];
+        const int P = candPeriod[i];
+        float deviation = 0.0f;
+        for (int j = 0; j < 3; ++j) {
+            const int h = periodHistory[j];
+            deviation += float(std::abs(P - h)) / float(std::max(P, h));
+        }
+        candStability[i] = StabilityBase - deviation / 3.0f;
+        const float score = candNormAmp[i] * candBestMean[i] * candStability[i];
+        if (score > bestScore) {
+            bestScore = score;
+            chosen = i;
+        }
+    }
+    period = candPeriod[chosen];
+
+    float salience = 0.0f;
+    if (K > 1) {
+        float others = 0.0f;
+        for (int i = 0; i < K; ++i)
+            if (i != chosen)
+                others += candAmp[i];
+        salience = candAmp[chosen] / (others / float(K - 1) + SalienceFloor);
+    }
+    if (salience < MinSalience) {
+        voiced = false;
+        period = 0;
+    }
+}
+
+void TimePitchShifter::appendMark(int position)
+{
+    if (markCount < N)
+        marks[markCount++] = position;
+}
+
+// The period moves linearly from prevPeriod at position 0 to period across
+// the block; each step is the one at which that period equals the step.
+void TimePitchShifter::placeContinuingMarks()
+{
+    slope = float(period - prevPeriod) / float(N);
+    int m = carriedAnalysisPos;
+    while (m < N) {
+        appendMark(m);
+        const float q = float(m) * slope + float(prevPeriod);
+        const float T = linearStep(q, slope);
+        if (float(period / 2) <= T && T <= float(2 * period))
+            m += static_cast<int>(T);
+        else
+            m += period;
+    }
+    while (m < 2 * N) {
+        appendMark(m);
+        m += period;
+    }
+    while (markCount > 0 && markCount < N && marks[markCount - 1] + period < 2 * N)
+        appendMark(marks[markCount - 1] + period);
+}
+
+void TimePitchShifter::placeOnsetMarks(int phase)
+{
+    slope = 0.0f;
+    prevPeriod = period;
+    const int h = halfWidth(period);
+    const int frame = 2 * N;
+    for (int m = OffsetStep * candBestOffset[chosen] + phase; m < frame; m += period) {
+        const int lo = std::max(0, m - h);
+        const int hi = std::min(frame - 1, m + h);
+        if (markCount < N)
+            markEnergies[markCount] = rectifiedSum(lo, hi) / float(std::max(1, hi - lo + 1));
+        appendMark(m);
+    }
+    float strongest = 0.0f;
+    for (int j = 0; j < markCount; ++j)
+        strongest = std::max(strongest, markEnergies[j]);
+    const float divisor = strongest < 1.0f ? 1.0f : strongest;
+    for (int j = 0; j < markCount; ++j)
+        markEnergies[j] /= divisor;
+}
+
+// Returns false when a voicing onset finds no usable first mark in the
+// block (the block then passes through as unvoiced).
+bool TimePitchShifter::placeFirstSynthesisMark()
+{
+    if (prevVoiced) {
+        synth[0] = std::max(0, carriedSynthesisPos);
+        return true;
+    }
+    if (!voiced)
+        return true;
+    int j = 0;
+    while (j <= lastMark && marks[j] < N - 1 && markEnergies[j] < OnsetEnergy)
+        ++j;
+    j = std::min(j, lastMark);
+    if (marks[j] > N - 1) {
+        voiced = false;
+        period = 0;
+        prevPeriod = 0;
+        slope = 0.0f;
+        return false;
+    }
+    synth[0] = std::max(0, marks[j]);
+    return true;
+}
+
+// Synthesis marks one shifted period apart, each mapped to the nearest
+// analysis mark. Returns the index of the last synthesis mark.
+int TimePitchShifter::placeSynthesisMarks(float g)
+{
+    const float pOut = float(period) * g;
+    const float pStart = prevVoiced ? float(prevPeriod) * g : pOut;
+    const float slopeOut = prevVoiced ? slope * g : 0.0f;
+    const int roundedOut = static_cast<int>(std::floor(pOut + 0.5f));
+
+    grainMap[0] = 0;
+    int s = 0;
+    int j = 0;
+    while (synth[s] < N && s < N - 1) {
+        const float x = float(synth[s]);
+        ++s;
+        const float q = x * slopeOut + pStart;
+        const float T = linearStep(q, slopeOut);
+        const int step = (pOut / 2.0f <= T && T <= 2.0f * pOut) ? static_cast<int>(T) : roundedOut;
+        synth[s] = std::min(2 * N - 1, synth[s - 1] + step);
+        while (j <= lastMark && marks[j] < synth[s])
+            ++j;
+        j = std::min(j, lastMark);
+        if (j == 0)
+            j = 1;
+        grainMap[s] = std::abs(marks[j] - synth[s]) < std::abs(synth[s] - marks[j - 1]) ? j : j - 1;
+    }
+    // The last grain is cut from the newest block.
+    if (grainMap[s] < lastMark && marks[grainMap[s]] < N)
+        grainMap[s] += 1;
+    return s;
+}
+
+void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
+{
+    (void)g;
+    const bool onset = !prevVoiced;
+    if (onset) {
+        // The input up to the first mark passes unchanged; the first grain's
+        // falling half supplies the other half of the mark sample.
+        const int e = synth[0];
+        carriedAnalysisPos = e;
+        for (int p = 0; p <= e; ++p)
+            outputAccumulator[N + p] = inputHistory[N + p];
+        outputAccumulator[N + e] *= 0.5f;
+    }
+    const float halfLength = onset ? float(period) * gCap
+                                   : 0.5f * float(prevPeriod + period) * gCap;
+    const int W = static_cast<int>(std::floor(0.5f + halfLength));
+
+    int y, e, D;
+    fallingHalf(carriedAnalysisPos, synth[0], W, &y, &e, &D);
+    for (int k = 1; k < lastSynth; ++k) {
+        const int j = std::min(N - 1, std::max(1, grainMap[k]));
+        fallingHalf(marks[j], synth[k], W, &y, &e, &D);
+        risingHalf(marks[j], synth[k], W);
+    }
+    risingHalf(marks[grainMap[lastSynth]], synth[lastSynth], W);
+}
+
+// After a voiced block the tail of its last grain cross-fades into the
+// plain input with complementary weights; otherwise the input passes.
+void TimePitchShifter::synthesiseUnvoiced(float gCap)
+{
+    if (!prevVoiced) {
+        std::copy(inputHistory.begin() + N, inputHistory.begin() + 2 * N, outputAccumulator.begin() + N);
+        return;
+    }
+    const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(prevPeriod) * gCap)));
+    int y, e, D;
+    fallingHalf(carriedAnalysisPos, synth[0], W, &y, &e, &D);
+    const float* f = fade(D);
+    for (int i = 0; i < D; ++i)
+        outputAccumulator[N + y + 1 + i] += f[D - 1 - i] * inputHistory[N + y + 1 + i];
+    for (int p = e + 2; p < N; ++p)
+        outputAccumulator[N + p] = inputHistory[N + p];
+}
+
+int TimePitchShifter::clampPosition(int p) const
+{
+    return std::min(2 * N - 1, std::max(-N, p));
+}
+
+void TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLength,
+                                   int* yOut, int* eOut, int* dOut)
+{
+    const int a = clampPosition(analysisPos);
+    const int b = std::min(2 * N - 1, a + halfLength - 1);
+    const int y = clampPosition(synthesisPos);
+    const int e = std::min(2 * N - 1, y + halfLength - 1);
+    const int D = std::min(N, std::min(e - y, b - a) + 1);
+    const float* f = fade(D);
+    const float* in = inputHistory.data() + N + a;
+    float* out = outputAccumulator.data() + N + y;
+    out[0] += 0.5f * f[0] * in[0];
+    for (int i = 1; i < D; ++i)
+        out[i] += f[i] * in[i];
+    *yOut = y;
+    *eOut = e;
+    *dOut = D;
+}
+
+void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLength)
+{
+    const int b = clampPosition(analysisPos);
+    const int a0 = std::max(-N, b - halfLength + 1);
+    const int e = clampPosition(synthesisPos);
+    const int y0 = std::max(-N, e - halfLength + 1);
+    const int D = std::min(N, std::min(e - y0, b - a0) + 1);
+    const float* f = fade(D);
+    const float* in = inputHistory.data() + N + a0;
+    float* out = outputAccumulator.data() + N + y0;
+    for (int i = 0; i <= D - 2; ++i)
+        out[i] += f[D - 1 - i] * in[i];
+    out[D - 1] += 0.5f * f[0] * in[D - 1];
+}
+
+void TimePitchShifter::carry(int lastSynth)
+{
+    if (voiced) {
+        carriedAnalysisPos = marks[grainMap[lastSynth]] - N;
+        carriedSynthesisPos = synth[lastSynth] - N;
+        phaseReference = carriedAnalysisPos;
+    }
+    prevPeriod = period;
+    prevVoiced = voiced;
+    periodHistory[0] = periodHistory[1];
+    periodHistory[1] = periodHistory[2];
+    periodHistory[2] = period;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "PitchShifter.h"
+#include "StatSeg.h"
+#include "Transform.h"
+#include "Window.h"
+
+#include <memory>
+#include <vector>
+
+// Pitch-synchronous overlap-add shifter ("Processamento no tempo").
+//
+// Once per block it finds the pitch period from the cepstrum of the last two
+// blocks, puts analysis marks one period apart on the input and synthesis
+// marks one shifted period apart on the output, and lays a raised-cosine
+// grain from the nearest analysis mark at each synthesis mark. Blocks it
+// cannot analyse with confidence pass through unchanged. Latency: N samples.
+//
+// Frame positions p run from -N to 2N-1 and address element N+p of the two
+// history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
+//
+// Threads: init/reset while no stream runs; process on the audio callback only.
+class TimePitchShifter : public PitchShifter {
+public:
+    TimePitchShifter() = default;
+
+    void init(int blockSize, int sampleRate) override;
+    void reset() override;
+    void process(float* input, float* output, float pitchFactor) override;
+    int latencySamples() const override { return N; }
+
+    // Analysis results of the last block, for tests and diagnostics.
+    bool lastBlockVoiced() const { return voiced; }
+    int lastPeriod() const { return period; }
+    int maxPeriodSamples() const { return maxPeriod; }
+
+private:
+    static constexpr int MaxCand = STATSEG::MaxCandidates;
+
+    void shiftHistory(const float* input);
+    void prepareAnalysis();
+    void clearBlockState();
+    float meanLevelDb();
+    void readCandidates();
+    void alignCandidates(int phase);
+    void buildPrefixSums();
+    float rectifiedSum(int lo, int hi) const;
+    void choosePeriod();
+    void placeContinuingMarks();
+    void placeOnsetMarks(int phase);
+    bool placeFirstSynthesisMark();
+    int placeSynthesisMarks(float g);
+    void synthesiseVoiced(float g, float gCap, int lastSynth);
+    void synthesiseUnvoiced(float gCap);
+    void fallingHalf(int analysisPos, int synthesisPos, int halfLength, int* yOut, int* eOut, int* dOut);
+    void risingHalf(int analysisPos, int synthesisPos, int halfLength);
+    void carry(int lastSynth);
+    void appendMark(int position);
+    const float* fade(int length) const { return fadeTable.data() + fadeOffset[length]; }
+    int clampPosition(int p) const;
+
+    int N = 0;
+    int R = 0;
+    int maxPeriod = 0;
+
+    std::vector<float> inputHistory;      // 3N
+    std::vector<float> outputAccumulator; // 3N
+    std::vector<double> frameCopy;        // 2N, frame * 32768
+    std::vector<float> rectified;         // 2N, frame * 32768, half-wave rectified
+    std::vector<double> rectifiedPrefix;  // 2N+1, running sums of rectified
+    std::vector<float> fadeTable;         // fade[L][j], L = 0 .. N, stored back to back
+    std::vector<int> fadeOffset;          // N+1
+
+    int candCount = 0;
+    int candPeriod[MaxCand] = {};
+    float candAmp[MaxCand] = {};
+    float candBestMean[MaxCand] = {};
+    int candBestOffset[MaxCand] = {};
+    float candNormAmp[MaxCand] = {};
+    float candStability[MaxCand] = {};
+    int chosen = 0;
+
+    int periodHistory[3] = {};
+
+    std::vector<int> marks;           // analysis marks (frame positions)
+    std::vector<float> markEnergies;
+    std::vector<int> synth;           // synthesis marks
+    std::vector<int> grainMap;
+    int markCount = 0;
+    bool voiced = false;
+    int period = 0;
+    float slope = 0.0f;
+    int lastMark = 0;
+    float meanDb = 0.0f;
+
+    bool prevVoiced = false;
+    int prevPeriod = 0;
+    int carriedAnalysisPos = 0;
+    int carriedSynthesisPos = 0;
+    int phaseReference = 0;
+
+    std::unique_ptr<STATSEG> statseg;
+    std::unique_ptr<TRANSFORM> transform;
+    std::unique_ptr<WINDOW> window;
+};
