@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <array>
@@ -31,7 +33,8 @@ public:
     {
         const QVariant v = ini_.value(QLatin1String(key), fallback);
         bool ok = false;
-        const int n = v.toInt(&ok);
+        // QVariant's own conversion wraps numbers beyond the int range.
+        const int n = v.type() == QVariant::String ? v.toString().toInt(&ok) : v.toInt(&ok);
         if (!ok) {
             unparsed_ = true;
             return fallback;
@@ -68,6 +71,67 @@ private:
 
 bool outside(int value, int low, int high) { return value < low || value > high; }
 
+// QSettings caches what it parsed per file path and reports a syntax error
+// only when it actually parses, so a file read twice in one process (the
+// language restart builds a new store) would pass as clean the second time,
+// and a save would be merged with a stale picture of the file. The store
+// therefore lets QSettings parse and format a private scratch copy under a
+// fresh name, and reads and replaces the real file itself.
+class ScratchIni {
+public:
+    bool valid() const { return dir_.isValid(); }
+    QString path() const { return dir_.filePath(QStringLiteral("scratch.ini")); }
+
+    bool fill(const QByteArray& content) const
+    {
+        QFile f(path());
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    }
+
+    bool take(QByteArray* content) const
+    {
+        QFile f(path());
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        *content = f.readAll();
+        return f.error() == QFileDevice::NoError;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The whole file, or false when it exists but cannot be read. A missing file
+// reads as empty.
+bool readWholeFile(const QString& path, QByteArray* content)
+{
+    content->clear();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (!info.isFile())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *content = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+// Replaces the file in one step, so a failed save leaves the old file whole.
+bool replaceWholeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(content) != content.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
 } // namespace
 
 AppSettings::Locations AppSettings::standardLocations()
@@ -90,7 +154,7 @@ AppSettings::Locations AppSettings::standardLocations()
 AppSettings::AppSettings() : AppSettings(standardLocations()) {}
 
 AppSettings::AppSettings(const Locations& locations)
-    : ini_(new QSettings(locations.iniFile, QSettings::IniFormat))
+    : iniFile_(locations.iniFile)
     , defaults_(makeDefaults())
     , recordingsFolder_(makeRecordingsFolder(locations.documentsFolder))
 {
@@ -124,7 +188,7 @@ QString AppSettings::makeRecordingsFolder(const QString& documentsFolder)
     return QDir::toNativeSeparators(folder);
 }
 
-QString AppSettings::iniFileName() const { return ini_->fileName(); }
+QString AppSettings::iniFileName() const { return iniFile_; }
 
 QString AppSettings::apiNameFor(int n)
 {
@@ -170,33 +234,41 @@ AudioDeviceRef AppSettings::outputDevice() const
 bool AppSettings::read()
 {
     settingsInvalid = false;
-    // A fresh QSettings object per load: its status keeps the first error it
-    // ever met, and a load must report only its own.
-    ini_.reset(new QSettings(ini_->fileName(), QSettings::IniFormat));
-    const bool allNumbersParsed = readValues();
-    if (ini_->status() != QSettings::NoError)
+    QByteArray content;
+    const bool readable = readWholeFile(iniFile_, &content);
+    ScratchIni scratch;
+    if (!scratch.valid() || !scratch.fill(content)) {
+        resetToDefaults();  // nothing could be parsed at all
         return false;
-    if (!allNumbersParsed)
+    }
+
+    bool allNumbersParsed = true;
+    bool parsedCleanly = false;
+    {
+        QSettings ini(scratch.path(), QSettings::IniFormat);
+        allNumbersParsed = readValues(ini);
+        parsedCleanly = ini.status() == QSettings::NoError;
+    }
+    // Even when the file is damaged, whatever was read from it is checked:
+    // the engine and the pitch shifters rely on every size being in range.
+    if (!allNumbersParsed || !valuesInRange()) {
         settingsInvalid = true;
-    if (!valuesInRange())
-        settingsInvalid = true;
-    if (settingsInvalid) {
         resetToDefaults();
         return false;
     }
-    return true;
+    return readable && parsedCleanly;
 }
 
-bool AppSettings::readValues()
+bool AppSettings::readValues(QSettings& ini)
 {
-    KeyReader key(*ini_);
+    KeyReader key(ini);
     const SettingsValues& d = defaults_;
 
-    ini_->beginGroup(QStringLiteral("IniInfo"));
+    ini.beginGroup(QStringLiteral("IniInfo"));
     iniVersion = key.lenientInteger("IniVersion", 0);
-    ini_->endGroup();
+    ini.endGroup();
 
-    ini_->beginGroup(QStringLiteral("AudioIO"));
+    ini.beginGroup(QStringLiteral("AudioIO"));
     playBackDeviceName = key.text("PlayBackDeviceName", d.playBackDeviceName);
     playBackDeviceId = key.integer("PlayBackDeviceId", d.playBackDeviceId);
     playBackDeviceChannels = key.integer("PlayBackDeviceChannels", d.playBackDeviceChannels);
@@ -207,16 +279,16 @@ bool AppSettings::readValues()
     bufferSize = key.integer("BufferSize", d.bufferSize);
     nmrBuffers = key.integer("NmrBuffers", d.nmrBuffers);
     apiNumber = key.integer("APINumber", d.apiNumber);
-    ini_->endGroup();
+    ini.endGroup();
 
-    ini_->beginGroup(QStringLiteral("GUI"));
+    ini.beginGroup(QStringLiteral("GUI"));
     timeVis = key.boolean("timeVis", d.timeVis);
     specVis = key.boolean("specVis", d.specVis);
     advnVis = key.boolean("advnVis", d.advnVis);
     fileVis = key.boolean("fileVis", d.fileVis);
-    ini_->endGroup();
+    ini.endGroup();
 
-    ini_->beginGroup(QStringLiteral("Settings"));
+    ini.beginGroup(QStringLiteral("Settings"));
     delayValue = key.integer("delayValue", d.delayValue);
     pitchValue = key.integer("pitchValue", d.pitchValue);
     volumnValue = key.integer("volumnValue", d.volumnValue);
@@ -226,7 +298,7 @@ bool AppSettings::readValues()
     recentFilePath = key.text("recentFilePath", d.recentFilePath);
     recordInterval = key.integer("recordInterval", d.recordInterval);
     firstExecution = key.boolean("firstExecution", true);
-    ini_->endGroup();
+    ini.endGroup();
 
     return !key.anyUnparsed();
 }
@@ -265,20 +337,26 @@ bool AppSettings::valuesInRange()
 bool AppSettings::write()
 {
     writeFailed = false;
-    ini_.reset(new QSettings(ini_->fileName(), QSettings::IniFormat));
-    ini_->clear();  // keys this version does not know vanish from the file
-    writeValues();
-    ini_->sync();
-    if (ini_->status() != QSettings::NoError) {
+    ScratchIni scratch;
+    QByteArray content;
+    bool formatted = false;
+    if (scratch.valid()) {
+        // The scratch file starts empty, so keys this version does not know
+        // never reach the saved file.
+        QSettings ini(scratch.path(), QSettings::IniFormat);
+        writeValues(ini);
+        ini.sync();
+        formatted = ini.status() == QSettings::NoError;
+    }
+    if (!formatted || !scratch.take(&content) || !replaceWholeFile(iniFile_, content)) {
         writeFailed = true;
         return false;
     }
     return true;
 }
 
-void AppSettings::writeValues()
+void AppSettings::writeValues(QSettings& s) const
 {
-    QSettings& s = *ini_;
     s.beginGroup(QStringLiteral("AudioIO"));
     s.setValue(QStringLiteral("PlayBackDeviceName"), playBackDeviceName);
     s.setValue(QStringLiteral("PlayBackDeviceId"), playBackDeviceId);

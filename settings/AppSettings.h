@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <memory>
-
 class QSettings;
 
 // The identity of one chosen audio device. The API number is the one stored in
@@ -119,11 +117,11 @@ public:
 private:
     static SettingsValues makeDefaults();
     static QString makeRecordingsFolder(const QString& documentsFolder);
-    bool readValues();
+    bool readValues(QSettings& ini);
     bool valuesInRange();
-    void writeValues();
+    void writeValues(QSettings& ini) const;
 
-    std::unique_ptr<QSettings> ini_;
+    QString iniFile_;
     const SettingsValues defaults_;
     QString recordingsFolder_;
 };

@@ -1,0 +1,432 @@
+#include "AppSettings.h"
+#include "PrivateHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+auto fieldsOf(const SettingsValues& v)
+{
+    return std::make_tuple(v.playBackDeviceName, v.playBackDeviceId, v.playBackDeviceChannels, v.recordDeviceName,
+                           v.recordDeviceId, v.recordDeviceChannels, v.sampleRate, v.bufferSize, v.nmrBuffers,
+                           v.apiNumber, v.apiName, v.timeVis, v.specVis, v.advnVis, v.fileVis, v.delayValue,
+                           v.pitchValue, v.volumnValue, v.algorithm, v.autoSave, v.autoStart, v.recentFilePath,
+                           v.recordInterval);
+}
+
+bool sameValues(const SettingsValues& a, const SettingsValues& b) { return fieldsOf(a) == fieldsOf(b); }
+
+// A settings file in a folder of its own, with its own documents folder.
+class SettingsFolder : public ::testing::Test {
+protected:
+    AppSettings::Locations locations() const
+    {
+        return {dir.path() + QStringLiteral("/Config.ini"), dir.path() + QStringLiteral("/Documents")};
+    }
+    QString iniPath() const { return locations().iniFile; }
+
+    void writeIni(const QByteArray& content) const
+    {
+        QFile f(iniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+
+    // A file with every key set to a valid value that differs from the default,
+    // plus extra lines appended.
+    static QByteArray validNonDefaultIni(const QByteArray& extraAudioIO = QByteArray(),
+                                         const QByteArray& extraSettings = QByteArray())
+    {
+        return "[AudioIO]\n"
+               "PlayBackDeviceName=Mic\nPlayBackDeviceId=3\nPlayBackDeviceChannels=2\n"
+               "RecordDeviceName=Phones\nRecordDeviceId=4\nRecordDeviceChannels=2\n"
+               "SampleRate=44100\nBufferSize=256\nNmrBuffers=4\nAPINumber=3\n"
+               + extraAudioIO
+               + "[GUI]\ntimeVis=true\nspecVis=true\nadvnVis=true\nfileVis=true\n"
+                 "[Settings]\ndelayValue=120\npitchValue=-30\nvolumnValue=80\nalgorithm=1\nautoSave=false\n"
+                 "autoStart=true\nrecentFilePath=/tmp/a.wav\nrecordInterval=125\nfirstExecution=false\n"
+               + extraSettings + "[IniInfo]\nIniVersion=7\n";
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsFolder, NoFileGivesDefaultsAndFirstExecution)
+{
+    AppSettings s(locations());
+    s.sampleRate = 11025;  // read must fill every value, not keep what was there
+    ASSERT_TRUE(s.read());
+    EXPECT_TRUE(s.firstExecution);
+    EXPECT_FALSE(s.settingsInvalid);
+    EXPECT_EQ(s.playBackDeviceName, QString::fromUtf8("Não definido"));
+    EXPECT_EQ(s.recordDeviceName, QString::fromUtf8("Não definido"));
+    EXPECT_EQ(s.playBackDeviceId, 0);
+    EXPECT_EQ(s.recordDeviceId, 0);
+    EXPECT_EQ(s.playBackDeviceChannels, 1);
+    EXPECT_EQ(s.recordDeviceChannels, 2);
+    EXPECT_EQ(s.sampleRate, 22050);
+    EXPECT_EQ(s.bufferSize, 512);
+    EXPECT_EQ(s.nmrBuffers, 3);
+#ifdef Q_OS_WIN
+    EXPECT_EQ(s.apiNumber, 6);
+    EXPECT_EQ(s.apiName, QStringLiteral("WINDOWS_DS"));
+#else
+    EXPECT_EQ(s.apiNumber, 1);
+    EXPECT_EQ(s.apiName, QStringLiteral("LINUX_ALSA"));
+#endif
+    EXPECT_FALSE(s.timeVis || s.specVis || s.advnVis || s.fileVis);
+    EXPECT_EQ(s.delayValue, 40);
+    EXPECT_EQ(s.pitchValue, 0);
+    EXPECT_EQ(s.volumnValue, 50);
+    EXPECT_EQ(s.algorithm, 0);
+    EXPECT_TRUE(s.autoSave);
+    EXPECT_FALSE(s.autoStart);
+    EXPECT_TRUE(s.recentFilePath.isEmpty());
+    EXPECT_EQ(s.recordInterval, 30);
+    EXPECT_EQ(s.iniVersion, 0);
+    EXPECT_FALSE(QFileInfo::exists(iniPath())) << "reading must not create the file";
+}
+
+TEST_F(SettingsFolder, WrittenValuesReadBackExactly)
+{
+    AppSettings out(locations());
+    out.read();
+    out.playBackDeviceName = QString::fromUtf8("Microfone (Áudio USB), traseiro «2» 中文 😀");
+    out.recordDeviceName = QString::fromUtf8("Auscultadores \"Não definido\" = ; # [x]");
+    out.playBackDeviceId = 12;
+    out.playBackDeviceChannels = 2;
+    out.recordDeviceId = 7;
+    out.recordDeviceChannels = 1;
+    out.sampleRate = 32000;
+    out.bufferSize = 1024;
+    out.nmrBuffers = 4;
+    ASSERT_TRUE(out.setApiNumber(3));
+    out.timeVis = true;
+    out.fileVis = true;
+    out.delayValue = 200;
+    out.pitchValue = -100;
+    out.volumnValue = 0;
+    out.algorithm = 1;
+    out.autoSave = false;
+    out.autoStart = true;
+    out.recentFilePath = QString::fromUtf8("/home/zé/Gravações Tonvera Pro/sessão, 1.wav");
+    out.recordInterval = 600;
+    out.firstExecution = false;
+    ASSERT_TRUE(out.write());
+    EXPECT_FALSE(out.writeFailed);
+
+    AppSettings in(locations());
+    ASSERT_TRUE(in.read());
+    EXPECT_TRUE(sameValues(in, out));
+    EXPECT_EQ(in.apiName, QStringLiteral("UNIX_JACK"));
+    EXPECT_FALSE(in.firstExecution);
+}
+
+TEST_F(SettingsFolder, WriteKeepsOnlyTheKnownKeysAndTheVersionAsRead)
+{
+    writeIni(validNonDefaultIni("LegacyKey=1\n", "windowX=10\n") + "[Other]\nforeign=yes\n");
+    AppSettings s(locations());
+    ASSERT_TRUE(s.read());
+    EXPECT_EQ(s.iniVersion, 7);
+    ASSERT_TRUE(s.write());
+
+    QSettings file(iniPath(), QSettings::IniFormat);
+    EXPECT_EQ(file.childGroups(), (QStringList{"AudioIO", "GUI", "IniInfo", "Settings"}));
+    file.beginGroup("AudioIO");
+    EXPECT_EQ(file.childKeys().size(), 10);
+    file.endGroup();
+    file.beginGroup("GUI");
+    EXPECT_EQ(file.childKeys().size(), 4);
+    file.endGroup();
+    file.beginGroup("Settings");
+    EXPECT_EQ(file.childKeys().size(), 9);
+    file.endGroup();
+    EXPECT_EQ(file.value("IniInfo/IniVersion").toInt(), 7);
+    EXPECT_EQ(file.value("Settings/volumnValue").toInt(), 80) << "the key keeps its historical spelling";
+    EXPECT_EQ(file.value("AudioIO/PlayBackDeviceName").toString(), QStringLiteral("Mic"));
+}
+
+// A hand-edited file with one bad value: every value returns to its default,
+// not only the bad one, and read reports the failure.
+struct BadValue {
+    const char* what;
+    QByteArray audioIO;   // appended to [AudioIO], overriding the valid value above it
+    QByteArray settings;  // appended to [Settings]
+};
+
+class RejectedValue : public SettingsFolder, public ::testing::WithParamInterface<BadValue> {};
+
+TEST_P(RejectedValue, ResetsEverythingAndFails)
+{
+    writeIni(validNonDefaultIni(GetParam().audioIO, GetParam().settings));
+    AppSettings s(locations());
+    EXPECT_FALSE(s.read());
+    EXPECT_TRUE(s.settingsInvalid);
+    EXPECT_TRUE(sameValues(s, s.defaults()));
+    EXPECT_FALSE(s.firstExecution) << "resetting leaves firstExecution as read";
+    EXPECT_EQ(s.iniVersion, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, RejectedValue,
+    ::testing::Values(BadValue{"rate below 8000", "SampleRate=7999\n", ""},
+                      BadValue{"rate 48000", "SampleRate=48000\n", ""},
+                      BadValue{"buffer size 1000", "BufferSize=1000\n", ""},
+                      BadValue{"one buffer", "NmrBuffers=1\n", ""},
+                      BadValue{"nine buffers", "NmrBuffers=9\n", ""},
+                      BadValue{"1024 x 5 frames", "BufferSize=1024\nNmrBuffers=5\n", ""},
+                      BadValue{"4-channel input", "PlayBackDeviceChannels=4\n", ""},
+                      BadValue{"3-channel output", "RecordDeviceChannels=3\n", ""},
+                      BadValue{"unknown API 9", "APINumber=9\n", ""},
+                      BadValue{"negative API", "APINumber=-1\n", ""},
+                      BadValue{"delay 39", "", "delayValue=39\n"},
+                      BadValue{"delay 201", "", "delayValue=201\n"},
+                      BadValue{"pitch -101", "", "pitchValue=-101\n"},
+                      BadValue{"pitch 101", "", "pitchValue=101\n"},
+                      BadValue{"volume -1", "", "volumnValue=-1\n"},
+                      BadValue{"volume 101", "", "volumnValue=101\n"},
+                      BadValue{"algorithm 2", "", "algorithm=2\n"},
+                      BadValue{"record time 0", "", "recordInterval=0\n"},
+                      BadValue{"record time 601", "", "recordInterval=601\n"},
+                      BadValue{"text for the rate", "SampleRate=fast\n", ""},
+                      BadValue{"text for a device number", "PlayBackDeviceId=first\n", ""},
+                      BadValue{"text for the pitch", "", "pitchValue=high\n"},
+                      BadValue{"number too large", "RecordDeviceId=99999999999\n", ""},
+                      BadValue{"list for a number", "BufferSize=512, 256\n", ""}),
+    [](const ::testing::TestParamInfo<BadValue>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+struct GoodValue {
+    const char* what;
+    QByteArray audioIO;
+    QByteArray settings;
+};
+
+class AcceptedValue : public SettingsFolder, public ::testing::WithParamInterface<GoodValue> {};
+
+TEST_P(AcceptedValue, PassesTheChecks)
+{
+    writeIni(validNonDefaultIni(GetParam().audioIO, GetParam().settings));
+    AppSettings s(locations());
+    EXPECT_TRUE(s.read());
+    EXPECT_FALSE(s.settingsInvalid);
+    EXPECT_TRUE(s.timeVis) << "the other values are kept";
+    EXPECT_EQ(s.recordDeviceId, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, AcceptedValue,
+    ::testing::Values(GoodValue{"1024 x 4 frames", "BufferSize=1024\nNmrBuffers=4\n", ""},
+                      GoodValue{"128 x 8 frames", "BufferSize=128\nNmrBuffers=8\n", ""},
+                      GoodValue{"rate 8000", "SampleRate=8000\n", ""},
+                      GoodValue{"ALSA", "APINumber=1\n", ""},
+                      GoodValue{"no API", "APINumber=0\n", ""},
+                      GoodValue{"dummy API", "APINumber=7\n", ""},
+                      GoodValue{"zero channels are left to the device test", "PlayBackDeviceChannels=0\n", ""},
+                      GoodValue{"record time 5", "", "recordInterval=5\n"},
+                      GoodValue{"record time 600", "", "recordInterval=600\n"},
+                      GoodValue{"extreme feedback values", "",
+                                "delayValue=200\npitchValue=100\nvolumnValue=0\nalgorithm=0\n"}),
+    [](const ::testing::TestParamInfo<GoodValue>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST_F(SettingsFolder, EmptyOrBinaryFileIsTreatedAsAFreshInstallation)
+{
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(static_cast<char>((i * 7919 + 13) % 256));
+    for (const QByteArray& content : {QByteArray(), binary}) {
+        writeIni(content);
+        AppSettings s(locations());
+        EXPECT_TRUE(s.read());
+        EXPECT_TRUE(s.firstExecution);
+        EXPECT_TRUE(sameValues(s, s.defaults()));
+    }
+}
+
+TEST_F(SettingsFolder, BrokenSyntaxFailsButKeepsTheValidValuesRead)
+{
+    writeIni("[AudioIO\nSampleRate=44100\n[Settings]\ndelayValue=150\nfirstExecution=false\n");
+    AppSettings s(locations());
+    EXPECT_FALSE(s.read());
+    EXPECT_EQ(s.delayValue, 150);
+    EXPECT_FALSE(s.firstExecution);
+}
+
+TEST_F(SettingsFolder, BrokenSyntaxIsReportedAtEveryRead)
+{
+    // A second store in the same process (the language restart) must not take
+    // the damaged file for a clean one.
+    writeIni("[AudioIO\nSampleRate=44100\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        AppSettings s(locations());
+        EXPECT_FALSE(s.read()) << "pass " << pass;
+    }
+}
+
+TEST_F(SettingsFolder, KeysAddedByHandBetweenSavesAreDropped)
+{
+    AppSettings s(locations());
+    s.read();
+    ASSERT_TRUE(s.write());
+    {
+        QFile f(iniPath());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("[Extra]\nadded=1\n");
+    }
+    ASSERT_TRUE(s.write());
+    QSettings file(iniPath(), QSettings::IniFormat);
+    EXPECT_FALSE(file.childGroups().contains("Extra"));
+}
+
+TEST_F(SettingsFolder, BrokenSyntaxWithAnOutOfRangeValueStillResets)
+{
+    // The engine must never receive an unchecked size, damaged file or not.
+    writeIni("[AudioIO\nBufferSize=3000\n[Settings]\ndelayValue=150\nfirstExecution=false\n");
+    AppSettings s(locations());
+    EXPECT_FALSE(s.read());
+    EXPECT_TRUE(s.settingsInvalid);
+    EXPECT_TRUE(sameValues(s, s.defaults()));
+}
+
+TEST_F(SettingsFolder, UnreadableFileFails)
+{
+    ASSERT_TRUE(QDir().mkpath(iniPath()));  // a folder where the file should be
+    AppSettings s(locations());
+    EXPECT_FALSE(s.read());
+}
+
+TEST_F(SettingsFolder, FailedWriteIsReportedAndLosesNothing)
+{
+    writeIni(validNonDefaultIni());
+    AppSettings s(locations());
+    ASSERT_TRUE(s.read());
+    s.delayValue = 77;
+    ASSERT_TRUE(QFile::remove(iniPath()));
+    ASSERT_TRUE(QDir().mkpath(iniPath()));  // the file cannot be created now
+
+    EXPECT_FALSE(s.write());
+    EXPECT_TRUE(s.writeFailed);
+    EXPECT_EQ(s.delayValue, 77);
+    EXPECT_EQ(s.sampleRate, 44100);
+
+    ASSERT_TRUE(QDir().rmdir(iniPath()));
+    EXPECT_TRUE(s.write()) << "a later save succeeds once the file can be written";
+    EXPECT_FALSE(s.writeFailed);
+    AppSettings again(locations());
+    ASSERT_TRUE(again.read());
+    EXPECT_EQ(again.delayValue, 77);
+}
+
+TEST(SettingsStore, ApiNumberIsAlwaysStoredButOnlyTableNumbersAreNamed)
+{
+    QTemporaryDir dir;
+    AppSettings s({dir.path() + "/Config.ini", dir.path()});
+    const char* names[] = {"UNSPECIFIED", "LINUX_ALSA", "LINUX_OSS", "UNIX_JACK",
+                           "MACOSX_CORE", "WINDOWS_ASIO", "WINDOWS_DS", "RTAUDIO_DUMMY"};
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_TRUE(s.setApiNumber(n));
+        EXPECT_EQ(s.apiNumber, n);
+        EXPECT_EQ(s.apiName, QLatin1String(names[n]));
+    }
+    for (int n : {8, -1, 42}) {
+        EXPECT_FALSE(s.setApiNumber(n));
+        EXPECT_EQ(s.apiNumber, n);
+        EXPECT_EQ(s.apiName, QStringLiteral("RTAUDIO_DUMMY")) << "the name stays as it was";
+    }
+}
+
+TEST(SettingsStore, ResetLeavesTheFlagsAndVersionAlone)
+{
+    QTemporaryDir dir;
+    AppSettings s({dir.path() + "/Config.ini", dir.path()});
+    s.firstExecution = false;
+    s.iniVersion = 3;
+    s.settingsInvalid = true;
+    s.writeFailed = true;
+    s.delayValue = 90;
+    s.setApiNumber(5);
+    s.resetToDefaults();
+    EXPECT_TRUE(sameValues(s, s.defaults()));
+    EXPECT_EQ(s.apiName, AppSettings::apiNameFor(AppSettings::platformDefaultApiNumber()));
+    EXPECT_FALSE(s.firstExecution);
+    EXPECT_EQ(s.iniVersion, 3);
+    EXPECT_TRUE(s.settingsInvalid);
+    EXPECT_TRUE(s.writeFailed);
+}
+
+TEST(SettingsStore, RecordingsFolderIsCreatedUnderTheDocumentsWithItsParents)
+{
+    QTemporaryDir dir;
+    const QString documents = dir.path() + QString::fromUtf8("/Os meus documentos/ainda/não existe");
+    AppSettings s({dir.path() + "/Config.ini", documents});
+    const QString expected = QDir::toNativeSeparators(documents + QString::fromUtf8("/Gravações Tonvera Pro"));
+    EXPECT_EQ(s.recordingsFolder(), expected);
+    EXPECT_TRUE(QFileInfo(QDir::fromNativeSeparators(s.recordingsFolder())).isDir());
+#ifndef Q_OS_WIN
+    EXPECT_FALSE(s.recordingsFolder().contains(QLatin1Char('\\')));
+#endif
+    AppSettings again({dir.path() + "/Config.ini", documents});  // an existing folder is fine
+    EXPECT_EQ(again.recordingsFolder(), expected);
+}
+
+TEST(SettingsStore, WithoutDocumentsFolderRecordingsGoUnderHome)
+{
+    QTemporaryDir dir;
+    AppSettings s({dir.path() + "/Config.ini", QString()});
+    EXPECT_EQ(s.recordingsFolder(),
+              QDir::toNativeSeparators(PrivateHome::path() + QString::fromUtf8("/Gravações Tonvera Pro")));
+    EXPECT_TRUE(QFileInfo(PrivateHome::path() + QString::fromUtf8("/Gravações Tonvera Pro")).isDir());
+}
+
+TEST(SettingsStore, UserLocationsAreNestedFoldersUnderTheConfigFolder)
+{
+    const AppSettings::Locations where = AppSettings::standardLocations();
+    EXPECT_EQ(where.iniFile, PrivateHome::configFolder() + QStringLiteral("/Quillon Research/Tonvera Pro/Config.ini"));
+    EXPECT_EQ(where.documentsFolder, PrivateHome::path() + QStringLiteral("/Documents"));
+
+    AppSettings s;
+    EXPECT_EQ(s.iniFileName(), where.iniFile);
+    s.read();
+    ASSERT_TRUE(s.write());
+    EXPECT_TRUE(QFileInfo(where.iniFile).isFile());
+    EXPECT_FALSE(where.iniFile.contains(QLatin1Char('\\')));
+    EXPECT_TRUE(QFileInfo(PrivateHome::path() + QString::fromUtf8("/Documents/Gravações Tonvera Pro")).isDir());
+}
+
+TEST(SettingsStore, DeviceRefsFollowTheHistoricalKeyMapping)
+{
+    QTemporaryDir dir;
+    AppSettings s({dir.path() + "/Config.ini", dir.path()});
+    s.setApiNumber(3);
+    s.playBackDeviceId = 2;
+    s.playBackDeviceName = "in";
+    s.playBackDeviceChannels = 1;
+    s.recordDeviceId = 5;
+    s.recordDeviceName = "out";
+    s.recordDeviceChannels = 2;
+    const AudioDeviceRef in = s.inputDevice();
+    const AudioDeviceRef out = s.outputDevice();
+    EXPECT_EQ(std::make_tuple(in.apiNumber, in.deviceNumber, in.name, in.channels),
+              std::make_tuple(3, 2, QStringLiteral("in"), 1));
+    EXPECT_EQ(std::make_tuple(out.apiNumber, out.deviceNumber, out.name, out.channels),
+              std::make_tuple(3, 5, QStringLiteral("out"), 2));
+}
+
+} // namespace
