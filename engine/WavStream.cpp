@@ -54,11 +54,13 @@ void putU16(unsigned char* p, std::uint16_t v)
 
 bool hasId(const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
-void makeHeader(unsigned char* h, int sampleRate, std::uint32_t dataBytes)
+// riffBytes stays 0 until the close, like the data size, so an unfinished
+// file is recognisable as such.
+void makeHeader(unsigned char* h, int sampleRate, std::uint32_t riffBytes, std::uint32_t dataBytes)
 {
     const std::uint32_t rate = static_cast<std::uint32_t>(sampleRate);
     std::memcpy(h, "RIFF", 4);
-    putU32(h + 4, dataBytes + 36);
+    putU32(h + 4, riffBytes);
     std::memcpy(h + 8, "WAVE", 4);
     std::memcpy(h + 12, "fmt ", 4);
     putU32(h + 16, kPcmFmtBytes);
@@ -274,8 +276,11 @@ bool WavStream::openWrite(const std::string& path, int sampleRate)
         return true;  // raw 16-bit samples
 
     unsigned char header[kHeaderBytes];
-    makeHeader(header, sampleRate, 0);
-    if (std::fwrite(header, 1, sizeof header, writeFile_) != sizeof header) {
+    makeHeader(header, sampleRate, 0, 0);
+    // Flushed at once: a full disk shows here, and the file is a valid
+    // (empty) WAV file from the start.
+    if (std::fwrite(header, 1, sizeof header, writeFile_) != sizeof header
+        || std::fflush(writeFile_) != 0) {
         std::fclose(writeFile_);
         writeFile_ = nullptr;
         return false;
@@ -312,7 +317,7 @@ bool WavStream::closeWrite()
     bool ok = true;
     if (writeHasHeader_) {
         unsigned char header[kHeaderBytes];
-        makeHeader(header, writeSampleRate_, writeDataBytes_);
+        makeHeader(header, writeSampleRate_, writeDataBytes_ + 36, writeDataBytes_);
         ok = std::fseek(writeFile_, 0, SEEK_SET) == 0
              && std::fwrite(header, 1, sizeof header, writeFile_) == sizeof header;
         writeHasHeader_ = false;

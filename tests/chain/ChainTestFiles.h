@@ -1,0 +1,146 @@
+#pragma once
+
+// Small file helpers shared by the chain tests: a private scratch folder and
+// hand-built WAV files, so the reader is checked against bytes we control.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace chaintest {
+
+using Bytes = std::vector<unsigned char>;
+
+class TempDir {
+public:
+    TempDir()
+    {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path()
+                / ("tv-chain-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::filesystem::path path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline Bytes readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline void appendU16(Bytes& b, unsigned v)
+{
+    b.push_back(static_cast<unsigned char>(v));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+inline void appendU32(Bytes& b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+inline void appendId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+
+inline std::uint32_t u32At(const Bytes& b, std::size_t at)
+{
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16
+           | std::uint32_t(b[at + 3]) << 24;
+}
+
+inline unsigned u16At(const Bytes& b, std::size_t at) { return unsigned(b[at]) | unsigned(b[at + 1]) << 8; }
+
+inline std::int16_t s16At(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(u16At(b, at)); }
+
+inline void appendChunk(Bytes& b, const char* id, const Bytes& body)
+{
+    appendId(b, id);
+    appendU32(b, static_cast<std::uint32_t>(body.size()));
+    b.insert(b.end(), body.begin(), body.end());
+    if (body.size() % 2)
+        b.push_back(0);  // word alignment
+}
+
+struct WavSpec {
+    unsigned formatTag = 1;
+    unsigned channels = 1;
+    std::uint32_t rate = 22050;
+    unsigned bits = 16;
+    unsigned fmtSize = 16;           // 18 adds a zero cbSize
+    std::vector<Bytes> chunksBeforeData;  // complete chunks (id, size, body)
+    std::vector<Bytes> chunksAfterData;
+    bool dataSizeZero = false;        // as a recording left unfinished
+};
+
+// A RIFF/WAVE file with the given sample bytes as its data chunk.
+inline Bytes makeWav(const WavSpec& spec, const Bytes& samples)
+{
+    Bytes fmt;
+    appendU16(fmt, spec.formatTag);
+    appendU16(fmt, spec.channels);
+    appendU32(fmt, spec.rate);
+    appendU32(fmt, spec.rate * spec.channels * (spec.bits / 8));
+    appendU16(fmt, spec.channels * (spec.bits / 8));
+    appendU16(fmt, spec.bits);
+    while (fmt.size() < spec.fmtSize)
+        fmt.push_back(0);
+
+    Bytes body;
+    appendId(body, "WAVE");
+    appendChunk(body, "fmt ", fmt);
+    for (const Bytes& chunk : spec.chunksBeforeData)
+        body.insert(body.end(), chunk.begin(), chunk.end());
+    appendId(body, "data");
+    appendU32(body, spec.dataSizeZero ? 0 : static_cast<std::uint32_t>(samples.size()));
+    body.insert(body.end(), samples.begin(), samples.end());
+    for (const Bytes& chunk : spec.chunksAfterData)
+        body.insert(body.end(), chunk.begin(), chunk.end());
+
+    Bytes file;
+    appendId(file, "RIFF");
+    appendU32(file, static_cast<std::uint32_t>(body.size()));
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+inline Bytes chunk(const char* id, const Bytes& body)
+{
+    Bytes b;
+    appendChunk(b, id, body);
+    return b;
+}
+
+inline Bytes pcm16(const std::vector<int>& values)
+{
+    Bytes b;
+    for (int v : values)
+        appendU16(b, static_cast<unsigned>(v) & 0xFFFFu);
+    return b;
+}
+
+}  // namespace chaintest

@@ -1,0 +1,303 @@
+#include "EffectProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Runs a whole signal through the processor block by block, the way the
+// engine's callback does (separate input and output buffers).
+std::vector<float> runChain(EffectProcessor& fx, const std::vector<float>& signal, bool bypass)
+{
+    const int n = fx.blockSize();
+    std::vector<float> out(signal.size(), 0.0f);
+    std::vector<float> in(n);
+    for (std::size_t start = 0; start + n <= signal.size(); start += n) {
+        std::copy(signal.begin() + start, signal.begin() + start + n, in.begin());
+        fx.process(in.data(), out.data() + start, bypass);
+    }
+    return out;
+}
+
+std::vector<float> noise(std::size_t length, float amplitude, unsigned seed = 7)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
+    std::vector<float> v(length);
+    for (float& x : v)
+        x = dist(gen);
+    return v;
+}
+
+// A steady vowel-like tone: 150 Hz with a few harmonics.
+std::vector<float> voiced(std::size_t length, int rate)
+{
+    std::vector<float> v(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const double t = double(i) / rate;
+        v[i] = float(0.3 * std::sin(2 * kPi * 150 * t) + 0.15 * std::sin(2 * kPi * 300 * t)
+                     + 0.08 * std::sin(2 * kPi * 450 * t));
+    }
+    return v;
+}
+
+// Each output sample must be the input sample exactly `lag` earlier (silence before).
+void expectDelayedCopy(const std::vector<float>& in, const std::vector<float>& out, int lag)
+{
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const float expected = k >= std::size_t(lag) ? in[k - lag] : 0.0f;
+        ASSERT_EQ(out[k], expected) << "sample " << k << ", lag " << lag;
+    }
+}
+
+EffectProcessor& configure(EffectProcessor& fx, int algorithm, int requested, int rate)
+{
+    fx.setRequestedBlockSize(requested);
+    fx.setSampleRate(rate);
+    fx.setAlgorithm(algorithm);
+    return fx;
+}
+
+// ------------------------------------------------------------ block size
+
+struct BlockCase {
+    int algorithm;
+    int requested;
+    int rate;
+    int block;
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os)
+{
+    *os << "algorithm " << c.algorithm << ", buffer " << c.requested << ", " << c.rate << " Hz";
+}
+
+class BlockSizeRule : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockSizeRule, ChoosesNAndAShifterWithThatLatency)
+{
+    const BlockCase& c = GetParam();
+    EffectProcessor fx;
+    configure(fx, c.algorithm, c.requested, c.rate);
+    EXPECT_EQ(fx.blockSize(), c.block);
+    EXPECT_EQ(fx.algorithm(), c.algorithm);
+    ASSERT_TRUE(fx.hasShifter());
+    EXPECT_EQ(fx.latencySamples(), c.algorithm == 0 ? c.block : 2 * c.block);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, BlockSizeRule,
+    ::testing::Values(BlockCase{0, 128, 11025, 256}, BlockCase{0, 256, 11025, 256}, BlockCase{0, 512, 11025, 512},
+                      BlockCase{0, 1024, 11025, 512}, BlockCase{0, 128, 8000, 256}, BlockCase{0, 128, 22050, 512},
+                      BlockCase{0, 1024, 22050, 1024}, BlockCase{0, 256, 32000, 1024},
+                      BlockCase{0, 512, 44100, 1024}, BlockCase{0, 128, 48000, 1024},
+                      BlockCase{1, 128, 11025, 128}, BlockCase{1, 128, 22050, 256}, BlockCase{1, 128, 44100, 256},
+                      BlockCase{1, 512, 44100, 512}, BlockCase{1, 1024, 11025, 1024}));
+
+TEST(EffectProcessor, TimeDomainBelow8000HzGivesTheDelayAlone)
+{
+    EffectProcessor fx;
+    configure(fx, 1, 256, 11025);  // N 256
+    configure(fx, 0, 1024, 7000);
+    EXPECT_FALSE(fx.hasShifter());
+    EXPECT_EQ(fx.algorithm(), 0);
+    EXPECT_EQ(fx.blockSize(), 256);  // keeps the previous block size
+    EXPECT_EQ(fx.latencySamples(), 0);
+    fx.setDelay(100.0f);  // 420 samples at 7000 Hz
+    fx.reset();
+    const std::vector<float> in = noise(256 * 8, 0.9f);
+    expectDelayedCopy(in, runChain(fx, in, false), 420);
+}
+
+TEST(EffectProcessor, UnknownAlgorithmRemovesTheShifterButKeepsWorking)
+{
+    EffectProcessor fx;
+    configure(fx, 1, 512, 22050);
+    fx.setAlgorithm(5);
+    EXPECT_FALSE(fx.hasShifter());
+    EXPECT_EQ(fx.algorithm(), 1);
+    fx.reset();
+    const std::vector<float> in = noise(512 * 4, 0.5f);
+    expectDelayedCopy(in, runChain(fx, in, false), 0);
+}
+
+TEST(EffectProcessor, RequestedBlockAboveTheLargestIsHeldAt1024)
+{
+    EffectProcessor fx;
+    configure(fx, 1, 4096, 44100);  // a driver's write-back must not size the chain beyond its tables
+    EXPECT_EQ(fx.blockSize(), 1024);
+    fx.reset();
+    std::vector<float> in(1024, 0.1f), out(1024);
+    fx.process(in.data(), out.data(), false);
+}
+
+// ------------------------------------------------------------ parameters
+
+struct DelayCase {
+    float ms;
+    int rate;
+    int samples;
+};
+
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.ms << " ms at " << c.rate << " Hz"; }
+
+class DelayOffsets : public ::testing::TestWithParam<DelayCase> {};
+
+TEST_P(DelayOffsets, DelayMsBecomesRingOffset)
+{
+    const DelayCase& c = GetParam();
+    EffectProcessor fx;
+    configure(fx, 1, 512, c.rate);
+    fx.setDelay(c.ms);
+    EXPECT_EQ(fx.delaySamples(), c.samples);
+
+    // The same delay set before the rate changes follows the new rate.
+    EffectProcessor other;
+    configure(other, 1, 512, c.rate == 11025 ? 44100 : 11025);
+    other.setDelay(c.ms);
+    configure(other, 1, 512, c.rate);
+    EXPECT_EQ(other.delaySamples(), c.samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DelayOffsets,
+    ::testing::Values(DelayCase{40, 44100, 0}, DelayCase{200, 44100, 7056}, DelayCase{200, 32000, 5120},
+                      DelayCase{200, 22050, 3528}, DelayCase{200, 11025, 1764}, DelayCase{41, 44100, 44},
+                      DelayCase{100, 22050, 1323}, DelayCase{30, 44100, 0}, DelayCase{-5, 22050, 0}));
+
+TEST(EffectProcessor, DelayRangeMovesTheDelayThatAddsNothing)
+{
+    EffectProcessor fx;
+    configure(fx, 1, 512, 44100);
+    fx.setDelay(60.0f);
+    EXPECT_EQ(fx.delaySamples(), 882);
+    fx.setDelayRange(60.0f, 300.0f);
+    EXPECT_EQ(fx.delaySamples(), 0);
+    EXPECT_EQ(fx.maxDelayMs(), 300.0f);
+    fx.setDelay(61.0f);
+    EXPECT_EQ(fx.delaySamples(), 44);
+}
+
+TEST(EffectProcessor, PitchValueBecomesOctaveFactor)
+{
+    EffectProcessor fx;
+    const std::pair<int, float> cases[] = {{-100, 0.5f}, {0, 1.0f}, {100, 2.0f}, {50, 1.4142135f}};
+    for (const auto& [value, factor] : cases) {
+        fx.setPitch(value);
+        EXPECT_FLOAT_EQ(fx.pitchFactor(), factor) << value;
+    }
+}
+
+// ------------------------------------------------------------ the ring
+
+class RingDelay : public ::testing::TestWithParam<float> {};
+
+// Bypass keeps the delay exactly and drops the pitch change, the shifter's
+// latency and its 0.85 output limit.
+TEST_P(RingDelay, BypassGivesTheInputDelayedToTheSample)
+{
+    EffectProcessor fx;
+    configure(fx, 0, 512, 44100);  // N 1024
+    fx.setPitch(100);
+    fx.setDelay(GetParam());
+    fx.reset();
+    const std::vector<float> in = noise(1024 * 12, 0.99f);
+    expectDelayedCopy(in, runChain(fx, in, true), fx.delaySamples());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, RingDelay, ::testing::Values(40.0f, 41.0f, 63.2f, 200.0f));
+
+TEST(EffectProcessor, ShifterLatencyAddsToTheDelay)
+{
+    // A very quiet signal is unvoiced: the time-domain shifter passes it
+    // through one block late, so the chain lags by delay + N exactly.
+    EffectProcessor fx;
+    configure(fx, 0, 256, 22050);  // N 512
+    fx.setPitch(60);
+    fx.setDelay(57.0f);  // 375 samples
+    fx.reset();
+    const std::vector<float> in = noise(512 * 10, 1e-5f);
+    expectDelayedCopy(in, runChain(fx, in, false), fx.delaySamples() + 512);
+}
+
+TEST(EffectProcessor, WorksInPlaceWithAndWithoutBypass)
+{
+    const std::vector<float> in = voiced(1024 * 6, 22050);
+    for (bool bypass : {false, true}) {
+        EffectProcessor a, b;
+        for (EffectProcessor* fx : {&a, &b}) {
+            configure(*fx, 0, 1024, 22050);
+            fx->setPitch(40);
+            fx->setDelay(80.0f);
+            fx->reset();
+        }
+        const std::vector<float> separate = runChain(a, in, bypass);
+        std::vector<float> inPlace = in;
+        for (std::size_t s = 0; s < inPlace.size(); s += 1024)
+            b.process(inPlace.data() + s, inPlace.data() + s, bypass);
+        EXPECT_EQ(inPlace, separate) << "bypass " << bypass;
+    }
+}
+
+TEST(EffectProcessor, PassThroughIgnoresTheDelayAndLeavesTheRingAlone)
+{
+    EffectProcessor fx;
+    configure(fx, 1, 512, 44100);
+    fx.setDelay(200.0f);
+    fx.setPitch(100);
+    fx.reset();
+    fx.setPassThrough(true);
+    const std::vector<float> file = noise(512 * 4, 0.99f, 3);
+    EXPECT_EQ(runChain(fx, file, false), file);
+
+    // Back to the live chain: the ring never saw the played blocks.
+    fx.setPassThrough(false);
+    const std::vector<float> live = noise(512 * 4, 0.5f, 4);
+    const std::vector<float> out = runChain(fx, live, true);
+    expectDelayedCopy(live, out, 7056);
+}
+
+// ------------------------------------------------------------ reset
+
+class ResetState : public ::testing::TestWithParam<int> {};
+
+// After a reset the chain sounds exactly like a new one: nothing of the last
+// run is left in the ring or the shifter. A second reset changes nothing.
+TEST_P(ResetState, ResetChainSoundsLikeAFreshOne)
+{
+    const int algorithm = GetParam();
+    const std::vector<float> first = voiced(1024 * 8, 22050);
+    std::vector<float> second = noise(1024 * 8, 0.2f);
+    for (std::size_t i = 0; i < second.size(); ++i)
+        second[i] += first[(i * 3) % first.size()];
+
+    EffectProcessor fresh;
+    configure(fresh, algorithm, 512, 22050);
+    fresh.setPitch(-30);
+    fresh.setDelay(90.0f);
+    fresh.reset();
+    const std::vector<float> expected = runChain(fresh, second, false);
+
+    EffectProcessor used;
+    configure(used, algorithm, 512, 22050);
+    used.setPitch(-30);
+    used.setDelay(90.0f);
+    used.reset();
+    runChain(used, first, false);
+    runChain(used, first, true);
+    used.reset();
+    used.reset();
+    EXPECT_EQ(runChain(used, second, false), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Algorithms, ResetState, ::testing::Values(0, 1), [](const auto& info) {
+    return info.param == 0 ? std::string("time") : std::string("frequency");
+});
+
+}  // namespace

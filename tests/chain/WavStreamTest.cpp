@@ -1,0 +1,346 @@
+#include "ChainTestFiles.h"
+#include "WavStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+using namespace chaintest;
+
+namespace {
+
+// ------------------------------------------------------------------ writing
+
+TEST(WavStreamWrite, RecordingHeaderHoldsTheSizesAfterClose)
+{
+    TempDir dir;
+    const std::string path = dir.file("rec.wav");
+    WavStream wav;
+    ASSERT_TRUE(wav.openWrite(path, 22050));
+
+    // Until the close, a reader sees a valid header with sizes 0.
+    Bytes early = readBytes(path);
+    ASSERT_EQ(early.size(), 44u);
+    EXPECT_EQ(u32At(early, 4), 0u);   // RIFF size
+    EXPECT_EQ(u32At(early, 40), 0u);  // data size
+
+    std::vector<float> block(1024, 0.25f);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(wav.write(block.data(), 1024));
+    ASSERT_TRUE(wav.closeWrite());
+
+    const Bytes b = readBytes(path);
+    ASSERT_EQ(b.size(), 20524u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(u32At(b, 4), 20516u);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(u32At(b, 16), 16u);
+    EXPECT_EQ(u16At(b, 20), 1u);      // PCM
+    EXPECT_EQ(u16At(b, 22), 1u);      // mono
+    EXPECT_EQ(u32At(b, 24), 22050u);
+    EXPECT_EQ(u32At(b, 28), 44100u);  // byte rate
+    EXPECT_EQ(u16At(b, 32), 2u);      // block align
+    EXPECT_EQ(u16At(b, 34), 16u);
+    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+    EXPECT_EQ(u32At(b, 40), 20480u);
+    EXPECT_EQ(s16At(b, 44), 8191);  // 0.25 x 32767, truncated
+}
+
+TEST(WavStreamWrite, ClipsAndTruncatesTowardZeroWithoutTouchingTheCallersBuffer)
+{
+    TempDir dir;
+    const std::string path = dir.file("clip.wav");
+    std::vector<float> values = {1.5f, -2.0f, 0.9f / 32767, -0.9f / 32767, 1.0f, -1.0f, 0.5f, -0.5f, NAN};
+    const std::vector<float> original = values;
+    const std::vector<int> stored = {32767, -32767, 0, 0, 32767, -32767, 16383, -16383, 0};
+
+    WavStream wav;
+    ASSERT_TRUE(wav.openWrite(path, 8000));
+    ASSERT_TRUE(wav.write(values.data(), int(values.size())));
+    ASSERT_TRUE(wav.closeWrite());
+
+    const Bytes b = readBytes(path);
+    ASSERT_EQ(b.size(), 44 + 2 * stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(s16At(b, 44 + 2 * i), stored[i]) << "value " << i;
+    for (std::size_t i = 0; i + 1 < values.size(); ++i)
+        EXPECT_EQ(values[i], original[i]);
+}
+
+TEST(WavStreamWrite, FailsCleanlyWhereNothingCanBeWritten)
+{
+    TempDir dir;
+    WavStream wav;
+    EXPECT_FALSE(wav.openWrite(dir.file("missing-folder/rec.wav"), 22050));
+    EXPECT_FALSE(wav.openWrite("", 22050));
+    float v = 0.1f;
+    EXPECT_FALSE(wav.write(&v, 1));
+    EXPECT_FALSE(wav.closeWrite());
+}
+
+// ------------------------------------------------------------------ reading
+
+struct DecodeCase {
+    const char* name;
+    unsigned bits;
+    unsigned channels;
+    Bytes data;
+    std::vector<float> expected;  // channel 0, one value per frame
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+class WavStreamDecode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(WavStreamDecode, ReadsChannelZeroAtFullScale)
+{
+    const DecodeCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("in.wav");
+    WavSpec spec;
+    spec.bits = c.bits;
+    spec.channels = c.channels;
+    writeBytes(path, makeWav(spec, c.data));
+
+    WavStream wav;
+    ASSERT_TRUE(wav.openRead(path));
+    EXPECT_EQ(wav.readFormat().bitsPerSample, int(c.bits));
+    EXPECT_EQ(wav.readFormat().channels, int(c.channels));
+    std::vector<float> out(c.expected.size() + 3, 99.0f);
+    ASSERT_EQ(wav.read(out.data(), int(out.size())), int(c.expected.size()));
+    for (std::size_t k = 0; k < c.expected.size(); ++k)
+        EXPECT_NEAR(out[k], c.expected[k], 1e-6) << "frame " << k;
+    for (std::size_t k = c.expected.size(); k < out.size(); ++k)
+        EXPECT_EQ(out[k], 0.0f) << "padding " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, WavStreamDecode,
+    ::testing::Values(
+        DecodeCase{"u8", 8, 1, {128, 255, 0, 191}, {0.0f, 1.0f, -128.0f / 127, 63.0f / 127}},
+        DecodeCase{"s16", 16, 1, pcm16({0, 32767, -32768, 16384}),
+                   {0.0f, 1.0f, -32768.0f / 32767, 16384.0f / 32767}},
+        DecodeCase{"s16_stereo_left_only", 16, 2, pcm16({1000, 32767, -1000, -32768}),
+                   {1000.0f / 32767, -1000.0f / 32767}},
+        DecodeCase{"s24", 24, 1, {0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF},
+                   {1.0f, -8388608.0f / 8388607, 256.0f / 8388607, -1.0f / 8388607}},
+        DecodeCase{"s24_stereo", 24, 2, {0x00, 0x00, 0x40, 0xFF, 0xFF, 0x7F}, {4194304.0f / 8388607}},
+        DecodeCase{"s32", 32, 1, {0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0xC0},
+                   {1.0f, -0.5f}}),
+    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+TEST(WavStreamRead, ShortReadIsPaddedWithZerosAndTheEndReadsNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("short.wav");
+    std::vector<int> values(100, 3000);
+    writeBytes(path, makeWav(WavSpec{}, pcm16(values)));
+
+    WavStream wav;
+    ASSERT_TRUE(wav.openRead(path));
+    std::vector<float> out(512, 7.0f);
+    ASSERT_EQ(wav.read(out.data(), 512), 100);
+    EXPECT_FLOAT_EQ(out[99], 3000.0f / 32767);
+    for (int k = 100; k < 512; ++k)
+        ASSERT_EQ(out[k], 0.0f) << k;
+    std::fill(out.begin(), out.end(), 7.0f);
+    EXPECT_EQ(wav.read(out.data(), 512), 0);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_TRUE(wav.closeRead());
+    EXPECT_FALSE(wav.closeRead());
+}
+
+// The chunk walk: what precedes or follows the data chunk is never heard.
+struct LayoutCase {
+    const char* name;
+    WavSpec spec;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class WavStreamLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(WavStreamLayout, SamplesStartAtTheDataChunk)
+{
+    TempDir dir;
+    const std::string path = dir.file("layout.wav");
+    const std::vector<int> values = {100, -200, 300, -400, 500};
+    writeBytes(path, makeWav(GetParam().spec, pcm16(values)));
+
+    WavStream wav;
+    ASSERT_TRUE(wav.openRead(path));
+    std::vector<float> out(16, 9.0f);
+    ASSERT_EQ(wav.read(out.data(), 16), int(values.size()));
+    for (std::size_t k = 0; k < values.size(); ++k)
+        EXPECT_FLOAT_EQ(out[k], values[k] / 32767.0f) << "frame " << k;
+}
+
+WavSpec withFmtSize(unsigned size)
+{
+    WavSpec s;
+    s.fmtSize = size;
+    return s;
+}
+
+WavSpec withChunksBefore(std::vector<Bytes> chunks)
+{
+    WavSpec s;
+    s.chunksBeforeData = std::move(chunks);
+    return s;
+}
+
+WavSpec withTrailingList()
+{
+    WavSpec s;
+    s.chunksAfterData = {chunk("LIST", Bytes(30, 'x'))};
+    return s;
+}
+
+WavSpec unfinishedRecording()
+{
+    WavSpec s;
+    s.dataSizeZero = true;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, WavStreamLayout,
+    ::testing::Values(LayoutCase{"plain_44_byte_header", WavSpec{}},
+                      LayoutCase{"fmt_of_18_bytes", withFmtSize(18)},
+                      LayoutCase{"list_and_fact_before_data",
+                                 withChunksBefore({chunk("LIST", Bytes(26, 'i')), chunk("fact", Bytes(4, 0))})},
+                      LayoutCase{"odd_sized_chunk_with_pad_byte", withChunksBefore({chunk("junk", Bytes(7, 0xAA))})},
+                      LayoutCase{"trailing_chunk_after_data", withTrailingList()},
+                      LayoutCase{"data_size_left_at_zero", unfinishedRecording()}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    Bytes file;
+    WavStream::ReadError error;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class WavStreamRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(WavStreamRefusal, OpenFailsAndReadsNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("bad.wav");
+    writeBytes(path, GetParam().file);
+    WavStream wav;
+    wav.setDiagnosticsEnabled(false);
+    EXPECT_FALSE(wav.openRead(path));
+    EXPECT_EQ(wav.readError(), GetParam().error);
+    EXPECT_FALSE(wav.isReadOpen());
+    float out[4] = {5, 5, 5, 5};
+    EXPECT_EQ(wav.read(out, 4), 0);
+}
+
+Bytes fileWith(unsigned tag, unsigned channels, unsigned bits)
+{
+    WavSpec s;
+    s.formatTag = tag;
+    s.channels = channels;
+    s.bits = bits;
+    return makeWav(s, Bytes(32, 0));
+}
+
+Bytes truncated(Bytes b, std::size_t size)
+{
+    b.resize(size);
+    return b;
+}
+
+Bytes notRiff()
+{
+    Bytes b = makeWav(WavSpec{}, pcm16({1, 2, 3}));
+    std::copy_n("RIFX", 4, b.begin());
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WavStreamRefusal,
+    ::testing::Values(RefusalCase{"float_samples", fileWith(3, 1, 32), WavStream::ReadError::UnsupportedFormat},
+                      RefusalCase{"three_channels", fileWith(1, 3, 16), WavStream::ReadError::UnsupportedChannels},
+                      RefusalCase{"twelve_bits", fileWith(1, 1, 12), WavStream::ReadError::UnsupportedSampleWidth},
+                      RefusalCase{"not_riff", notRiff(), WavStream::ReadError::NotWave},
+                      RefusalCase{"header_cut_short", truncated(makeWav(WavSpec{}, {}), 40),
+                                  WavStream::ReadError::NotWave},
+                      RefusalCase{"empty_file", Bytes{}, WavStream::ReadError::NotWave},
+                      RefusalCase{"text_file", Bytes(200, 'a'), WavStream::ReadError::NotWave}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(WavStreamRead, FloatFileIsNamedOnStandardError)
+{
+    TempDir dir;
+    const std::string path = dir.file("float.wav");
+    writeBytes(path, fileWith(3, 1, 32));
+    WavStream wav;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(wav.openRead(path));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Formato de audio nao suportado: 3\n");
+    EXPECT_EQ(wav.readFormat().formatTag, 3);
+}
+
+TEST(WavStreamRead, MissingFileReportsWhy)
+{
+    TempDir dir;
+    WavStream wav;
+    EXPECT_FALSE(wav.openRead(dir.file("nothing-here.wav")));
+    EXPECT_EQ(wav.readError(), WavStream::ReadError::CannotOpen);
+    EXPECT_NE(wav.readSystemError(), 0);
+}
+
+// ------------------------------------------------------------- round trips
+
+TEST(WavStreamRoundTrip, RecordingInAFolderWithAccentsReadsBack)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Gravações Tonvera Pro");
+    const std::string path = (dir.path() / "Gravações Tonvera Pro" / "14Dez2026_001.WAV").string();
+    std::vector<float> values(3000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::sin(0.01f * float(i)) * 0.8f;
+
+    WavStream writer;
+    ASSERT_TRUE(writer.openWrite(path, 44100));
+    ASSERT_TRUE(writer.write(values.data(), 1000));
+    ASSERT_TRUE(writer.write(values.data() + 1000, 2000));
+    ASSERT_TRUE(writer.closeWrite());
+
+    WavStream reader;
+    ASSERT_TRUE(reader.openRead(path));
+    EXPECT_TRUE(reader.hasReadHeader());
+    EXPECT_EQ(reader.readFormat().sampleRate, 44100);
+    EXPECT_EQ(reader.readDataOffset(), 44);
+    std::vector<float> back(3000);
+    ASSERT_EQ(reader.read(back.data(), 3000), 3000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_NEAR(back[i], values[i], 1.0 / 32767) << i;
+}
+
+TEST(WavStreamRoundTrip, NameWithoutWavCarriesRawSamples)
+{
+    TempDir dir;
+    const std::string path = dir.file("take.raw");
+    const float values[3] = {0.5f, -0.5f, 0.0f};
+    WavStream writer;
+    ASSERT_TRUE(writer.openWrite(path, 22050));
+    ASSERT_TRUE(writer.write(values, 3));
+    ASSERT_TRUE(writer.closeWrite());
+    EXPECT_EQ(readBytes(path).size(), 6u);
+
+    WavStream reader;
+    ASSERT_TRUE(reader.openRead(path));
+    EXPECT_FALSE(reader.hasReadHeader());
+    float back[3];
+    ASSERT_EQ(reader.read(back, 3), 3);
+    EXPECT_FLOAT_EQ(back[0], 16383.0f / 32767);
+    EXPECT_FLOAT_EQ(back[1], -16383.0f / 32767);
+}
+
+}  // namespace
