@@ -1,0 +1,107 @@
+#include "FreqPitchShifter.h"
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+using namespace testsignals;
+
+namespace {
+
+class FreqShifterBlock : public ::testing::TestWithParam<int> {};
+
+TEST_P(FreqShifterBlock, AnImpulseComesOutTwoBlocksLate)
+{
+    const int N = GetParam();
+    FreqPitchShifter shifter;
+    shifter.init(N, 22050);
+    EXPECT_EQ(shifter.latencySamples(), 2 * N);
+    std::vector<float> in(8 * N, 0.0f);
+    const int at = N + 37;
+    in[at] = 0.5f;
+    const auto out = runBlocks(shifter, in, N, 1.0f);
+    const auto peak = std::max_element(out.begin(), out.end(),
+                                       [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_EQ(peak - out.begin(), at + 2 * N);
+    EXPECT_GT(*peak, 0.3f);
+}
+
+TEST_P(FreqShifterBlock, FirstHopAfterResetIsSilent)
+{
+    const int N = GetParam();
+    const int S = N / 2;
+    FreqPitchShifter shifter;
+    shifter.init(N, 44100);
+    const auto loud = sine(44100, 440.0, 0.5, 6 * N);
+    runBlocks(shifter, loud, N, 1.3f);
+    shifter.reset();
+    std::vector<float> block(loud.begin(), loud.begin() + N);
+    shifter.process(block.data(), block.data(), 1.3f);
+    for (int i = 0; i < S; ++i)
+        ASSERT_EQ(block[i], 0.0f) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FreqShifterBlock, ::testing::Values(128, 256, 512, 1024));
+
+TEST(FreqShifter, FactorOneGivesTheSineOneAndAHalfTimesLouderTwoBlocksLate)
+{
+    const int N = 512, R = 22050;
+    FreqPitchShifter shifter;
+    shifter.init(N, R);
+    const double frequency = 40 * double(R) / (2 * N); // a bin centre
+    const auto in = sine(R, frequency, 0.2, 20 * N);
+    const auto out = runBlocks(shifter, in, N, 1.0f);
+    for (size_t i = 6 * N; i < out.size(); ++i)
+        ASSERT_NEAR(out[i], 1.5f * in[i - 2 * N], 2e-3) << i;
+}
+
+struct ShiftCase {
+    float factor;
+    double input;
+    double expected;
+};
+
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.input << "Hz_times_" << c.factor; }
+
+class FreqShifterFactor : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(FreqShifterFactor, MovesASineByTheFactor)
+{
+    const auto c = GetParam();
+    const int N = 1024, R = 44100;
+    FreqPitchShifter shifter;
+    shifter.init(N, R);
+    const auto in = sine(R, c.input, 0.3, 40 * N);
+    const auto out = runBlocks(shifter, in, N, c.factor);
+    const int from = 8 * N;
+    const double found = strongestFrequency(out.data() + from, int(out.size()) - from, R, 50.0, 4000.0, 1.0);
+    EXPECT_NEAR(found, c.expected, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, FreqShifterFactor,
+                         ::testing::Values(ShiftCase{ 2.0f, 500.0, 1000.0 }, ShiftCase{ 0.5f, 800.0, 400.0 },
+                                           ShiftCase{ 1.26f, 700.0, 882.0 }));
+
+TEST(FreqShifter, OutputNeverExceedsTheLimit)
+{
+    const int N = 256, R = 11025;
+    for (float f : { 0.5f, 1.0f, 2.0f }) {
+        FreqPitchShifter shifter;
+        shifter.init(N, R);
+        auto in = harmonic(R, 140.0, 11, 1.5, 20 * N);
+        const auto loudNoise = noise(2.0, 10 * N);
+        in.insert(in.end(), loudNoise.begin(), loudNoise.end());
+        const auto out = runBlocks(shifter, in, N, f);
+        float peak = 0.0f;
+        for (float v : out)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_LE(peak, 0.85f) << "factor " << f;
+        EXPECT_EQ(peak, 0.85f) << "a loud input reaches the limit";
+    }
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "TestSignals.h"
+#include "TimePitchShifter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+using namespace testsignals;
+
+namespace {
+
+struct Config {
+    int sampleRate;
+    int blockSize;
+};
+
+void PrintTo(const Config& c, std::ostream* os) { *os << c.sampleRate << "Hz_N" << c.blockSize; }
+
+class TimeShifterAtRate : public ::testing::TestWithParam<Config> {};
+
+TEST_P(TimeShifterAtRate, SilenceStaysSilentAndUnvoiced)
+{
+    const auto c = GetParam();
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.sampleRate);
+    EXPECT_EQ(shifter.latencySamples(), c.blockSize);
+    std::vector<float> block(c.blockSize);
+    for (int b = 0; b < 6; ++b) {
+        std::fill(block.begin(), block.end(), 0.0f);
+        shifter.process(block.data(), block.data(), 1.5f);
+        EXPECT_FALSE(shifter.lastBlockVoiced());
+        for (float v : block)
+            ASSERT_EQ(v, 0.0f);
+    }
+}
+
+// Below the voicing gate every block is unvoiced, whatever the factor, and
+// comes out exactly one block late.
+TEST_P(TimeShifterAtRate, QuietInputPassesThroughOneBlockLate)
+{
+    const auto c = GetParam();
+    const int N = c.blockSize;
+    TimePitchShifter shifter;
+    shifter.init(N, c.sampleRate);
+    const auto in = noise(1e-5, 8 * N);
+    const auto out = runBlocks(shifter, in, N, 1.7f);
+    for (int i = 0; i < N; ++i)
+        ASSERT_EQ(out[i], 0.0f);
+    for (size_t i = N; i < in.size(); ++i)
+        ASSERT_EQ(out[i], in[i - N]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, TimeShifterAtRate,
+                         ::testing::Values(Config{ 11025, 256 }, Config{ 22050, 512 }, Config{ 44100, 1024 },
+                                           Config{ 8000, 512 }));
+
+// A voice that stops: the last grain cross-fades into the input, and from
+// the block after that the input again passes unchanged, one block late.
+TEST(TimeShifter, AfterTheVoiceStopsTheInputPassesThroughAgain)
+{
+    const int N = 512, R = 22050;
+    TimePitchShifter shifter;
+    shifter.init(N, R);
+    auto in = harmonic(R, 170.0, 11, 0.25, 24 * N);
+    const auto quiet = noise(1e-5, 12 * N);
+    in.insert(in.end(), quiet.begin(), quiet.end());
+    std::vector<float> out(in.size());
+    std::vector<float> block(N);
+    int lastVoicedBlock = -1;
+    for (int b = 0; b < 36; ++b) {
+        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
+        shifter.process(block.data(), block.data(), 1.3f);
+        std::copy(block.begin(), block.end(), out.begin() + b * N);
+        if (shifter.lastBlockVoiced())
+            lastVoicedBlock = b;
+    }
+    ASSERT_GE(lastVoicedBlock, 20) << "the voice is voiced";
+    ASSERT_LE(lastVoicedBlock, 25) << "the quiet part is not";
+    for (size_t i = size_t(lastVoicedBlock + 2) * N; i < in.size(); ++i)
+        ASSERT_EQ(out[i], in[i - N]) << i;
+    // The cross-fade block holds no jump beyond what the voice itself has.
+    float largestStep = 0.0f;
+    for (size_t i = size_t(lastVoicedBlock) * N; i < size_t(lastVoicedBlock + 2) * N; ++i)
+        largestStep = std::max(largestStep, std::fabs(out[i] - out[i - 1]));
+    EXPECT_LT(largestStep, 0.2f);
+}
+
+TEST(TimeShifter, MaxPeriodFollowsTheLowestUsablePitch)
+{
+    TimePitchShifter shifter;
+    shifter.init(1024, 44100);
+    EXPECT_EQ(shifter.maxPeriodSamples(), 917);
+    shifter.init(256, 11025);
+    EXPECT_EQ(shifter.maxPeriodSamples(), 229);
+}
+
+// With a steady period the synthesis marks fall on the analysis marks and
+// neighbouring grain halves sum to one, so factor 1 gives the input back.
+TEST(TimeShifter, FactorOneReconstructsASteadyVoice)
+{
+    const int N = 256, R = 11025;
+    TimePitchShifter shifter;
+    shifter.init(N, R);
+    const auto in = harmonic(R, R / 75.0, 11, 0.25, 40 * N);
+    const auto out = runBlocks(shifter, in, N, 1.0f);
+    EXPECT_TRUE(shifter.lastBlockVoiced());
+    EXPECT_NEAR(shifter.lastPeriod(), 75, 1);
+    double worst = 0.0;
+    for (size_t i = 4 * N; i < in.size(); ++i)
+        worst = std::max(worst, double(std::fabs(out[i] - in[i - N])));
+    EXPECT_LT(worst, 1e-4);
+}
+
+class TimeShifterFactor : public ::testing::TestWithParam<float> {};
+
+TEST_P(TimeShifterFactor, MovesTheFundamentalOfA150HzVoice)
+{
+    const float f = GetParam();
+    const int N = 256, R = 11025;
+    TimePitchShifter shifter;
+    shifter.init(N, R);
+    const auto in = harmonic(R, 150.0, 11, 0.25, 86 * N); // 2 s
+    const auto out = runBlocks(shifter, in, N, f);
+    EXPECT_TRUE(shifter.lastBlockVoiced());
+    EXPECT_NEAR(shifter.lastPeriod(), R / 150.0, 1.0);
+
+    const int from = 20 * N;
+    const int length = int(out.size()) - from;
+    const double expected = 150.0 * f;
+    const double found = lowestStrongPeak(out.data() + from, length, R, 40.0, 700.0, 0.5, 0.1);
+    EXPECT_NEAR(found, expected, expected * 0.02);
+    // Not merely a comb that happens to include the target: the old
+    // fundamental is gone when the new one is not one of its multiples.
+    if (f < 1.0f) {
+        const double atTarget = magnitudeAt(out.data() + from, length, R, found);
+        EXPECT_GT(atTarget, 0.1 * magnitudeAt(out.data() + from, length, R, 150.0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, TimeShifterFactor, ::testing::Values(0.5f, 0.75f, 1.5f, 2.0f));
+
+TEST(TimeShifter, OutputNeverExceedsTheLimit)
+{
+    const int N = 512, R = 22050;
+    for (float f : { 0.5f, 1.0f, 2.0f }) {
+        TimePitchShifter shifter;
+        shifter.init(N, R);
+        auto in = harmonic(R, 130.0, 11, 1.2, 30 * N);
+        const auto loudNoise = noise(3.0, 10 * N);
+        in.insert(in.end(), loudNoise.begin(), loudNoise.end());
+        const auto out = runBlocks(shifter, in, N, f);
+        float peak = 0.0f;
+        for (float v : out)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_LE(peak, 0.85f) << "factor " << f;
+        EXPECT_EQ(peak, 0.85f) << "a loud input reaches the limit";
+    }
+}
+
+// reset must forget everything a run left behind: a reset shifter and a new
+// one give the same output, with input and output in separate buffers too.
+TEST(TimeShifter, ResetGivesTheStateOfAFreshShifter)
+{
+    const int N = 512, R = 22050;
+    auto voice = harmonic(R, 180.0, 9, 0.3, 12 * N);
+    const auto hiss = noise(0.05, 12 * N);
+    for (size_t i = 0; i < voice.size(); ++i)
+        voice[i] += hiss[i];
+
+    TimePitchShifter used;
+    used.init(N, R);
+    runBlocks(used, voice, N, 1.4f);
+    used.reset();
+
+    TimePitchShifter fresh;
+    fresh.init(N, R);
+    const auto expected = runBlocks(fresh, voice, N, 0.8f);
+
+    std::vector<float> out(N);
+    for (int b = 0; b < 12; ++b) {
+        used.process(voice.data() + b * N, out.data(), 0.8f);
+        for (int i = 0; i < N; ++i)
+            ASSERT_EQ(out[i], expected[b * N + i]) << "block " << b << " sample " << i;
+    }
+}
+
+} // namespace
