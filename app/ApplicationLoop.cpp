@@ -1,0 +1,61 @@
+#include "ApplicationLoop.h"
+
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QStyle>
+#include <QTranslator>
+
+// The catalogues are compiled into tv_app, a static library: naming their
+// bundle here keeps it linked in and registered.
+static void registerTranslationBundle()
+{
+    Q_INIT_RESOURCE(tv_translations);
+}
+
+QString catalogueFor(int language)
+{
+    return language == QLocale::English ? QStringLiteral(":/translations/translations/zovozivazi_en")
+                                        : QStringLiteral(":/translations/translations/zovozivazi_pt");
+}
+
+QString applyApplicationStyle()
+{
+    // Qt 5 has Cleanlooks only through a style plug-in.
+    for (const char* name : {"Cleanlooks", "Fusion"}) {
+        if (QApplication::setStyle(QString::fromLatin1(name)))
+            return QString::fromLatin1(name);
+    }
+    return QApplication::style() ? QApplication::style()->objectName() : QString();
+}
+
+int runApplicationLoop(int& argc, char** argv)
+{
+    registerTranslationBundle();
+    int language = QLocale::Portuguese;
+    for (;;) {
+        auto* application = new QApplication(argc, argv);
+        auto* translator = new QTranslator;
+        // A missing catalogue leaves the translator empty: the Portuguese source texts show.
+        translator->load(catalogueFor(language));
+        application->installTranslator(translator);
+        applyApplicationStyle();
+
+        auto* window = new MainWindow(language);
+        window->show();
+        QObject::connect(application, &QApplication::lastWindowClosed, application, &QApplication::quit);
+        application->exec();
+
+        const bool restart = window->restartRequested();
+        language = window->language();
+        application->removeTranslator(translator);
+        // Taken down in this order also on the way out, so the engine closes
+        // its audio stream and releases the device before the process ends.
+        delete window;
+        delete translator;
+        delete application;
+        if (!restart)
+            return 0;
+    }
+}

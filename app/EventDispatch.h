@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <functional>
+
+class QEvent;
+
+// Which handler carries out each of the window's command events. The window's
+// event filter first drops superseded events (Evento), then asks this table.
+//
+// GUI thread only.
+class EventDispatch {
+public:
+    using Handler = std::function<void()>;
+
+    // Replaces any handler the type had.
+    void on(int type, Handler handler) { handlers_.insert(type, std::move(handler)); }
+    bool handles(int type) const { return handlers_.contains(type); }
+
+    // Runs the handler of the event's type; false when the type has none.
+    bool dispatch(const QEvent* event) const;
+
+private:
+    QHash<int, Handler> handlers_;
+};

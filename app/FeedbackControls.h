@@ -1,0 +1,60 @@
+#pragma once
+
+class MainWindow;
+
+// The live-feedback side of the main window: the delay, pitch and volume
+// sliders with their displays and meters, the algorithm choice, the bypass box
+// and the start of a run.
+//
+// The window's slots record the user's value here and post an event; the
+// apply* methods, run when the event is handled, write the value into the
+// effect processor and the engine. So a burst of slider moves costs one update.
+//
+// GUI thread only. The engine and effect processor fields written while a
+// stream runs (gain, bypass, delay, pitch) are atomics read by the callback.
+class FeedbackControls {
+public:
+    explicit FeedbackControls(MainWindow& window);
+    FeedbackControls(const FeedbackControls&) = delete;
+    FeedbackControls& operator=(const FeedbackControls&) = delete;
+
+    // Window set-up, before the sliders are connected: the stored values (or
+    // the defaults when autoSave is off) on the sliders, the processor and the engine.
+    void restoreParameters();
+
+    // --- What the slots record ---
+    void delayMoved(int value);    // every value change of the delay slider
+    void delayReleased();          // end of a drag
+    void pitchChanged(int value);
+    void volumeChanged(int value);
+    void bypassRequested(bool on);
+    // Applied at once: the algorithm can only change while nothing runs.
+    void algorithmChosen();
+
+    // --- Carried out from the window's events ---
+    void applyDelay();
+    void applyPitch();
+    void applyVolume();
+    void applyBypass();
+    void startFeedback();
+
+    int delay() const { return delay_; }
+    int pitch() const { return pitch_; }
+    int volume() const { return volume_; }
+    int algorithm() const { return algorithm_; }
+    bool bypass() const { return bypass_; }
+    float pitchRatio() const { return pitchRatio_; }
+    float volumeRatio() const { return volumeRatio_; }
+
+private:
+    void showRealDelay();
+
+    MainWindow& window_;
+    int delay_ = 40;       // ms
+    int pitch_ = 0;        // -100 .. 100
+    int volume_ = 50;      // 0 .. 100
+    int algorithm_ = 0;    // 0 time domain, 1 frequency domain
+    bool bypass_ = false;  // as the user asked
+    float pitchRatio_ = 0.0f;   // as last applied
+    float volumeRatio_ = 0.0f;  // as last applied
+};

@@ -1,0 +1,458 @@
+#include "MainWindow.h"
+
+#include "ActionButton.h"
+#include "AppIdentity.h"
+#include "AppOptions.h"
+#include "AudioOperations.h"
+#include "CollapsiblePanels.h"
+#include "DrawPlots.h"
+#include "EffectProcessor.h"
+#include "EngineErrors.h"
+#include "Evento.h"
+#include "FeedbackControls.h"
+#include "FilePanel.h"
+#include "HelpLauncher.h"
+#include "ImageExpand.h"
+#include "ModeController.h"
+#include "Pictures.h"
+#include "RealDelayDisplay.h"
+#include "StartupCheck.h"
+#include "SystemTray.h"
+#include "UserPrompt.h"
+#include "WindowClosing.h"
+#include "WindowWidgets.h"
+#include "poeImagem.h"
+#include "ui_guiApp.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLocale>
+#include <QTimer>
+
+namespace {
+
+QString helpProfileFor(int language)
+{
+    return language == QLocale::English ? QStringLiteral("help/en/helpIndex.adp")
+                                        : QStringLiteral("help/pt/helpIndex.adp");
+}
+
+// poeImagem leaves the picture on its parent and is not needed afterwards.
+void paintBackground(QWidget* widget, const char* picture)
+{
+    delete new poeImagem(widget, QString::fromLatin1(picture));
+}
+
+} // namespace
+
+MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
+    : form_(std::make_unique<Ui::guiAppClass>())
+    , language_(language)
+{
+    tv::initPictures();
+    form_->setupUi(this);
+    setWindowTitle(appName());
+
+    help_ = std::make_unique<HelpLauncher>(helpProfileFor(language_));
+    createEngineAndSettings(locations);
+
+    options_ = new AppOptions(this, engine_.get(), settings_.get());
+
+    processor_ = std::make_unique<EffectProcessor>();
+    engine_->setEffectProcessor(processor_.get());
+
+    plots_ = std::make_unique<DrawPlots>(form_->timePlotBox, form_->specPlotBox, engine_.get());
+    engine_->setSampleTap(plots_.get());
+
+    registerEventHandlers();
+    qApp->installEventFilter(this);
+
+    setUpWidgets();
+    tray_ = std::make_unique<SystemTray>(*this);
+    connectSignals();
+    plots_->updateScales();
+
+    tickTimer_ = new QTimer(this);
+    connect(tickTimer_, &QTimer::timeout, this, &MainWindow::timer_overflow);
+
+    setMode(devicesUsable_ ? Idle : NoDevices);
+
+    move(200, 200);
+    show();
+    postEvent(WindowEvent::StartUp);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    // The dialog holds the engine and the store; it goes before them. The
+    // engine goes next: it waits for a running callback to finish, which still
+    // uses the effect processor and the plot worker.
+    if (options_) {
+        options_->done(0);
+        delete options_;
+        options_ = nullptr;
+    }
+    engine_.reset();
+    settings_.reset();
+    processor_.reset();
+    plots_.reset();
+}
+
+void MainWindow::createEngineAndSettings(const AppSettings::Locations& locations)
+{
+    engine_ = std::make_unique<AudioOperations>();
+    settings_ = std::make_unique<AppSettings>(locations);
+    const bool readOk = settings_->read();
+    const StartupCheck check = checkStoredSettings(*settings_, readOk, *engine_);
+    devicesUsable_ = check.devicesUsable;
+    startupMessage_ = check.message;
+    engine_->setSettings(settings_.get());
+}
+
+void MainWindow::registerEventHandlers()
+{
+    dispatch_.on(WindowEvent::PlayFile, [this] { files_->playEvent(); });
+    dispatch_.on(WindowEvent::OpenFile, [this] { files_->openFileEvent(); });
+    dispatch_.on(WindowEvent::NewFile, [this] { files_->newFileEvent(); });
+    dispatch_.on(WindowEvent::Bypass, [this] { feedback_->applyBypass(); });
+    dispatch_.on(WindowEvent::StartFeedback, [this] { feedback_->startFeedback(); });
+    dispatch_.on(WindowEvent::StartRecording, [this] { files_->recordEvent(); });
+    dispatch_.on(WindowEvent::EngineStopped, [this] { engineStopped(); });
+    dispatch_.on(WindowEvent::Tick, [this] { files_->tickEvent(); });
+    dispatch_.on(WindowEvent::Delay, [this] { feedback_->applyDelay(); });
+    dispatch_.on(WindowEvent::Pitch, [this] { feedback_->applyPitch(); });
+    dispatch_.on(WindowEvent::Volume, [this] { feedback_->applyVolume(); });
+    dispatch_.on(WindowEvent::StartUp, [this] { runStartupActions(); });
+}
+
+void MainWindow::setUpWidgets()
+{
+    setTexts();
+
+    form_->vboxLayout->setContentsMargins(5, 0, 5, 0);
+    form_->centralwidget->setContentsMargins(0, 0, 0, 0);
+    paintBackground(form_->copyright, ":/image/quilloncopyright.png");
+    paintBackground(form_->timePlotBox, ":/image/timeplot.png");
+    paintBackground(form_->specPlotBox, ":/image/specplot.png");
+
+    widgets_ = std::make_unique<WindowWidgets>(*form_);
+    panels_ = std::make_unique<CollapsiblePanels>(*this, *form_, *widgets_, [this] { refreshPlotPanels(); });
+    // The full height is taken while every panel is still in place.
+    panels_->rememberFullSize();
+    panels_->hideAll();
+
+    files_ = std::make_unique<FilePanel>(*this);
+    feedback_ = std::make_unique<FeedbackControls>(*this);
+    realDelay_ = std::make_unique<RealDelayDisplay>(form_->realDelayLabel);
+    modes_ = std::make_unique<ModeController>(
+        *form_, *widgets_,
+        ModeController::Hooks{[this] { update_bypass(false); }, [this] { files_->clearCurrentFile(); },
+                              [this] { files_->redisplayCurrentFile(); }, [this] { files_->resetTimeDisplay(); },
+                              [this] { tray_->refreshMenu(); }});
+    closing_ = std::make_unique<WindowClosing>(*this);
+
+    const SettingsValues& panelsFrom = settings_->autoSave ? static_cast<const SettingsValues&>(*settings_)
+                                                           : settings_->defaults();
+    panels_->restore(panelsFrom.fileVis, panelsFrom.timeVis, panelsFrom.specVis);
+
+    feedback_->restoreParameters();
+    files_->restoreAtStartup();
+
+    closing_->setConfirmOnClose(true);
+}
+
+void MainWindow::setTexts()
+{
+    // The form sets these too; setting them again here puts every text in the
+    // window's own translation context as well.
+    const QString name = appName();
+    Ui::guiAppClass& f = *form_;
+    f.paramsBoxLabel->setText(tr("Parâmetros de biofeedback"));
+    f.filePlotLabel->setText(tr("Gravar / Ouvir biofeedback"));
+    f.timePlotLabelBox->setText(tr("Representação temporal do sinal de entrada"));
+    f.spectralLabel->setText(tr("Representação espectral do sinal de entrada"));
+
+    f.delayLabel->setText(tr("Atraso"));
+    f.delaySlider->setToolTip(tr("Ajustar atraso"));
+    f.delayValEdit->setToolTip(tr("Atraso actual"));
+    f.pitchLabel->setText(tr("Pitch"));
+    f.pitchSlider->setToolTip(tr("Modificar tonalidade"));
+    f.pitchValEdit->setToolTip(tr("Pitch actual"));
+    f.volumeLabel->setText(tr("Volume"));
+    f.volumeSlider->setToolTip(tr("Ajustar volume"));
+    f.volumeValEdit->setToolTip(tr("Volume actual"));
+    f.bypassCheckBox->setText(tr("Bypass do áudio"));
+    f.tpitchBtn->setText(tr("Processamento no tempo"));
+    f.fpitchBtn->setText(tr("Processamento na frequência"));
+
+    f.fileLabel->setText(tr("Ficheiro actual"));
+
+    f.helpButton->setText(tr("Ajuda"));
+    f.helpButton->setToolTip(tr("Ajuda do %1").arg(name));
+    f.optButton->setText(tr("Opções"));
+    f.optButton->setToolTip(tr("Opções do %1").arg(name));
+    f.closeButton->setText(tr("Sair"));
+    f.closeButton->setToolTip(tr("Sair do %1").arg(name));
+}
+
+void MainWindow::connectSignals()
+{
+    connect(engine_.get(), &AudioOperations::audioStop, this, &MainWindow::stop_audio_byaudioops);
+    connect(engine_.get(), &AudioOperations::throwErrorSignal, this, &MainWindow::decode_error_message);
+
+    Ui::guiAppClass& f = *form_;
+    connect(f.delaySlider, &QSlider::valueChanged, this, &MainWindow::update_delay_valuechange);
+    connect(f.delaySlider, &QSlider::sliderReleased, this, &MainWindow::update_delay_released);
+    connect(f.pitchSlider, &QSlider::valueChanged, this, &MainWindow::update_pitch);
+    connect(f.volumeSlider, &QSlider::valueChanged, this, &MainWindow::update_volume);
+    connect(f.tpitchBtn, &QRadioButton::clicked, this, &MainWindow::update_algorithm);
+    connect(f.fpitchBtn, &QRadioButton::clicked, this, &MainWindow::update_algorithm);
+    connect(f.bypassCheckBox, &QCheckBox::toggled, this, &MainWindow::update_bypass);
+    connect(f.helpButton, &QPushButton::clicked, this, &MainWindow::open_help);
+    connect(f.optButton, &QPushButton::clicked, this, &MainWindow::open_option_dialog);
+    connect(f.closeButton, &QPushButton::clicked, this, &MainWindow::close);
+
+    WindowWidgets& w = *widgets_;
+    const auto clicked = qOverload<>(&ActionButton::actived);
+    connect(w.startFeedbackButton, clicked, this, &MainWindow::start_feedback);
+    connect(w.stopFeedbackButton, clicked, this, &MainWindow::stop_audio);
+    connect(w.recordButton, clicked, this, &MainWindow::start_recording_file);
+    connect(w.playFileButton, clicked, this, &MainWindow::start_playing_file);
+    connect(w.stopPlaybackButton, clicked, this, &MainWindow::stop_audio);
+    connect(w.openFileButton, clicked, this, &MainWindow::open_file);
+    connect(w.newFileButton, clicked, this, &MainWindow::new_file);
+    connect(w.fileHeader, &ImageExpand::shownew, this, &MainWindow::show_hide_fileBox);
+    connect(w.timeHeader, &ImageExpand::shownew, this, &MainWindow::show_hide_timePlot);
+    connect(w.spectralHeader, &ImageExpand::shownew, this, &MainWindow::show_hide_specPlot);
+}
+
+void MainWindow::requestRestart(int language)
+{
+    language_ = language;
+    restartRequested_ = true;
+}
+
+int MainWindow::mode() const
+{
+    return modes_->mode();
+}
+
+void MainWindow::setMode(int mode)
+{
+    modes_->setMode(mode);
+}
+
+void MainWindow::postEvent(int type)
+{
+    Evento::post(this, type);
+}
+
+void MainWindow::refreshPlotPanels()
+{
+    plots_->setVisible(form_->timePlotBox->isVisible(), form_->specPlotBox->isVisible());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (Evento::isSuperseded(event))
+        return true;
+    if (minimisedIntoTray(watched, event))
+        return true;
+    // Only this window's own events: another window of the process (there is
+    // one per instance, but tests make several) handles its own.
+    if (watched == this && dispatch_.dispatch(event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::minimisedIntoTray(QObject* watched, QEvent* event)
+{
+    if (watched != this || event->type() != QEvent::WindowStateChange || windowState() != Qt::WindowMinimized)
+        return false;
+    // Without a tray icon to bring it back, the window minimises as any other.
+    if (!tray_ || !tray_->canTakeWindow())
+        return false;
+    closing_->setConfirmOnClose(false);
+    QCoreApplication::postEvent(this, new QCloseEvent);
+    event->ignore();
+    return true;
+}
+
+void MainWindow::runStartupActions()
+{
+    if (settings_->firstExecution || settings_->settingsInvalid) {
+        UserPrompt::information(this, appName(), startupMessage_);
+        open_option_dialog();
+    } else if (settings_->autoStart) {
+        // Straight to the start event: the plot flags were set when the panels were restored.
+        postEvent(WindowEvent::StartFeedback);
+    }
+}
+
+void MainWindow::engineStopped()
+{
+    plots_->stopPlots();
+    if (tickTimer_->isActive())
+        tickTimer_->stop();
+    realDelay_->showStopped();
+    setMode(Idle);
+}
+
+// --- Live feedback ---
+
+void MainWindow::update_delay_valuechange(int value)
+{
+    feedback_->delayMoved(value);
+}
+
+void MainWindow::update_delay_released()
+{
+    feedback_->delayReleased();
+}
+
+void MainWindow::update_pitch(int value)
+{
+    feedback_->pitchChanged(value);
+}
+
+void MainWindow::update_volume(int value)
+{
+    feedback_->volumeChanged(value);
+}
+
+void MainWindow::update_algorithm()
+{
+    feedback_->algorithmChosen();
+}
+
+void MainWindow::update_bypass(bool state)
+{
+    feedback_->bypassRequested(state);
+}
+
+void MainWindow::update_tray_bypass()
+{
+    update_bypass(!feedback_->bypass());
+}
+
+void MainWindow::start_feedback()
+{
+    refreshPlotPanels();
+    postEvent(WindowEvent::StartFeedback);
+}
+
+void MainWindow::stop_audio()
+{
+    engine_->requestStop();
+}
+
+void MainWindow::open_option_dialog()
+{
+    if (!options_->execOptions(files_->hasCurrentFile()))
+        return;
+    update_algorithm();
+    engine_->setPlayFileName(QString());
+    plots_->updateScales();
+    setMode(Idle);
+}
+
+// --- The engine's reports ---
+
+void MainWindow::stop_audio_byaudioops()
+{
+    postEvent(WindowEvent::EngineStopped);
+}
+
+void MainWindow::decode_error_message()
+{
+    const QString text = engineErrorText(engine_->errorCode());
+    if (!text.isEmpty())
+        UserPrompt::information(this, appName(), text);
+}
+
+// --- The file panel ---
+
+void MainWindow::open_file()
+{
+    postEvent(WindowEvent::OpenFile);
+}
+
+void MainWindow::new_file()
+{
+    postEvent(WindowEvent::NewFile);
+}
+
+void MainWindow::start_playing_file()
+{
+    refreshPlotPanels();
+    postEvent(WindowEvent::PlayFile);
+}
+
+void MainWindow::start_recording_file()
+{
+    refreshPlotPanels();
+    postEvent(WindowEvent::StartRecording);
+}
+
+void MainWindow::timer_overflow()
+{
+    postEvent(WindowEvent::Tick);
+}
+
+// --- Panels, tray, help and language ---
+
+void MainWindow::show_hide_fileBox()
+{
+    panels_->toggleFile();
+}
+
+void MainWindow::show_hide_timePlot()
+{
+    panels_->toggleTime();
+}
+
+void MainWindow::show_hide_specPlot()
+{
+    panels_->toggleSpectral();
+}
+
+void MainWindow::show_app()
+{
+    tray_->restoreWindow();
+}
+
+void MainWindow::tray_icon_activated(QSystemTrayIcon::ActivationReason reason)
+{
+    tray_->iconActivated(int(reason));
+}
+
+void MainWindow::open_help()
+{
+    if (help_->hasWindow()) {
+        help_->showWindow();
+        return;
+    }
+    UserPrompt::critical(this, appName(), tr("Não foi possível carregar o ficheiro de ajuda do %1").arg(appName()));
+}
+
+void MainWindow::call_select_language_english()
+{
+    closing_->chooseLanguage(QLocale::English);
+}
+
+void MainWindow::call_select_language_portuguese()
+{
+    closing_->chooseLanguage(QLocale::Portuguese);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    closing_->handle(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    // The window's size is fixed by the panel rule; nothing follows a resize.
+    event->accept();
+}

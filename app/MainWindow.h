@@ -1,0 +1,158 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "EventDispatch.h"
+#include "WindowMode.h"
+
+#include <QMainWindow>
+#include <QSystemTrayIcon>
+#include <QString>
+#include <memory>
+
+class AppOptions;
+class AudioOperations;
+class CollapsiblePanels;
+class DrawPlots;
+class EffectProcessor;
+class FeedbackControls;
+class FilePanel;
+class HelpLauncher;
+class ModeController;
+class QTimer;
+class RealDelayDisplay;
+class SystemTray;
+class WindowClosing;
+class WindowWidgets;
+namespace Ui { class guiAppClass; }
+
+// The main window of one application instance. It owns, for its whole life,
+// the settings store, the audio engine and its effect processor, the options
+// dialog, the plot worker and every widget.
+//
+// Every user command is a slot that records what it needs and posts an Evento
+// to the window; the window's event filter (installed on the application) then
+// carries out only the newest event of each type. The work itself is done by
+// the helpers below: FeedbackControls (live feedback), FilePanel (recording and
+// playback files, the clock), CollapsiblePanels (panels and window size),
+// SystemTray, WindowClosing, and ModeController (which controls are usable).
+//
+// GUI thread only. The engine's audioStop() may be emitted on the audio
+// callback thread; it reaches stop_audio_byaudioops() queued on the GUI thread.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // language: a QLocale::Language value; 31 is English, anything else Portuguese.
+    // Settings are read from the user's own INI file unless other locations are given.
+    explicit MainWindow(int language, const AppSettings::Locations& locations = AppSettings::standardLocations());
+    ~MainWindow() override;
+
+    // Read by the entry loop once the event loop has ended.
+    int language() const { return language_; }
+    bool restartRequested() const { return restartRequested_; }
+    // Asks the entry loop to build the application again in that language.
+    void requestRestart(int language);
+
+    int mode() const;
+    void setMode(int mode);
+
+    // Posts a new Evento of that type to this window.
+    void postEvent(int type);
+    // The message prepared during construction for the start-up event; empty
+    // when there is nothing to say.
+    const QString& startupMessage() const { return startupMessage_; }
+
+    // The parts the window's helpers (and tests) work with.
+    Ui::guiAppClass& form() { return *form_; }
+    WindowWidgets& widgets() { return *widgets_; }
+    AudioOperations& engine() { return *engine_; }
+    AppSettings& settings() { return *settings_; }
+    AppOptions& options() { return *options_; }
+    EffectProcessor& processor() { return *processor_; }
+    DrawPlots& plots() { return *plots_; }
+    QTimer& tickTimer() { return *tickTimer_; }
+    HelpLauncher& help() { return *help_; }
+    ModeController& modes() { return *modes_; }
+    FeedbackControls& feedback() { return *feedback_; }
+    FilePanel& files() { return *files_; }
+    CollapsiblePanels& panels() { return *panels_; }
+    SystemTray& tray() { return *tray_; }
+    WindowClosing& closing() { return *closing_; }
+    RealDelayDisplay& realDelay() { return *realDelay_; }
+
+    // Tells the plot worker which plot panels are open.
+    void refreshPlotPanels();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    // Live feedback.
+    void update_delay_valuechange(int value);
+    void update_delay_released();
+    void update_pitch(int value);
+    void update_volume(int value);
+    void update_algorithm();
+    void update_bypass(bool state);
+    void update_tray_bypass();
+    void start_feedback();
+    void stop_audio();
+    void open_option_dialog();
+
+    // The engine's reports.
+    void stop_audio_byaudioops();
+    void decode_error_message();
+
+    // The file panel.
+    void open_file();
+    void new_file();
+    void start_playing_file();
+    void start_recording_file();
+    void timer_overflow();
+
+    // Panels, tray, help and language.
+    void show_hide_fileBox();
+    void show_hide_timePlot();
+    void show_hide_specPlot();
+    void show_app();
+    void tray_icon_activated(QSystemTrayIcon::ActivationReason reason);
+    void open_help();
+    void call_select_language_english();
+    void call_select_language_portuguese();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createEngineAndSettings(const AppSettings::Locations& locations);
+    void registerEventHandlers();
+    void setUpWidgets();
+    void setTexts();
+    void connectSignals();
+    bool minimisedIntoTray(QObject* watched, QEvent* event);
+    void runStartupActions();
+    void engineStopped();
+
+    std::unique_ptr<Ui::guiAppClass> form_;
+    int language_;
+    bool restartRequested_ = false;
+    QString startupMessage_;
+    bool devicesUsable_ = false;
+
+    std::unique_ptr<HelpLauncher> help_;
+    std::unique_ptr<AudioOperations> engine_;
+    std::unique_ptr<AppSettings> settings_;
+    AppOptions* options_ = nullptr;  // a child dialog, deleted explicitly first
+    std::unique_ptr<EffectProcessor> processor_;
+    std::unique_ptr<DrawPlots> plots_;
+    std::unique_ptr<WindowWidgets> widgets_;
+    std::unique_ptr<ModeController> modes_;
+    std::unique_ptr<FeedbackControls> feedback_;
+    std::unique_ptr<FilePanel> files_;
+    std::unique_ptr<CollapsiblePanels> panels_;
+    std::unique_ptr<SystemTray> tray_;
+    std::unique_ptr<WindowClosing> closing_;
+    std::unique_ptr<RealDelayDisplay> realDelay_;
+    QTimer* tickTimer_ = nullptr;
+    EventDispatch dispatch_;
+};

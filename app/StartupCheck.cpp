@@ -1,0 +1,65 @@
+#include "StartupCheck.h"
+
+#include "AppIdentity.h"
+#include "AppSettings.h"
+#include "AudioOperations.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString welcomeMessage()
+{
+    return QCoreApplication::translate(
+               "MainWindow",
+               "Bem vindo ao %1.\nNeste momento não existem quaisquer dispositivos de áudio pré-definidos.\n"
+               "Por favor seleccione um dispositivo compatível do menu de opções da aplicação.")
+        .arg(appName());
+}
+
+QString deviceErrorMessage()
+{
+    return QCoreApplication::translate(
+               "MainWindow",
+               "Ocorreu um erro ao carregar as definições dos dispositivos\nde áudio utilizados pelo %1.\n"
+               "Por favor seleccione um dispositivo compatível do menu de opções da aplicação.")
+        .arg(appName());
+}
+
+bool storedDevicesOpen(const AppSettings& s, AudioOperations& engine)
+{
+    // The "Record" keys hold the output device, the "PlayBack" keys the input.
+    return engine.testAudioConfig(s.recordDeviceId, s.recordDeviceChannels, s.playBackDeviceId,
+                                  s.playBackDeviceChannels, s.sampleRate, s.bufferSize, s.nmrBuffers,
+                                  s.apiNumber);
+}
+
+} // namespace
+
+StartupCheck checkStoredSettings(AppSettings& settings, bool readOk, AudioOperations& engine)
+{
+    StartupCheck result;
+    if (settings.firstExecution) {
+        settings.resetToDefaults();
+        settings.settingsInvalid = true;
+        result.message = welcomeMessage();
+    } else if (readOk && storedDevicesOpen(settings, engine)) {
+        settings.settingsInvalid = false;
+        result.devicesUsable = true;
+    } else {
+        settings.settingsInvalid = true;
+        result.message = deviceErrorMessage();
+    }
+    copyAudioConfig(settings, engine);
+    return result;
+}
+
+void copyAudioConfig(const AppSettings& s, AudioOperations& engine)
+{
+    engine.setInputDevice(s.playBackDeviceId, s.playBackDeviceChannels);
+    engine.setOutputDevice(s.recordDeviceId, s.recordDeviceChannels);
+    engine.setSampleRate(s.sampleRate);
+    engine.setBufferSize(s.bufferSize);
+    engine.setNumberOfBuffers(s.nmrBuffers);
+    engine.setApiNumber(s.apiNumber);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class AppSettings;
+class AudioOperations;
+
+// What the window learns from the stored settings before it is first shown:
+// whether the stored devices can be used, and what to tell the user once the
+// event loop runs.
+struct StartupCheck {
+    bool devicesUsable = false;
+    QString message;  // empty when there is nothing to say
+};
+
+// Decides from the store just read (readOk: what read() returned), testing the
+// stored devices on the engine when the file was good. Sets or clears the
+// store's settingsInvalid and, in every case, hands the stored audio
+// configuration to the engine.
+//
+// GUI thread; the engine must be stopped.
+StartupCheck checkStoredSettings(AppSettings& settings, bool readOk, AudioOperations& engine);
+
+// Copies devices, channels, rate, buffer size, number of buffers and API from
+// the store into the engine.
+void copyAudioConfig(const AppSettings& settings, AudioOperations& engine);

@@ -1,0 +1,128 @@
+#include "AppTestSupport.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QThread>
+
+namespace apptest {
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "tv_app_test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+PromptRecorder::PromptRecorder()
+{
+    UserPrompt::setHandler([this](const UserPrompt::Request& request) {
+        shown.push_back(request);
+        return answer;
+    });
+}
+
+PromptRecorder::~PromptRecorder()
+{
+    UserPrompt::setHandler({});
+}
+
+QStringList PromptRecorder::texts() const
+{
+    QStringList result;
+    for (const auto& request : shown)
+        result << request.text;
+    return result;
+}
+
+ModalDialogs::ModalDialogs(Handler handler)
+    : handler_(std::move(handler))
+{
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start();
+}
+
+ModalDialogs::~ModalDialogs()
+{
+    timer_.stop();
+}
+
+void ModalDialogs::poll()
+{
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible())
+        return;
+    seen << QString::fromLatin1(dialog->metaObject()->className());
+    if (handler_)
+        handler_(dialog);
+    else
+        dialog->reject();
+}
+
+SettingsFolder::SettingsFolder() = default;
+
+AppSettings::Locations SettingsFolder::locations() const
+{
+    AppSettings::Locations where;
+    where.iniFile = iniFile();
+    where.documentsFolder = dir_.filePath(QStringLiteral("Documents"));
+    return where;
+}
+
+QString SettingsFolder::iniFile() const
+{
+    return dir_.filePath(QStringLiteral("config/Config.ini"));
+}
+
+void SettingsFolder::write(std::function<void(AppSettings&)> tweak)
+{
+    AppSettings settings(locations());
+    settings.read();
+    if (tweak)
+        tweak(settings);
+    settings.write();
+}
+
+void SettingsFolder::writeJackDevices(int sampleRate, int bufferSize, std::function<void(AppSettings&)> tweak)
+{
+    write([&](AppSettings& s) {
+        s.setApiNumber(3);  // JACK
+        s.playBackDeviceId = 0;
+        s.playBackDeviceChannels = 1;
+        s.playBackDeviceName = QStringLiteral("system");
+        s.recordDeviceId = 0;
+        s.recordDeviceChannels = 2;
+        s.recordDeviceName = QStringLiteral("system");
+        s.sampleRate = sampleRate;
+        s.bufferSize = bufferSize;
+        s.nmrBuffers = 3;
+        s.firstExecution = false;
+        if (tweak)
+            tweak(s);
+    });
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace apptest
