@@ -59,9 +59,10 @@ const Picture catalogue[] = {
     {":image/systemtray/bypassenable-tray.png", trayIcon},
     {":image/systemtray/bypassdisable-tray.png", trayIcon},
     {":image/appicons/zovozivazi_16x16.png", trayIcon},
-    {":/image/options/logo-som.png", {64, 64}},
-    {":/image/options/warningexpand.png", {16, 16}},
-    {":/image/options/warningcollapse.png", {16, 16}},
+    // The options dialog's corner picture and its advanced-settings header.
+    {":/image/options/logo-som.png", {64, 48}},
+    {":/image/options/warningexpand.png", {22, 22}},
+    {":/image/options/warningcollapse.png", {22, 22}},
 };
 
 class CataloguedPicture : public ::testing::TestWithParam<Picture>

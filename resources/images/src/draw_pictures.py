@@ -167,9 +167,10 @@ def headers():
         # shown while the section is collapsed: click to open it
         "expand": header_toggle(11, TEAL_LIGHT, TEAL, TEAL_DEEP, glyph_triangle_right),
         "collapse": header_toggle(11, TEAL_LIGHT, TEAL, TEAL_DEEP, glyph_triangle_down),
-        "options/warningexpand": header_toggle(16, AMBER_LIGHT, AMBER, AMBER_DEEP,
+        # the options dialog's advanced-settings header is 22 x 22
+        "options/warningexpand": header_toggle(22, AMBER_LIGHT, AMBER, AMBER_DEEP,
                                                glyph_triangle_right),
-        "options/warningcollapse": header_toggle(16, AMBER_LIGHT, AMBER, AMBER_DEEP,
+        "options/warningcollapse": header_toggle(22, AMBER_LIGHT, AMBER, AMBER_DEEP,
                                                  glyph_triangle_down),
     }
 
@@ -242,9 +243,15 @@ def app_icon():
 
 
 def sound_logo():
-    size = 64
-    body, defs = mark(0, 0, size)
-    return svg(size, size, body, defs)
+    """The options dialog's corner picture (64 x 48): the mark with sound
+    spreading from it."""
+    w, h = 64, 48
+    body, defs = mark(2, 4, 40)
+    for r, opacity in ((9, 0.9), (15, 0.55)):
+        body += (f'<path d="M{44 + r * 0.35},{24 - r * 0.8} A{r},{r} 0 0 1 {44 + r * 0.35},{24 + r * 0.8}" '
+                 f'fill="none" stroke="{TEAL}" stroke-opacity="{opacity}" stroke-width="3" '
+                 f'stroke-linecap="round"/>')
+    return svg(w, h, body, defs)
 
 
 def copyright_panel():
