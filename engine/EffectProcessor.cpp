@@ -141,9 +141,11 @@ void EffectProcessor::process(float* in, float* out, bool bypass)
 {
     const int n = blockSize_;
     clean_ = false;
+    if (n <= 0)
+        return;  // no usable block size: the engine refuses such a run
     if (passThrough()) {
         if (out != in)
-            std::memmove(out, in, sizeof(float) * std::size_t(std::max(n, 0)));
+            std::memmove(out, in, sizeof(float) * std::size_t(n));
         return;
     }
     writeRing(in, n);

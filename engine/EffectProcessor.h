@@ -23,6 +23,9 @@ class PitchShifter;
 //   setRequestedBlockSize, setSampleRate, setAlgorithm, reset
 //                                  - GUI thread, only while no run is active.
 //   the readers                    - any thread.
+// The plain fields (ring indices, clean flag, shifter) pass between the two
+// threads only across the start and the end of a run, which the engine
+// orders with its busy token.
 class EffectProcessor {
 public:
     static constexpr int kTimeDomain = 0;

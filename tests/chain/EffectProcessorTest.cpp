@@ -127,6 +127,18 @@ TEST(EffectProcessor, UnknownAlgorithmRemovesTheShifterButKeepsWorking)
     expectDelayedCopy(in, runChain(fx, in, false), 0);
 }
 
+TEST(EffectProcessor, NoUsableBlockSizeLeavesNoShifterAndTouchesNothing)
+{
+    EffectProcessor fx;
+    configure(fx, 1, 0, 22050);
+    EXPECT_EQ(fx.blockSize(), 0);  // the engine reports this as an unusable chain
+    EXPECT_FALSE(fx.hasShifter());
+    fx.reset();
+    float in[4] = {1, 2, 3, 4}, out[4] = {9, 9, 9, 9};
+    fx.process(in, out, true);
+    EXPECT_EQ(out[0], 9.0f);
+}
+
 TEST(EffectProcessor, RequestedBlockAboveTheLargestIsHeldAt1024)
 {
     EffectProcessor fx;
