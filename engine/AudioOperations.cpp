@@ -90,6 +90,7 @@ bool AudioOperations::startAudio()
     state_.store(Stopped, std::memory_order_release);
     acquireBusyToken();
     errorCode_.store(NoError);
+    recordWriteFailed_.store(false);
 
     bool started = false;
     const bool noPlay = playFileName_.isEmpty();
@@ -308,7 +309,6 @@ void AudioOperations::releaseAudio()
     if (claimRun())
         finishRunHere(true);
     closePlayFile();
-    recording_.store(false);
     closeRecordFile();
 }
 
@@ -511,6 +511,17 @@ void AudioOperations::stopPath()
     reopenRecord_.store(true);
     busy_.release();
     emit audioStop();
+    reportLostRecording();
+}
+
+// A recording that failed to write is gone; the window must not take the
+// end of the run for an ordinary stop.
+void AudioOperations::reportLostRecording()
+{
+    if (!recordWriteFailed_.exchange(false))
+        return;
+    errorCode_.store(RecordFileUnwritable);
+    emit throwErrorSignal();
 }
 
 // ---------------------------------------------------------------------------
@@ -545,8 +556,10 @@ void AudioOperations::finishRunHere(bool announce)
         reopenRecord_.store(true);
     }
     busy_.release();
-    if (announce)
+    if (announce) {
         emit audioStop();
+        reportLostRecording();
+    }
 }
 
 void AudioOperations::abandonRun(int code)
@@ -780,6 +793,7 @@ int AudioOperations::writeRecordFile(const float* buffer, int frames)
         closeRecordFile();
         std::remove(recordPath_.c_str());
         recording_.store(false, std::memory_order_release);
+        recordWriteFailed_.store(true);
         return 0;
     }
     headerRefresher_.framesWritten(frames);

@@ -234,6 +234,7 @@ private:
     void giveOutput(float* out, int frames, float gain);
     void silence(float* out, int frames);
     void stopPath();
+    void reportLostRecording();
 
     // Ending a run from the GUI thread when the callback cannot.
     bool claimRun();
@@ -300,6 +301,7 @@ private:
     std::atomic<bool> reopenRecord_{true};
     std::atomic<bool> playClosed_{true};
     std::atomic<bool> recordClosed_{true};
+    std::atomic<bool> recordWriteFailed_{false};
     std::int64_t bytesConsumed_ = 0;
     std::int64_t fileSize_ = 1;
     int playBytesPerFrame_ = 2;

@@ -129,6 +129,18 @@ std::vector<std::string> JackTestClient::findPorts(const std::string& pattern, u
     return names;
 }
 
+jack_nframes_t JackTestClient::portLatency(const std::string& port, bool capture) const
+{
+    if (!client_)
+        return 0;
+    jack_port_t* p = jack_port_by_name(client_, port.c_str());
+    if (!p)
+        return 0;
+    jack_latency_range_t range{0, 0};
+    jack_port_get_latency_range(p, capture ? JackCaptureLatency : JackPlaybackLatency, &range);
+    return range.max;
+}
+
 jack_nframes_t JackTestClient::sampleRate() const
 {
     return client_ ? jack_get_sample_rate(client_) : 0;

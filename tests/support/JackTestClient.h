@@ -36,6 +36,11 @@ public:
     // Port names of the whole graph matching a pattern, as jack_get_ports.
     std::vector<std::string> findPorts(const std::string& pattern, unsigned long flags = 0) const;
 
+    // The latency JACK reports for a port: capture = true gives its capture
+    // latency (how long ago its data entered the system), false its playback
+    // latency (how long until its data leaves). The largest of the range.
+    jack_nframes_t portLatency(const std::string& port, bool capture) const;
+
     jack_nframes_t sampleRate() const;
     jack_nframes_t bufferSize() const;
 

@@ -125,6 +125,36 @@ double fundamentalHz(const float* x, size_t count, int sampleRate, double minHz,
     return double(sampleRate) / (double(chosen) + offset);
 }
 
+double lowestStrongPeakHz(const float* x, size_t count, int sampleRate, double minHz, double maxHz, double fraction)
+{
+    if (count < 16 || maxHz <= minHz)
+        return 0.0;
+    std::vector<double> windowed(count);
+    for (size_t i = 0; i < count; ++i)
+        windowed[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(count - 1)));
+    const double step = 0.5;
+    std::vector<double> magnitude;
+    for (double f = minHz; f <= maxHz; f += step) {
+        // Goertzel: one DFT bin at any frequency.
+        const double w = 2.0 * M_PI * f / sampleRate;
+        const double coefficient = 2.0 * std::cos(w);
+        double s1 = 0.0, s2 = 0.0;
+        for (double v : windowed) {
+            const double s0 = v + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        magnitude.push_back(std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2)));
+    }
+    const double strongest = *std::max_element(magnitude.begin(), magnitude.end());
+    if (strongest <= 1e-9)
+        return 0.0;
+    for (size_t i = 1; i + 1 < magnitude.size(); ++i)
+        if (magnitude[i] >= fraction * strongest && magnitude[i] >= magnitude[i - 1] && magnitude[i] >= magnitude[i + 1])
+            return minHz + step * double(i);
+    return minHz + step * double(std::max_element(magnitude.begin(), magnitude.end()) - magnitude.begin());
+}
+
 double rms(const float* samples, size_t count)
 {
     if (count == 0)

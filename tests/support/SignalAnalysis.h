@@ -27,6 +27,13 @@ int bestLag(const std::vector<float>& reference, const std::vector<float>& recor
 // function), searching minHz..maxHz. Returns 0 when nothing periodic is found.
 double fundamentalHz(const float* samples, size_t count, int sampleRate, double minHz, double maxHz);
 
+// The lowest spectral peak between minHz and maxHz whose magnitude reaches
+// `fraction` of the strongest peak there (Hann window, 0.5 Hz steps): the
+// fundamental as the ear takes it, also when the waveform's period is
+// blurred by a shifter's grain placement. 0 for silence.
+double lowestStrongPeakHz(const float* samples, size_t count, int sampleRate, double minHz, double maxHz,
+                          double fraction = 0.5);
+
 double rms(const float* samples, size_t count);
 
 // Largest |a[i] - b[i]| over the common length.
