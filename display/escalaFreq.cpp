@@ -15,25 +15,19 @@ escalaFreq::escalaFreq(QWidget *parent, const float *maximum)
 {
 }
 
-const QFont &escalaFreq::labelFont()
+// Built at each use rather than kept in a static: the language restart loop
+// replaces the QApplication, and fonts and metrics cached under the old one
+// would carry its font engines and resolution over.
+QFont escalaFreq::labelFont()
 {
-    static const QFont font = [] {
-        QFont f(QStringLiteral("Verdana"), 7, 50, false);
-        f.setStyleStrategy(QFont::PreferAntialias);
-        return f;
-    }();
+    QFont font(QStringLiteral("Verdana"), 7, QFont::Normal, false);
+    font.setStyleStrategy(QFont::PreferAntialias);
     return font;
-}
-
-const QFontMetrics &escalaFreq::labelMetrics()
-{
-    static const QFontMetrics metrics(labelFont());
-    return metrics;
 }
 
 QVector<escalaFreq::Label> escalaFreq::labels() const
 {
-    const QFontMetrics &metrics = labelMetrics();
+    const QFontMetrics metrics(labelFont());
     const float full = m_maximum ? *m_maximum : 0.0f;
     const float start = m_startFraction * full;
     const float end = m_endFraction * full + 0.5f + start;

@@ -4,12 +4,10 @@
 // time trace). The maximum is read at every paint, so the owner only changes
 // its value and repaints. GUI thread only.
 
+#include <QFont>
 #include <QString>
 #include <QVector>
 #include <QWidget>
-
-class QFont;
-class QFontMetrics;
 
 class escalaFreq : public QWidget
 {
@@ -27,14 +25,13 @@ public:
     // The labels a paint draws at the current width and maximum.
     QVector<Label> labels() const;
 
-    static const QFont &labelFont();
+    // Verdana 7 pt, antialiased.
+    static QFont labelFont();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    static const QFontMetrics &labelMetrics();
-
     const float *m_maximum;
     float m_startFraction = 0.0f;
     float m_endFraction = 1.0f;
