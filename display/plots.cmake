@@ -1,13 +1,17 @@
 # tv_plots: the live time trace and spectrum of the main window, the worker
-# that feeds them and the spectrum analyser.
-if(NOT TARGET tv_widgets)
-  message(STATUS "tv_plots skipped: needs tv_widgets")
+# that feeds them and the spectrum analyser. Reads the engine's rate and state,
+# so it needs tv_engine; draws with Qwt and the application's widgets.
+if(NOT TARGET tv_widgets OR NOT TARGET tv_engine)
+  message(STATUS "tv_plots skipped: needs tv_widgets and tv_engine")
   return()
 endif()
 
 add_library(tv_plots
   ${CMAKE_CURRENT_LIST_DIR}/DisplaySpectrum.h
   ${CMAKE_CURRENT_LIST_DIR}/DisplaySpectrum.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DrawPlots.h
+  ${CMAKE_CURRENT_LIST_DIR}/DrawPlots.cpp
 )
+set_target_properties(tv_plots PROPERTIES AUTOMOC ON)
 target_include_directories(tv_plots PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(tv_plots PUBLIC tv_widgets Qt5::Widgets Qwt::Qwt)
+target_link_libraries(tv_plots PUBLIC tv_widgets tv_engine Qt5::Widgets Qwt::Qwt Threads::Threads)
