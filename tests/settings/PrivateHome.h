@@ -7,6 +7,8 @@
 // (and before Qt caches its standard paths), so no test can touch the real
 // user's settings or documents. The folder is removed when the binary ends.
 namespace PrivateHome {
+// Idempotent; the binary's test environment calls it before the first test.
+void setUp();
 QString path();
 QString configFolder();
 }

@@ -1,0 +1,380 @@
+#include "AppOptions.h"
+
+#include "AppSettings.h"
+#include "AudioOperations.h"
+#include "ImageExpand.h"
+#include "Pictures.h"
+#include "UserPrompt.h"
+#include "ui_appOptions.h"
+
+#include <QComboBox>
+#include <QPalette>
+
+namespace {
+
+const char* const kApplicationName = "Tonvera Pro";
+const char* const kCollapsedPicture = ":/image/options/warningexpand.png";
+const char* const kExpandedPicture = ":/image/options/warningcollapse.png";
+const char* const kLogoPicture = ":/image/options/logo-som.png";
+constexpr int kMaxFramesInFlight = 4096;  // buffer size x number of buffers
+constexpr int kLowestAsioFileRate = 44100;
+
+} // namespace
+
+AppOptions::AppOptions(QWidget* mainWindow, AudioOperations* engine, AppSettings* settings,
+                       AudioInterfaceFactory interfaces)
+    : QDialog(mainWindow), ui_(new Ui::AppOptions), mainWindow_(mainWindow), engine_(engine), settings_(settings)
+{
+    ui_->setupUi(this);
+    setFixedSize(631, 450);
+
+    DeviceBrowser::Widgets lists;
+    lists.inputList = ui_->audioDeviceInpList;
+    lists.outputList = ui_->audioDeviceOutList;
+    lists.infoList = ui_->audioDeviceNfoList;
+    lists.inputEdit = ui_->audioDeviceInpEdit;
+    lists.outputEdit = ui_->audioDeviceOutEdit;
+    lists.sampleRateBox = ui_->sampleRateBox;
+    lists.messageParent = this;
+    devices_ = std::make_unique<DeviceBrowser>(lists, std::move(interfaces));
+
+    for (QTreeWidget* list : {ui_->audioDeviceInpList, ui_->audioDeviceOutList}) {
+        list->setColumnCount(2);
+        list->setColumnHidden(1, true);
+    }
+    ui_->audioDeviceNfoList->setColumnCount(1);
+
+    QPalette advanced = ui_->advancedLabel->palette();
+    advanced.setColor(QPalette::Active, QPalette::WindowText, QColor(0, 70, 213));
+    advanced.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0, 70, 213));
+    advanced.setColor(QPalette::Disabled, QPalette::WindowText, QColor(112, 111, 113));
+    ui_->advancedLabel->setPalette(advanced);
+    ui_->label_11->setPixmap(tv::loadPicture(QLatin1String(kLogoPicture)));
+
+    buildHeader();
+    connectForm();
+}
+
+AppOptions::~AppOptions() = default;
+
+void AppOptions::buildHeader()
+{
+    header_ = new ImageExpand(ui_->advancedWidget);
+    header_->setImages(QLatin1String(kCollapsedPicture), QLatin1String(kExpandedPicture));
+    header_->fitTo(ui_->advancedWidget->width(), ui_->advancedWidget->height());
+}
+
+void AppOptions::connectForm()
+{
+    const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
+    connect(ui_->cancelBtn, &QPushButton::clicked, this, &AppOptions::cancelOptions);
+    connect(ui_->okBtn, &QPushButton::clicked, this, &AppOptions::confirmOptions);
+    connect(header_, &ImageExpand::shownew, this, &AppOptions::show_expand_collapse);
+    connect(ui_->sampleRateBox, indexChanged, this, &AppOptions::sampleRateChanged);
+    connect(ui_->nmrBuffersBox, indexChanged, this, &AppOptions::nmrBuffersChange);
+    connect(ui_->bufferSizeBox, indexChanged, this, &AppOptions::bufferSizeChange);
+    connect(ui_->audioDeviceInpList, &QTreeWidget::itemPressed, this,
+            [this](QTreeWidgetItem* row, int) { inpDevicePressed(row); });
+    connect(ui_->audioDeviceOutList, &QTreeWidget::itemPressed, this,
+            [this](QTreeWidgetItem* row, int) { outDevicePressed(row); });
+    connect(ui_->minComboBox, indexChanged, this, &AppOptions::minuteChange);
+    connect(ui_->secComboBox, indexChanged, this, &AppOptions::secondChange);
+    connect(ui_->autoStartCheck, &QCheckBox::clicked, this, &AppOptions::update_auto_start);
+    connect(ui_->autoSaveCheck, &QCheckBox::clicked, this, &AppOptions::update_auto_save);
+}
+
+bool AppOptions::execOptions(bool currentFileSet)
+{
+    currentFileSet_ = currentFileSet;
+    if (engine_->isRunning()) {
+        UserPrompt::information(mainWindow_, QLatin1String(kApplicationName),
+                                tr("Não é possível modificar opções durante o processamento"));
+        return false;
+    }
+    engine_->releaseAudio();
+    loadWorkingCopy();
+    if (!devices_->fillDeviceLists()) {
+        devices_->releaseInterfaces();
+        return false;
+    }
+    devices_->fillSampleRates();
+    // Describe the stored input as if it had been pressed, but leave the
+    // buttons as loading set them: an unchanged configuration opens with
+    // Confirm disabled.
+    if (QTreeWidgetItem* inputRow = devices_->choice(Side::Input).row)
+        devices_->showDeviceInfo(inputRow, Side::Input);
+    ui_->sampleRateBox->setEnabled(true);
+
+    const int result = exec();
+    devices_->releaseInterfaces();
+    return result == QDialog::Accepted;
+}
+
+void AppOptions::setTexts()
+{
+    ui_->retranslateUi(this);
+    setWindowTitle(tr("%1 - Opções").arg(QLatin1String(kApplicationName)));
+}
+
+void AppOptions::loadWorkingCopy()
+{
+    setTexts();
+    const AppSettings& s = *settings_;
+    devices_->load(s.inputDevice(), s.outputDevice(), s.apiNumber, s.sampleRate, !s.settingsInvalid);
+    bufferSize_ = s.bufferSize;
+    nmrBuffers_ = s.nmrBuffers;
+    apiNumber_ = s.apiNumber;
+
+    // From the store, not the members: the boxes' handlers rewrite those.
+    selectEntry(ui_->bufferSizeBox, s.bufferSize);
+    selectEntry(ui_->nmrBuffersBox, s.nmrBuffers);
+
+    advancedExpanded_ = s.advnVis;
+    header_->setCollapsed(!advancedExpanded_);
+    ui_->advancedGroupBox->setVisible(advancedExpanded_);
+
+    // The seconds box offers steps of 5; an odd stored time is shown (and
+    // stored again on confirm) rounded down to one. The boxes' handlers keep
+    // minutes_ and seconds_ in step with what they show.
+    const int minutes = s.recordInterval / 60;
+    const int seconds = s.recordInterval % 60 / 5 * 5;
+    minutes_ = minutes;
+    seconds_ = seconds;
+    selectEntry(ui_->minComboBox, minutes);
+    selectEntry(ui_->secComboBox, seconds);
+    applyRecordingTimeRules();
+
+    ui_->autoSaveCheck->setChecked(s.autoSave);
+    ui_->autoStartCheck->setChecked(s.autoStart);
+
+    // Last, whatever the handlers above did: a usable configuration can be
+    // left unchanged with Cancel, a fresh or broken one can only be confirmed.
+    const bool mustConfirm = s.firstExecution || s.settingsInvalid;
+    ui_->okBtn->setEnabled(mustConfirm);
+    ui_->cancelBtn->setEnabled(!mustConfirm);
+}
+
+// Makes current the entry whose text is the value; the box's handler runs
+// when the entry changes. A value the box does not offer changes nothing.
+void AppOptions::selectEntry(QComboBox* box, int value)
+{
+    const int index = box->findText(QString::number(value));
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
+void AppOptions::cancelOptions()
+{
+    settings_->advnVis = advancedExpanded_;
+    reject();
+}
+
+void AppOptions::confirmOptions()
+{
+    int apiNumber = apiNumber_;
+    const bool merged = mergeApis(&apiNumber);
+    if (merged && !lowRateFileAccepted(apiNumber))
+        return;  // the user wants to pick another device: stay open, store nothing
+    const bool applied = merged && apply(apiNumber);
+    if (applied)
+        storeChoice(apiNumber);
+    storeOptions();
+    if (applied)
+        accept();
+    else
+        reject();
+}
+
+// One API for both sides: a duplex device on either side takes the other
+// side along; otherwise both sides must already share their interface.
+bool AppOptions::mergeApis(int* apiNumber)
+{
+    SideChoice& in = devices_->choice(Side::Input);
+    SideChoice& out = devices_->choice(Side::Output);
+    if (in.duplex) {
+        out.device.deviceNumber = in.device.deviceNumber;
+        out.device.name = in.device.name;
+        *apiNumber = in.device.apiNumber;
+        return true;
+    }
+    if (out.duplex) {
+        in.device.deviceNumber = out.device.deviceNumber;
+        in.device.name = out.device.name;
+        *apiNumber = out.device.apiNumber;
+        return true;
+    }
+    if (in.device.apiNumber == out.device.apiNumber) {
+        *apiNumber = in.device.apiNumber;
+        return true;
+    }
+    UserPrompt::information(this, windowTitle(),
+                            tr("Dispositivos que não suportem o modo \"full duplex\" têm de pertencer à mesma API "
+                               "áudio\n(Ex. Direct Sound)"));
+    return false;
+}
+
+// ASIO runs 44100 Hz alone: a current file of a lower rate could not be
+// played any more, so the user is asked first.
+bool AppOptions::lowRateFileAccepted(int apiNumber)
+{
+    if (!currentFileSet_ || apiNumber != AudioApi::kAsio)
+        return true;
+    const int rate =
+        AudioOperations::isWavName(engine_->playFileName()) ? engine_->activeRate() : engine_->config.sampleRate;
+    if (rate >= kLowestAsioFileRate)
+        return true;
+    const QMessageBox::StandardButton answer = UserPrompt::question(
+        this, windowTitle(),
+        tr("O dispositivo de áudio especificado não suporta a reprodução do ficheiro actual.\nDeseja prosseguir?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+bool AppOptions::apply(int apiNumber)
+{
+    if (devices_->sampleRate() <= 0)
+        return false;
+    AudioDeviceRef& in = devices_->choice(Side::Input).device;
+    AudioDeviceRef& out = devices_->choice(Side::Output).device;
+    if (apiNumber == AudioApi::kAsio) {
+        in.channels = 2;
+        out.channels = 2;
+    }
+    // The engine opens at most two input channels (it uses the first) and
+    // exactly two output channels; the store refuses larger counts, so a
+    // device with more (ALSA's "default" reports dozens) is used with two.
+    in.channels = qMin(in.channels, 2);
+    if (out.channels > 2)
+        out.channels = 2;
+    if (in.channels <= 0 || out.channels != 2)
+        return false;
+    if (engine_->testAudioConfig(out.deviceNumber, 2, in.deviceNumber, in.channels, devices_->sampleRate(),
+                                 bufferSize_, nmrBuffers_, apiNumber))
+        return true;
+    UserPrompt::information(this, windowTitle(), tr("Não foi possível carregar as novas configurações para o àudio"));
+    return false;
+}
+
+void AppOptions::storeChoice(int apiNumber)
+{
+    const AudioDeviceRef& in = devices_->choice(Side::Input).device;
+    const AudioDeviceRef& out = devices_->choice(Side::Output).device;
+    AppSettings& s = *settings_;
+    s.setPlayBackDeviceName(in.name);
+    s.playBackDeviceId = in.deviceNumber;
+    s.playBackDeviceChannels = in.channels;
+    s.setRecordDeviceName(out.name);
+    s.recordDeviceId = out.deviceNumber;
+    s.recordDeviceChannels = out.channels;
+    s.sampleRate = devices_->sampleRate();
+    s.bufferSize = bufferSize_;
+    s.nmrBuffers = nmrBuffers_;
+    s.setApiNumber(apiNumber);
+    apiNumber_ = apiNumber;
+    engine_->applySettings(s);
+    s.firstExecution = false;
+    s.settingsInvalid = false;
+}
+
+// Kept whether or not the devices were applied.
+void AppOptions::storeOptions()
+{
+    settings_->advnVis = advancedExpanded_;
+    settings_->autoStart = ui_->autoStartCheck->isChecked();
+    settings_->autoSave = ui_->autoSaveCheck->isChecked();
+    settings_->recordInterval = minutes_ * 60 + seconds_;
+}
+
+void AppOptions::show_expand_collapse(int show)
+{
+    if (show != 0 && show != 1)
+        return;
+    advancedExpanded_ = show == 1;
+    ui_->advancedGroupBox->setVisible(advancedExpanded_);
+}
+
+void AppOptions::sampleRateChanged(int index)
+{
+    if (!devices_->rateListReady() || index < 0)
+        return;
+    devices_->setSampleRate(ui_->sampleRateBox->itemData(index).toInt());
+    enableConfirm(true);
+}
+
+void AppOptions::nmrBuffersChange(int index)
+{
+    if (index < 0)
+        return;
+    nmrBuffers_ = ui_->nmrBuffersBox->itemText(index).toInt();
+    enableConfirm(true);
+}
+
+// The number of buffers is limited so that no more than 4096 frames are in
+// flight: 128 to 512 frames offer 2 to 8 buffers, 1024 frames 2 to 4.
+void AppOptions::bufferSizeChange(int index)
+{
+    if (index < 0)
+        return;
+    bufferSize_ = ui_->bufferSizeBox->itemText(index).toInt();
+    QComboBox* buffers = ui_->nmrBuffersBox;
+    const bool wasBlocked = buffers->blockSignals(true);
+    const int remembered = buffers->currentText().toInt();
+    buffers->clear();
+    for (int n = 2; n <= 8 && n * bufferSize_ <= kMaxFramesInFlight; ++n)
+        buffers->addItem(QString::number(n));
+    const int kept = buffers->findText(QString::number(remembered));
+    buffers->setCurrentIndex(kept >= 0 ? kept : buffers->count() - 1);
+    nmrBuffersChange(buffers->currentIndex());
+    buffers->blockSignals(wasBlocked);
+    enableConfirm(true);
+}
+
+void AppOptions::inpDevicePressed(QTreeWidgetItem* row)
+{
+    enableConfirm(devices_->showDeviceInfo(row, Side::Input));
+}
+
+void AppOptions::outDevicePressed(QTreeWidgetItem* row)
+{
+    enableConfirm(devices_->showDeviceInfo(row, Side::Output));
+}
+
+void AppOptions::minuteChange(int index)
+{
+    if (index < 0)
+        return;
+    minutes_ = ui_->minComboBox->itemText(index).toInt();
+    seconds_ = ui_->secComboBox->currentText().toInt();
+    applyRecordingTimeRules();
+    enableConfirm(true);
+}
+
+void AppOptions::secondChange(int index)
+{
+    if (index < 0)
+        return;
+    minutes_ = ui_->minComboBox->currentText().toInt();
+    seconds_ = ui_->secComboBox->itemText(index).toInt();
+    applyRecordingTimeRules();
+    enableConfirm(true);
+}
+
+// 10 minutes is the longest recording, 5 seconds the shortest. Moving the
+// seconds box runs secondChange again, which updates seconds_.
+void AppOptions::applyRecordingTimeRules()
+{
+    if (minutes_ < 10) {
+        ui_->secComboBox->setEnabled(true);
+    } else {
+        ui_->secComboBox->setCurrentIndex(0);
+        ui_->secComboBox->setEnabled(false);
+    }
+    if (minutes_ == 0 && seconds_ == 0)
+        ui_->secComboBox->setCurrentIndex(1);
+}
+
+void AppOptions::update_auto_start(bool) { enableConfirm(true); }
+
+void AppOptions::update_auto_save(bool) { enableConfirm(true); }
+
+void AppOptions::enableConfirm(bool on) { ui_->okBtn->setEnabled(on); }

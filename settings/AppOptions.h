@@ -1,0 +1,90 @@
+#pragma once
+
+#include "AudioInterface.h"
+#include "DeviceBrowser.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class AppSettings;
+class AudioOperations;
+class ImageExpand;
+class QComboBox;
+class QTreeWidgetItem;
+
+namespace Ui {
+class AppOptions;
+}
+
+// The options dialog: audio interface and devices, sample rate, buffer size
+// and number of buffers, the maximum recording time and two start-up
+// options. It works on a private copy of the stored values, checks the
+// chosen pair with the engine's device test when the user confirms, and only
+// then writes the choice into the settings store and the engine. Nothing is
+// saved to disk here: the store is written when the main window closes.
+//
+// GUI thread only. The dialog opens only while the engine is stopped, and
+// the engine lets its RtAudio object go before the devices are listed, so
+// the dialog and the audio callback never use the audio library together.
+class AppOptions : public QDialog {
+    Q_OBJECT
+
+public:
+    // The main window is the parent. The engine and the store are not owned.
+    // The factory opens the audio interfaces (a test may feed its own).
+    AppOptions(QWidget* mainWindow, AudioOperations* engine, AppSettings* settings,
+               AudioInterfaceFactory interfaces = openRtAudioInterface);
+    ~AppOptions() override;
+
+    // Runs the dialog modally; true when new devices were confirmed and
+    // accepted by the engine. currentFileSet: the main window has a file.
+    bool execOptions(bool currentFileSet);
+
+    // The device lists' state (tests and the dialog's own slots).
+    DeviceBrowser& devices() { return *devices_; }
+
+public slots:
+    void cancelOptions();
+    void confirmOptions();
+    void show_expand_collapse(int show);
+    void sampleRateChanged(int index);
+    void nmrBuffersChange(int index);
+    void bufferSizeChange(int index);
+    void inpDevicePressed(QTreeWidgetItem* row);
+    void outDevicePressed(QTreeWidgetItem* row);
+    void minuteChange(int index);
+    void secondChange(int index);
+    void update_auto_start(bool on);
+    void update_auto_save(bool on);
+
+private:
+    void buildHeader();
+    void connectForm();
+    void loadWorkingCopy();
+    void setTexts();
+    void selectEntry(QComboBox* box, int value);
+    void applyRecordingTimeRules();
+    bool mergeApis(int* apiNumber);
+    bool lowRateFileAccepted(int apiNumber);
+    bool apply(int apiNumber);
+    void storeChoice(int apiNumber);
+    void storeOptions();
+    void enableConfirm(bool on);
+
+    std::unique_ptr<Ui::AppOptions> ui_;
+    QWidget* mainWindow_;
+    AudioOperations* engine_;
+    AppSettings* settings_;
+    ImageExpand* header_ = nullptr;  // owned through the form
+    std::unique_ptr<DeviceBrowser> devices_;
+
+    // The working copy (the sample rate lives with the device lists).
+    int bufferSize_ = 0;
+    int nmrBuffers_ = 0;
+    int apiNumber_ = 0;
+    bool advancedExpanded_ = false;
+    bool currentFileSet_ = false;
+    int minutes_ = 0;
+    int seconds_ = 0;
+};

@@ -1,0 +1,629 @@
+#include "AppOptions.h"
+#include "AppSettings.h"
+#include "AudioOperations.h"
+#include "EffectProcessor.h"
+#include "FakeInterfaces.h"
+#include "ImageExpand.h"
+#include "JackTestRecorder.h"
+#include "JackTestServer.h"
+#include "PromptRecorder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kTitle = QString::fromUtf8("Tonvera Pro - Opções");
+
+class OptionsDialog : public ::testing::Test {
+protected:
+    OptionsDialog()
+        : settings(AppSettings::Locations{dir.path() + "/Config.ini", dir.path() + "/Documents"})
+    {
+        settings.read();
+    }
+
+    ~OptionsDialog() override { engine.releaseAudio(); }
+
+    bool startServer(tvtest::JackTestServer::Options options = {})
+    {
+        server = std::make_unique<tvtest::JackTestServer>(options);
+        std::string error;
+        const bool started = server->start(&error);
+        EXPECT_TRUE(started) << error;
+        return started;
+    }
+
+    void makeDialog(AudioInterfaceFactory interfaces = openRtAudioInterface)
+    {
+        dialog = std::make_unique<AppOptions>(&mainWindow, &engine, &settings, std::move(interfaces));
+    }
+
+    // What the main window leaves in the store at a first execution.
+    void freshStart()
+    {
+        settings.resetToDefaults();
+        settings.firstExecution = true;
+        settings.settingsInvalid = true;
+    }
+
+    // A confirmed, working JACK set-up: the server's "system" device both ways.
+    void storedJackChoice()
+    {
+        settings.firstExecution = false;
+        settings.settingsInvalid = false;
+        settings.setApiNumber(AudioApi::kJack);
+        settings.playBackDeviceId = 0;
+        settings.playBackDeviceName = "system";
+        settings.playBackDeviceChannels = 2;
+        settings.recordDeviceId = 0;
+        settings.recordDeviceName = "system";
+        settings.recordDeviceChannels = 2;
+        settings.sampleRate = server ? server->rate() : 22050;
+    }
+
+    // Runs the dialog; whileOpen acts on it from inside its event loop. A
+    // dialog still open afterwards is closed as rejected.
+    bool run(const std::function<void()>& whileOpen, bool currentFileSet = false)
+    {
+        opened = false;
+        QTimer act;
+        act.setSingleShot(true);
+        QObject::connect(&act, &QTimer::timeout, [&] {
+            opened = true;
+            whileOpen();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        act.start(0);
+        const bool accepted = dialog->execOptions(currentFileSet);
+        act.stop();
+        return accepted;
+    }
+
+    template <class T>
+    T* widget(const char* name) const
+    {
+        T* w = dialog->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QTreeWidget* inputList() const { return widget<QTreeWidget>("audioDeviceInpList"); }
+    QTreeWidget* outputList() const { return widget<QTreeWidget>("audioDeviceOutList"); }
+    QPushButton* okButton() const { return widget<QPushButton>("okBtn"); }
+    QPushButton* cancelButton() const { return widget<QPushButton>("cancelBtn"); }
+
+    static QTreeWidgetItem* row(QTreeWidget* list, const QString& interfaceLabel, const QString& device)
+    {
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* top = list->topLevelItem(i);
+            if (top->text(0) != interfaceLabel)
+                continue;
+            for (int c = 0; c < top->childCount(); ++c)
+                if (top->child(c)->text(0) == device)
+                    return top->child(c);
+        }
+        return nullptr;
+    }
+
+    // A real mouse press on the row, as the user makes it.
+    static void press(QTreeWidget* list, QTreeWidgetItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        list->scrollToItem(item);
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    static void choose(QComboBox* box, const QString& text)
+    {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+    }
+
+    static QStringList items(QComboBox* box)
+    {
+        QStringList list;
+        for (int i = 0; i < box->count(); ++i)
+            list << box->itemText(i);
+        return list;
+    }
+
+    QTemporaryDir dir;
+    AppSettings settings;
+    AudioOperations engine;
+    QWidget mainWindow;
+    std::unique_ptr<tvtest::JackTestServer> server;
+    std::unique_ptr<AppOptions> dialog;
+    PromptRecorder prompts;
+    bool opened = false;
+};
+
+// --- The form ---------------------------------------------------------------
+
+TEST_F(OptionsDialog, FormShowsItsTextsAndTooltips)
+{
+    makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
+    run([&] {
+        EXPECT_EQ(dialog->windowTitle(), kTitle);
+        EXPECT_EQ(dialog->size(), QSize(631, 450));
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+        struct Text {
+            const char* object;
+            const char* text;
+        };
+        const Text labels[] = {{"titleLabel", "Opções de configuração"},
+                               {"inpSelectedDevice", "Selecção"},
+                               {"outSelectedDevice", "Selecção:"},
+                               {"sampleRateLabel", "Frequência de amostragem"},
+                               {"advancedLabel", "Definições avançadas"},
+                               {"bufferSizeLabel", "Tamanho do buffer"},
+                               {"nmrBuffersLabel", "Número de buffers"},
+                               {"minLabel", "min:"},
+                               {"segLabel", "seg:"},
+                               {"label", "Optimiza a latência da placa de áudio"}};
+        for (const Text& t : labels)
+            EXPECT_EQ(widget<QLabel>(t.object)->text(), QString::fromUtf8(t.text)) << t.object;
+        const Text titles[] = {{"audioDeviceBox", "  Dispositivos de áudio  "},
+                               {"infoDeviceBox", "  Informação de dispositivo  "},
+                               {"timeGroupBox", "  Tempo de gravação  "},
+                               {"otherGroupBox", "  Outras opções  "}};
+        for (const Text& t : titles)
+            EXPECT_EQ(widget<QGroupBox>(t.object)->title(), QString::fromUtf8(t.text)) << t.object;
+        const Text tips[] = {{"audioDeviceInpEdit", "Dispositivo de entrada actualmente seleccionado"},
+                             {"audioDeviceOutEdit", "Dispositivo de saída actualmente seleccionado"},
+                             {"sampleRateBox", "Frequência de amostragem do áudio"},
+                             {"bufferSizeBox", "Tamanho do buffer para processamento do áudio"},
+                             {"nmrBuffersBox", "Número de buffers para processamento do áudio"},
+                             {"minComboBox", "Tempo de gravação: minutos"},
+                             {"secComboBox", "Tempo de gravação: segundos"},
+                             {"autoStartCheck", "Iniciar aplicação no arranque"},
+                             {"autoSaveCheck", "Guardar modificações automaticamente"}};
+        for (const Text& t : tips)
+            EXPECT_EQ(widget<QWidget>(t.object)->toolTip(), QString::fromUtf8(t.text)) << t.object;
+        EXPECT_EQ(widget<QCheckBox>("autoStartCheck")->text(), "Auto Start");
+        EXPECT_EQ(widget<QCheckBox>("autoSaveCheck")->text(), "Auto Save");
+        EXPECT_EQ(cancelButton()->text(), "Cancelar");
+        EXPECT_EQ(okButton()->text(), "Confirmar");
+        EXPECT_TRUE(widget<QLineEdit>("audioDeviceInpEdit")->isReadOnly());
+        EXPECT_TRUE(widget<QLineEdit>("audioDeviceOutEdit")->isReadOnly());
+
+        EXPECT_EQ(items(widget<QComboBox>("bufferSizeBox")), (QStringList{"128", "256", "512", "1024"}));
+        EXPECT_EQ(items(widget<QComboBox>("minComboBox")),
+                  (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+        EXPECT_EQ(items(widget<QComboBox>("secComboBox")),
+                  (QStringList{"0", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55"}));
+        for (QTreeWidget* list : {inputList(), outputList()}) {
+            EXPECT_EQ(list->columnCount(), 2);
+            EXPECT_TRUE(list->isColumnHidden(1));
+        }
+        EXPECT_EQ(inputList()->headerItem()->text(0), QString::fromUtf8("Dispositivos de gravação"));
+        EXPECT_EQ(inputList()->headerItem()->text(1), QString::fromUtf8("Número"));
+        EXPECT_EQ(outputList()->headerItem()->text(0), QString::fromUtf8("Dispositivos de reprodução"));
+        EXPECT_EQ(widget<QTreeWidget>("audioDeviceNfoList")->columnCount(), 1);
+        QLabel* advanced = widget<QLabel>("advancedLabel");
+        EXPECT_EQ(advanced->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 70, 213));
+        EXPECT_EQ(advanced->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(112, 111, 113));
+    });
+    EXPECT_TRUE(opened);
+}
+
+// --- Opening ----------------------------------------------------------------
+
+TEST_F(OptionsDialog, RefusedWhileTheEngineRuns)
+{
+    ASSERT_TRUE(startServer());
+    storedJackChoice();
+    settings.playBackDeviceChannels = 1;
+    EffectProcessor effects;
+    engine.setEffectProcessor(&effects);
+    engine.setSettings(&settings);
+    engine.applySettings(settings);
+    engine.setTargetGain(0.5f);
+    ASSERT_TRUE(engine.startAudio());
+    makeDialog();
+
+    EXPECT_FALSE(run([] {}));
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, UserPrompt::Kind::Information);
+    EXPECT_EQ(prompts.shown[0].title, "Tonvera Pro");
+    EXPECT_EQ(prompts.shown[0].parent, &mainWindow);
+    EXPECT_EQ(prompts.shown[0].text, QString::fromUtf8("Não é possível modificar opções durante o processamento"));
+    EXPECT_TRUE(engine.isRunning()) << "the run is left alone";
+}
+
+TEST_F(OptionsDialog, NoInterfaceAtAllClosesWithAMessage)
+{
+    makeDialog(fake::factory({}));
+    EXPECT_FALSE(run([] {}));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8("Não existem dispositivos de àudio válidos instalados")});
+}
+
+TEST_F(OptionsDialog, ListsTheDevicesOfARealJackServer)
+{
+    ASSERT_TRUE(startServer());
+    tvtest::JackTestRecorder recorder(2, 1024, "tv-listener");
+    ASSERT_TRUE(recorder.open());
+    freshStart();
+    makeDialog();
+    run([&] {
+        const QString jack = QLatin1String(platformInterfaces()[1].label);
+        QTreeWidgetItem* systemIn = row(inputList(), jack, "system");
+        QTreeWidgetItem* systemOut = row(outputList(), jack, "system");
+        ASSERT_NE(systemIn, nullptr);
+        ASSERT_NE(systemOut, nullptr);
+        EXPECT_NE(row(outputList(), jack, QString::fromStdString(recorder.clientName())), nullptr)
+            << "another JACK client is a device too";
+        EXPECT_EQ(row(inputList(), jack, QString::fromStdString(recorder.clientName())), nullptr)
+            << "it has no ports to capture from";
+        EXPECT_TRUE(systemIn->isSelected()) << "the server's system ports are its default devices";
+        EXPECT_TRUE(systemOut->isSelected());
+        EXPECT_EQ(widget<QLineEdit>("audioDeviceInpEdit")->text(), "system");
+        EXPECT_EQ(widget<QLineEdit>("audioDeviceOutEdit")->text(), "system");
+        EXPECT_EQ(items(widget<QComboBox>("sampleRateBox")), QStringList{"22050 Hz"});
+        EXPECT_TRUE(widget<QComboBox>("sampleRateBox")->isEnabled());
+        QTreeWidget* info = widget<QTreeWidget>("audioDeviceNfoList");
+        ASSERT_GE(info->topLevelItemCount(), 4) << "the stored input is described at the opening";
+        EXPECT_EQ(info->topLevelItem(0)->child(0)->text(0), "system");
+        EXPECT_EQ(info->topLevelItem(3)->child(0)->text(0), "22050Hz");
+    });
+    EXPECT_TRUE(opened);
+}
+
+TEST(DeviceDiscoveryOnThisSystem, InterfacesThePlatformLacksAreRefused)
+{
+#ifndef Q_OS_WIN
+    EXPECT_THROW(openRtAudioInterface(AudioApi::kAsio), RtAudioError);
+    EXPECT_THROW(openRtAudioInterface(AudioApi::kDirectSound), RtAudioError);
+    EXPECT_NO_THROW(openRtAudioInterface(AudioApi::kAlsa));
+#endif
+    EXPECT_THROW(openRtAudioInterface(42), RtAudioError);
+}
+
+TEST_F(OptionsDialog, NoJackServerMeansNoJackRows)
+{
+    freshStart();
+    makeDialog();
+    run([&] {
+        for (QTreeWidget* list : {inputList(), outputList()})
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                EXPECT_NE(list->topLevelItem(i)->text(0), QLatin1String(platformInterfaces()[1].label));
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// --- Buttons, buffers and recording time ------------------------------------
+
+TEST_F(OptionsDialog, UsableSettingsOpenWithCancelAndAnyChangeEnablesConfirm)
+{
+    ASSERT_TRUE(startServer());
+    storedJackChoice();
+    makeDialog();
+    run([&] {
+        EXPECT_FALSE(okButton()->isEnabled());
+        EXPECT_TRUE(cancelButton()->isEnabled());
+        QTreeWidgetItem* stored = row(inputList(), QLatin1String(platformInterfaces()[1].label), "system");
+        ASSERT_NE(stored, nullptr);
+        EXPECT_TRUE(stored->isSelected());
+        choose(widget<QComboBox>("bufferSizeBox"), "256");
+        EXPECT_TRUE(okButton()->isEnabled());
+        cancelButton()->click();
+    });
+    EXPECT_EQ(settings.bufferSize, 512) << "Cancel stores no device or stream value";
+}
+
+TEST_F(OptionsDialog, EachControlEnablesConfirm)
+{
+    storedJackChoice();
+    makeDialog(fake::factory({{platformInterfaces()[1].apiNumber, {fake::device("system", 2, 2, 2, {22050}, true, true)}}}));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"number of buffers", [&] { choose(widget<QComboBox>("nmrBuffersBox"), "5"); }},
+        {"minutes", [&] { choose(widget<QComboBox>("minComboBox"), "3"); }},
+        {"seconds", [&] { choose(widget<QComboBox>("secComboBox"), "45"); }},
+        {"auto start", [&] { QTest::mouseClick(widget<QCheckBox>("autoStartCheck"), Qt::LeftButton); }},
+        {"auto save", [&] { QTest::mouseClick(widget<QCheckBox>("autoSaveCheck"), Qt::LeftButton); }},
+        {"input row", [&] { press(inputList(), row(inputList(), platformInterfaces()[1].label, "system")); }},
+    };
+    for (const auto& change : changes) {
+        run([&] {
+            ASSERT_FALSE(okButton()->isEnabled()) << change.first;
+            change.second();
+            EXPECT_TRUE(okButton()->isEnabled()) << change.first;
+            cancelButton()->click();
+        });
+    }
+}
+
+TEST_F(OptionsDialog, FirstExecutionCanOnlyBeConfirmedAndStoresTheProposedDevices)
+{
+    ASSERT_TRUE(startServer());
+    freshStart();
+    makeDialog();
+    const bool accepted = run([&] {
+        EXPECT_TRUE(okButton()->isEnabled());
+        EXPECT_FALSE(cancelButton()->isEnabled());
+        okButton()->click();
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.texts().join("; ").toStdString();
+    EXPECT_EQ(settings.apiNumber, AudioApi::kJack);
+    EXPECT_EQ(settings.apiName, "UNIX_JACK");
+    EXPECT_EQ(settings.playBackDeviceName, "system");
+    EXPECT_EQ(settings.recordDeviceName, "system");
+    EXPECT_EQ(settings.playBackDeviceId, 0);
+    EXPECT_EQ(settings.recordDeviceId, 0);
+    EXPECT_EQ(settings.playBackDeviceChannels, 2);
+    EXPECT_EQ(settings.recordDeviceChannels, 2);
+    EXPECT_EQ(settings.sampleRate, 22050);
+    EXPECT_FALSE(settings.firstExecution);
+    EXPECT_FALSE(settings.settingsInvalid);
+    EXPECT_EQ(engine.config.apiNumber, AudioApi::kJack);
+    EXPECT_EQ(engine.config.sampleRate, 22050);
+    EXPECT_EQ(engine.config.inputDeviceId, 0);
+    EXPECT_EQ(engine.config.outputChannels, 2);
+}
+
+TEST_F(OptionsDialog, DevicesWithManyChannelsAreStoredWithTwo)
+{
+    tvtest::JackTestServer::Options fourWay;
+    fourWay.captureChannels = 4;
+    fourWay.playbackChannels = 4;
+    ASSERT_TRUE(startServer(fourWay));
+    freshStart();
+    makeDialog();
+    EXPECT_TRUE(run([&] { okButton()->click(); }));
+    EXPECT_EQ(settings.playBackDeviceChannels, 2);
+    EXPECT_EQ(settings.recordDeviceChannels, 2);
+    ASSERT_TRUE(settings.write());
+    AppSettings again(AppSettings::Locations{dir.path() + "/Config.ini", dir.path() + "/Documents"});
+    EXPECT_TRUE(again.read()) << "the stored choice passes the store's checks at the next start";
+}
+
+TEST_F(OptionsDialog, BufferSizeLimitsTheNumberOfBuffers)
+{
+    ASSERT_TRUE(startServer());
+    storedJackChoice();
+    settings.bufferSize = 256;
+    settings.nmrBuffers = 6;
+    makeDialog();
+    const bool accepted = run([&] {
+        QComboBox* buffers = widget<QComboBox>("nmrBuffersBox");
+        EXPECT_EQ(buffers->currentText(), "6");
+        choose(widget<QComboBox>("bufferSizeBox"), "1024");
+        EXPECT_EQ(items(buffers), (QStringList{"2", "3", "4"}));
+        EXPECT_EQ(buffers->currentText(), "4");
+        choose(widget<QComboBox>("bufferSizeBox"), "128");
+        EXPECT_EQ(items(buffers), (QStringList{"2", "3", "4", "5", "6", "7", "8"}));
+        EXPECT_EQ(buffers->currentText(), "4") << "a number still offered stays";
+        choose(widget<QComboBox>("bufferSizeBox"), "1024");
+        okButton()->click();
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(settings.bufferSize, 1024);
+    EXPECT_EQ(settings.nmrBuffers, 4);
+    EXPECT_EQ(engine.config.bufferSize, 1024);
+    EXPECT_EQ(engine.config.numberOfBuffers, 4);
+}
+
+TEST_F(OptionsDialog, RecordingTimeRunsFrom5To600Seconds)
+{
+    settings.recordInterval = 30;
+    makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
+    run([&] {
+        QComboBox* minutes = widget<QComboBox>("minComboBox");
+        QComboBox* seconds = widget<QComboBox>("secComboBox");
+        choose(minutes, "10");
+        EXPECT_EQ(seconds->currentText(), "0");
+        EXPECT_FALSE(seconds->isEnabled());
+        choose(minutes, "9");
+        EXPECT_TRUE(seconds->isEnabled());
+        EXPECT_EQ(seconds->currentText(), "0");
+        choose(minutes, "0");
+        EXPECT_EQ(seconds->currentText(), "5") << "5 seconds is the shortest";
+        choose(seconds, "0");
+        EXPECT_EQ(seconds->currentText(), "5");
+    });
+}
+
+struct StoredTime {
+    int stored;
+    const char* minutes;
+    const char* seconds;
+    bool secondsEnabled;
+    int storedAgain;
+};
+
+class RecordingTime : public OptionsDialog, public ::testing::WithParamInterface<StoredTime> {};
+
+TEST_P(RecordingTime, IsShownAndStoredAgainOnConfirm)
+{
+    const StoredTime& t = GetParam();
+    settings.recordInterval = t.stored;
+    makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
+    run([&] {
+        EXPECT_EQ(widget<QComboBox>("minComboBox")->currentText(), t.minutes);
+        EXPECT_EQ(widget<QComboBox>("secComboBox")->currentText(), t.seconds);
+        EXPECT_EQ(widget<QComboBox>("secComboBox")->isEnabled(), t.secondsEnabled);
+        okButton()->setEnabled(true);
+        okButton()->click();  // no device to apply: closes rejected, the time is kept
+    });
+    EXPECT_EQ(settings.recordInterval, t.storedAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionsDialog, RecordingTime,
+                         ::testing::Values(StoredTime{55, "0", "55", true, 55}, StoredTime{125, "2", "5", true, 125},
+                                           StoredTime{600, "10", "0", false, 600}, StoredTime{5, "0", "5", true, 5},
+                                           StoredTime{33, "0", "30", true, 30}));
+
+// --- Confirm ------------------------------------------------------------------
+
+TEST_F(OptionsDialog, DuplexInputTakesTheOutputAlong)
+{
+    ASSERT_TRUE(startServer());
+    tvtest::JackTestRecorder recorder(2, 1024, "tv-listener");
+    ASSERT_TRUE(recorder.open());
+    storedJackChoice();
+    settings.recordDeviceName = "whatever";
+    const QString jack = QLatin1String(platformInterfaces()[1].label);
+    const QString listener = QString::fromStdString(recorder.clientName());
+    makeDialog();
+    const bool accepted = run([&] {
+        press(inputList(), row(inputList(), jack, "system"));
+        press(outputList(), row(outputList(), jack, listener));
+        EXPECT_EQ(widget<QLineEdit>("audioDeviceOutEdit")->text(), listener);
+        okButton()->click();
+    });
+    EXPECT_TRUE(accepted) << prompts.texts().join("; ").toStdString();
+    EXPECT_EQ(settings.recordDeviceName, "system");
+    EXPECT_EQ(settings.recordDeviceId, settings.playBackDeviceId);
+    EXPECT_EQ(settings.apiNumber, AudioApi::kJack);
+}
+
+TEST_F(OptionsDialog, DevicesOnDifferentInterfacesNeedADuplexOne)
+{
+    const int general = platformInterfaces()[0].apiNumber;
+    const int lowLatency = platformInterfaces()[1].apiNumber;
+    storedJackChoice();
+    settings.autoStart = false;
+    settings.advnVis = true;
+    makeDialog(fake::factory({{general, {fake::device("Mic", 1, 0, 0)}}, {lowLatency, {fake::device("Phones", 0, 2, 0)}}}));
+    const bool accepted = run([&] {
+        press(inputList(), row(inputList(), platformInterfaces()[0].label, "Mic"));
+        press(outputList(), row(outputList(), platformInterfaces()[1].label, "Phones"));
+        QTest::mouseClick(widget<QCheckBox>("autoStartCheck"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<ImageExpand*>(), Qt::LeftButton);
+        choose(widget<QComboBox>("minComboBox"), "4");
+        okButton()->click();
+    });
+    EXPECT_FALSE(accepted);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, kTitle);
+    EXPECT_EQ(prompts.shown[0].text,
+              QString::fromUtf8("Dispositivos que não suportem o modo \"full duplex\" têm de pertencer à mesma API "
+                                "áudio\n(Ex. Direct Sound)"));
+    EXPECT_EQ(settings.playBackDeviceName, "system") << "the stored devices are unchanged";
+    EXPECT_EQ(settings.apiNumber, AudioApi::kJack);
+    EXPECT_TRUE(settings.autoStart) << "the options are stored all the same";
+    EXPECT_FALSE(settings.advnVis);
+    EXPECT_EQ(settings.recordInterval, 4 * 60 + 30);
+}
+
+TEST_F(OptionsDialog, FailedDeviceTestStillStoresTheOptions)
+{
+    ASSERT_TRUE(startServer());
+    storedJackChoice();
+    settings.autoSave = true;
+    makeDialog();
+    const bool accepted = run([&] {
+        server->stop();  // the server goes away while the dialog is open
+        QTest::mouseClick(widget<QCheckBox>("autoSaveCheck"), Qt::LeftButton);
+        choose(widget<QComboBox>("secComboBox"), "50");
+        okButton()->click();
+    });
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8("Não foi possível carregar as novas configurações para o àudio")});
+    EXPECT_FALSE(settings.autoSave);
+    EXPECT_EQ(settings.recordInterval, 50);
+    EXPECT_FALSE(settings.settingsInvalid);
+    EXPECT_EQ(settings.playBackDeviceName, "system");
+}
+
+TEST_F(OptionsDialog, AsioWithALowRateFileAsksFirst)
+{
+    // Stored ASIO devices this machine cannot list: both sides stay on ASIO.
+    settings.firstExecution = false;
+    settings.settingsInvalid = false;
+    settings.setApiNumber(AudioApi::kAsio);
+    settings.sampleRate = 22050;
+    engine.config.sampleRate = 22050;
+    makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
+    const QString question = QString::fromUtf8(
+        "O dispositivo de áudio especificado não suporta a reprodução do ficheiro actual.\nDeseja prosseguir?");
+
+    prompts.answerWith(QMessageBox::No);
+    bool stayedOpen = false;
+    run(
+        [&] {
+            okButton()->setEnabled(true);
+            okButton()->click();
+            stayedOpen = dialog->isVisible();
+        },
+        true);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(prompts.texts(), QStringList{question});
+    EXPECT_EQ(prompts.shown[0].kind, UserPrompt::Kind::Question);
+
+    prompts.shown.clear();
+    prompts.answerWith(QMessageBox::Yes);
+    EXPECT_FALSE(run([&] { okButton()->setEnabled(true); okButton()->click(); }, true));
+    ASSERT_EQ(prompts.shown.size(), 2u) << "then the device test runs (and ASIO is not here)";
+    EXPECT_EQ(prompts.shown[0].text, question);
+
+    prompts.shown.clear();
+    run([&] { okButton()->setEnabled(true); okButton()->click(); }, false);
+    EXPECT_FALSE(prompts.texts().contains(question)) << "no current file, no question";
+}
+
+// --- The advanced section -------------------------------------------------------
+
+TEST_F(OptionsDialog, CollapsedAdvancedSectionSurvivesCancelAndTheNextStart)
+{
+    settings.advnVis = true;
+    makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
+    run([&] {
+        QGroupBox* advanced = widget<QGroupBox>("advancedGroupBox");
+        EXPECT_TRUE(advanced->isVisible());
+        ImageExpand* header = dialog->findChild<ImageExpand*>();
+        ASSERT_NE(header, nullptr);
+        EXPECT_FALSE(header->isCollapsed());
+        QTest::mouseClick(header, Qt::LeftButton);
+        EXPECT_FALSE(advanced->isVisible());
+        cancelButton()->setEnabled(true);
+        cancelButton()->click();
+    });
+    EXPECT_FALSE(settings.advnVis);
+
+    run([&] {
+        EXPECT_FALSE(widget<QGroupBox>("advancedGroupBox")->isVisible());
+        EXPECT_TRUE(dialog->findChild<ImageExpand*>()->isCollapsed());
+    });
+    ASSERT_TRUE(settings.write());
+    QSettings file(dir.path() + "/Config.ini", QSettings::IniFormat);
+    EXPECT_EQ(file.value("GUI/advnVis").toString(), "false");
+}
+
+TEST_F(OptionsDialog, HeaderSignalsOtherThanShowOrHideAreIgnored)
+{
+    settings.advnVis = true;
+    makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
+    run([&] {
+        dialog->show_expand_collapse(7);
+        EXPECT_TRUE(widget<QGroupBox>("advancedGroupBox")->isVisible());
+        dialog->show_expand_collapse(0);
+        EXPECT_FALSE(widget<QGroupBox>("advancedGroupBox")->isVisible());
+        dialog->show_expand_collapse(1);
+        EXPECT_TRUE(widget<QGroupBox>("advancedGroupBox")->isVisible());
+    });
+}
+
+} // namespace
