@@ -14,6 +14,12 @@ static void registerTranslationBundle()
     Q_INIT_RESOURCE(tv_translations);
 }
 
+void registerTranslations()
+{
+    static const bool registered = (registerTranslationBundle(), true);
+    Q_UNUSED(registered);
+}
+
 QString catalogueFor(int language)
 {
     return language == QLocale::English ? QStringLiteral(":/translations/translations/zovozivazi_en")
@@ -32,7 +38,7 @@ QString applyApplicationStyle()
 
 int runApplicationLoop(int& argc, char** argv)
 {
-    registerTranslationBundle();
+    registerTranslations();
     int language = QLocale::Portuguese;
     for (;;) {
         auto* application = new QApplication(argc, argv);

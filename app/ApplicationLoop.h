@@ -7,6 +7,9 @@
 // other language when the window asks for a restart. Returns the exit status.
 int runApplicationLoop(int& argc, char** argv);
 
+// Registers the bundle of translation catalogues (runApplicationLoop does it).
+void registerTranslations();
+
 // The resource name of the translation catalogue for a language
 // (31 English; anything else Portuguese).
 QString catalogueFor(int language);

@@ -76,7 +76,7 @@ void CollapsiblePanels::toggleSpectral()
 void CollapsiblePanels::adjustWindowHeight()
 {
     int height = fullHeight_;
-    for (QWidget* panel : {form_.fileGroupBox, form_.specPlotBox, form_.timePlotBox}) {
+    for (QWidget* panel : std::initializer_list<QWidget*>{form_.fileGroupBox, form_.specPlotBox, form_.timePlotBox}) {
         if (panel->isHidden())
             height -= panel->height() + kPanelGap;
     }

@@ -158,8 +158,8 @@ void FeedbackControls::applyBypass()
 void FeedbackControls::startFeedback()
 {
     AudioOperations& engine = window_.engine();
-    engine.setPlayFileName(QString());
-    engine.setRecordFileName(QString());
+    engine.clearPlayFile();
+    engine.clearRecordFile();
     window_.plots().updateScales();
     window_.processor().setPassThrough(false);
     if (engine.isRunning())

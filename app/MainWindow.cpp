@@ -20,6 +20,7 @@
 #include "SystemTray.h"
 #include "UserPrompt.h"
 #include "WindowClosing.h"
+#include "WindowFonts.h"
 #include "WindowWidgets.h"
 #include "poeImagem.h"
 #include "ui_guiApp.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
     , language_(language)
 {
     tv::initPictures();
+    installFontSubstitutes();
     form_->setupUi(this);
     setWindowTitle(appName());
 
@@ -214,7 +216,7 @@ void MainWindow::connectSignals()
     connect(f.closeButton, &QPushButton::clicked, this, &MainWindow::close);
 
     WindowWidgets& w = *widgets_;
-    const auto clicked = qOverload<>(&ActionButton::actived);
+    const auto clicked = &ActionButton::actived;
     connect(w.startFeedbackButton, clicked, this, &MainWindow::start_feedback);
     connect(w.stopFeedbackButton, clicked, this, &MainWindow::stop_audio);
     connect(w.recordButton, clicked, this, &MainWindow::start_recording_file);
@@ -352,7 +354,7 @@ void MainWindow::open_option_dialog()
     if (!options_->execOptions(files_->hasCurrentFile()))
         return;
     update_algorithm();
-    engine_->setPlayFileName(QString());
+    engine_->clearPlayFile();
     plots_->updateScales();
     setMode(Idle);
 }

@@ -80,6 +80,10 @@ public:
     WindowClosing& closing() { return *closing_; }
     RealDelayDisplay& realDelay() { return *realDelay_; }
 
+    // Which handler carries out each command event; the file panel, the tray
+    // and the closing path register theirs here.
+    EventDispatch& dispatch() { return dispatch_; }
+
     // Tells the plot worker which plot panels are open.
     void refreshPlotPanels();
 

@@ -50,16 +50,6 @@ StartupCheck checkStoredSettings(AppSettings& settings, bool readOk, AudioOperat
         settings.settingsInvalid = true;
         result.message = deviceErrorMessage();
     }
-    copyAudioConfig(settings, engine);
+    engine.applySettings(settings);
     return result;
-}
-
-void copyAudioConfig(const AppSettings& s, AudioOperations& engine)
-{
-    engine.setInputDevice(s.playBackDeviceId, s.playBackDeviceChannels);
-    engine.setOutputDevice(s.recordDeviceId, s.recordDeviceChannels);
-    engine.setSampleRate(s.sampleRate);
-    engine.setBufferSize(s.bufferSize);
-    engine.setNumberOfBuffers(s.nmrBuffers);
-    engine.setApiNumber(s.apiNumber);
 }

@@ -20,7 +20,3 @@ struct StartupCheck {
 //
 // GUI thread; the engine must be stopped.
 StartupCheck checkStoredSettings(AppSettings& settings, bool readOk, AudioOperations& engine);
-
-// Copies devices, channels, rate, buffer size, number of buffers and API from
-// the store into the engine.
-void copyAudioConfig(const AppSettings& settings, AudioOperations& engine);

@@ -11,6 +11,7 @@ PACKAGES=(
   libqwt-qt5-dev librtaudio-dev libjack-jackd2-dev jackd2 qt5-style-plugins
   libgtest-dev libbenchmark-dev
   xvfb xauth trayer espeak-ng sox imagemagick
+  fonts-dejavu-extra
 )
 
 install_missing_packages() {

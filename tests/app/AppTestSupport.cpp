@@ -6,12 +6,16 @@
 #include <QDialog>
 #include <QThread>
 
+#include "MainWindow.h"
+
 namespace apptest {
 
 void ensureApplication()
 {
     if (QApplication::instance())
         return;
+    // No test may start a sound server by accident; the audio tests start their own.
+    qputenv("JACK_NO_START_SERVER", "1");
     static int argc = 1;
     static char name[] = "tv_app_test";
     static char* argv[] = {name, nullptr};
@@ -105,6 +109,21 @@ void SettingsFolder::writeJackDevices(int sampleRate, int bufferSize, std::funct
         if (tweak)
             tweak(s);
     });
+}
+
+WindowUnderTest::WindowUnderTest() = default;
+
+WindowUnderTest::~WindowUnderTest()
+{
+    window.reset();
+    settle();
+}
+
+MainWindow& WindowUnderTest::open()
+{
+    window = std::make_unique<MainWindow>(91, folder.locations());
+    settle();
+    return *window;
 }
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class MainWindow;
@@ -65,6 +66,25 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// A main window on a private settings folder, with every message box and
+// modal dialog answered. The window is built by open(), after the test has
+// prepared the settings file.
+struct WindowUnderTest {
+    WindowUnderTest();
+    ~WindowUnderTest();
+
+    // Builds the window and lets its start-up event run.
+    MainWindow& open();
+
+    struct Application {
+        Application() { ensureApplication(); }
+    } application;  // first: the members below need it
+    SettingsFolder folder;
+    PromptRecorder prompts;
+    ModalDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
 };
 
 // Runs the event loop until condition holds or timeoutMs passes; returns the condition.

@@ -1,0 +1,367 @@
+// The window's controls without audio: the start-up message, the control
+// states of every mode, the parameter events (delay on release, a burst of
+// pitch changes applied once), bypass, and minimising without a tray.
+#include "AppTestSupport.h"
+#include "ActionButton.h"
+#include "AudioOperations.h"
+#include "EffectProcessor.h"
+#include "FeedbackControls.h"
+#include "MainWindow.h"
+#include "WindowClosing.h"
+#include "WindowWidgets.h"
+#include "nivelAudio.h"
+#include "ui_guiApp.h"
+
+#include <qwt_thermo.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = ActionButton::State;
+
+bool activeColours(nivelAudio* meter)
+{
+    const QGradient* gradient = meter->findChild<QwtThermo*>()->fillBrush().gradient();
+    if (!gradient)
+        return false;
+    for (const auto& stop : gradient->stops()) {
+        if (stop.second == QColor(Qt::green))
+            return true;
+    }
+    return false;
+}
+
+class WindowControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override { window = &ui.open(); }
+
+    Ui::guiAppClass& form() { return window->form(); }
+    WindowWidgets& widgets() { return window->widgets(); }
+
+    apptest::WindowUnderTest ui;
+    MainWindow* window = nullptr;
+};
+
+TEST_F(WindowControlsTest, FirstRunWelcomesOnceTheWindowShowsThenOffersTheOptions)
+{
+    ui.window.reset();
+    ui.prompts.shown.clear();
+    ui.dialogs.seen.clear();
+    bool visibleWhenShown = false;
+    ui.prompts.answer = QMessageBox::Ok;
+    UserPrompt::setHandler([&](const UserPrompt::Request& r) {
+        visibleWhenShown = ui.window && ui.window->isVisible();
+        ui.prompts.shown.push_back(r);
+        return QMessageBox::Ok;
+    });
+
+    ui.window = std::make_unique<MainWindow>(91, ui.folder.locations());
+    EXPECT_TRUE(ui.prompts.shown.empty()) << "nothing is said before the event loop runs";
+    EXPECT_EQ(ui.window->mode(), NoDevices);
+    apptest::settle();
+
+    ASSERT_EQ(ui.prompts.shown.size(), 1u);
+    const UserPrompt::Request& welcome = ui.prompts.shown.front();
+    EXPECT_EQ(welcome.kind, UserPrompt::Kind::Information);
+    EXPECT_EQ(welcome.title, QStringLiteral("Tonvera Pro"));
+    EXPECT_EQ(welcome.text,
+              QString::fromUtf8("Bem vindo ao Tonvera Pro.\nNeste momento não existem quaisquer dispositivos de áudio "
+                                "pré-definidos.\nPor favor seleccione um dispositivo compatível do menu de opções da "
+                                "aplicação."));
+    EXPECT_EQ(welcome.parent, ui.window.get());
+    EXPECT_TRUE(visibleWhenShown);
+    EXPECT_EQ(ui.dialogs.seen, QStringList{QStringLiteral("AppOptions")});
+    EXPECT_EQ(ui.window->mode(), NoDevices) << "a cancelled options dialog changes nothing";
+    EXPECT_FALSE(form().paramGroupBox->isEnabled());
+    EXPECT_TRUE(form().optButton->isEnabled());
+}
+
+// What every control shows in one mode.
+struct ModeRow {
+    WindowMode mode;
+    bool parameterPanel, delaySlider, pitchSlider, pitchMetersActive, volumeMeterActive;
+    bool bypassBox, algorithmChoice;
+    State start, stop, record, play, stopPlayback, open, newFile;
+    bool filePanel, clockOn, clockReset, options;
+};
+
+std::string modeName(const ::testing::TestParamInfo<ModeRow>& info)
+{
+    static const char* const names[] = {"NoDevices", "Idle", "Feedback", "Playing", "Recording"};
+    return names[info.param.mode];
+}
+
+class ModeTableTest : public WindowControlsTest, public ::testing::WithParamInterface<ModeRow> {};
+
+TEST_P(ModeTableTest, EveryControlTakesTheStateOfTheMode)
+{
+    const ModeRow& row = GetParam();
+    // Come from a different mode, with the clock showing a figure.
+    window->setMode((row.mode + 2) % 5);
+    apptest::settle();
+    form().minutesLCD->display(7);
+
+    window->setMode(row.mode);
+    apptest::settle();  // the bypass release of NoDevices and Idle runs as an event
+
+    EXPECT_EQ(window->mode(), row.mode);
+    EXPECT_EQ(form().paramGroupBox->isEnabled(), row.parameterPanel);
+    EXPECT_EQ(form().delaySlider->isEnabled(), row.delaySlider);
+    EXPECT_EQ(form().pitchSlider->isEnabled(), row.pitchSlider);
+    EXPECT_EQ(activeColours(widgets().leftPitchMeter), row.pitchMetersActive);
+    EXPECT_EQ(activeColours(widgets().rightPitchMeter), row.pitchMetersActive);
+    EXPECT_EQ(activeColours(widgets().volumeMeter), row.volumeMeterActive);
+    EXPECT_EQ(form().bypassCheckBox->isEnabled(), row.bypassBox);
+    EXPECT_FALSE(form().bypassCheckBox->isChecked());
+    EXPECT_EQ(form().tpitchBtn->isEnabled(), row.algorithmChoice);
+    EXPECT_EQ(form().fpitchBtn->isEnabled(), row.algorithmChoice);
+
+    EXPECT_EQ(widgets().startFeedbackButton->state(), row.start);
+    EXPECT_EQ(widgets().stopFeedbackButton->state(), row.stop);
+    EXPECT_EQ(widgets().recordButton->state(), row.record);
+    EXPECT_EQ(widgets().playFileButton->state(), row.play);
+    EXPECT_EQ(widgets().stopPlaybackButton->state(), row.stopPlayback);
+    EXPECT_EQ(widgets().openFileButton->state(), row.open);
+    EXPECT_EQ(widgets().newFileButton->state(), row.newFile);
+
+    EXPECT_EQ(form().fileGroupBox->isEnabled(), row.filePanel);
+    EXPECT_EQ(form().fileEdit->isEnabled(), row.filePanel);
+    EXPECT_EQ(form().minutesLCD->isEnabled(), row.clockOn);
+    EXPECT_EQ(form().secondsLCD->isEnabled(), row.clockOn);
+    EXPECT_EQ(form().labelLCD->isEnabled(), row.clockOn);
+    EXPECT_EQ(form().minutesLCD->intValue(), row.clockReset ? 0 : 7);
+    EXPECT_EQ(form().optButton->isEnabled(), row.options);
+}
+
+// The pitch meters of NoDevices and Playing stay grey: switching bypass off
+// never wakes up what the mode keeps asleep.
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeTableTest,
+    ::testing::Values(
+        ModeRow{NoDevices, false, false, false, false, false, false, false, State::Disabled, State::Active,
+                State::Disabled, State::Disabled, State::Active, State::Disabled, State::Disabled, false, false,
+                true, true},
+        ModeRow{Idle, true, true, true, true, true, false, true, State::Enabled, State::Active, State::Enabled,
+                State::Enabled, State::Active, State::Enabled, State::Enabled, true, false, true, true},
+        ModeRow{Feedback, true, true, true, true, true, true, false, State::Active, State::Enabled, State::Enabled,
+                State::Disabled, State::Active, State::Disabled, State::Enabled, true, false, false, false},
+        ModeRow{Playing, true, false, false, false, true, false, false, State::Disabled, State::Active,
+                State::Disabled, State::Active, State::Enabled, State::Disabled, State::Disabled, true, true, false,
+                false},
+        ModeRow{Recording, true, true, true, true, true, true, false, State::Disabled, State::Active, State::Active,
+                State::Disabled, State::Enabled, State::Disabled, State::Disabled, true, true, false, false}),
+    modeName);
+
+TEST_F(WindowControlsTest, AnUnknownModeCountsAsNoDevices)
+{
+    window->setMode(Idle);
+    window->setMode(9);
+    apptest::settle();
+    EXPECT_EQ(window->mode(), NoDevices);
+    EXPECT_FALSE(form().paramGroupBox->isEnabled());
+}
+
+TEST_F(WindowControlsTest, DelayFollowsTheDisplayWhileDraggedAndAppliesOnRelease)
+{
+    window->setMode(Idle);
+    EffectProcessor& effects = window->processor();
+    QSlider* slider = form().delaySlider;
+
+    slider->setValue(100);  // keyboard, page or wheel: applied at once
+    apptest::settle();
+    EXPECT_FLOAT_EQ(effects.delayMs(), 100.0f);
+
+    slider->setSliderDown(true);
+    for (int v = 105; v <= 200; v += 5)
+        slider->setValue(v);
+    apptest::settle();
+    EXPECT_EQ(form().delayValEdit->text(), QStringLiteral("200 ms"));
+    EXPECT_FLOAT_EQ(effects.delayMs(), 100.0f) << "nothing applied while the slider is held";
+
+    slider->setSliderDown(false);
+    apptest::settle();
+    EXPECT_FLOAT_EQ(effects.delayMs(), 200.0f);
+    EXPECT_EQ(effects.delaySamples(), 3528) << "160 ms at 22050 Hz";
+    EXPECT_EQ(window->feedback().delay(), 200);
+}
+
+TEST_F(WindowControlsTest, ABurstOfPitchChangesAppliesOnceWithTheLastValue)
+{
+    window->setMode(Idle);
+    QSignalSpy shown(form().pitchValEdit, &QLineEdit::textChanged);
+    const float before = window->processor().pitchFactor();
+
+    for (int v : {10, -20, 35, -60})
+        form().pitchSlider->setValue(v);
+    EXPECT_FLOAT_EQ(window->processor().pitchFactor(), before) << "applied only when the event runs";
+    apptest::settle();
+
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(form().pitchValEdit->text(), QStringLiteral("-60 %"));
+    EXPECT_NEAR(window->processor().pitchFactor(), std::pow(2.0, -0.6), 1e-6);
+    EXPECT_FLOAT_EQ(widgets().leftPitchMeter->level(), 0.6f);
+    EXPECT_FLOAT_EQ(widgets().rightPitchMeter->level(), 0.0f);
+}
+
+TEST_F(WindowControlsTest, PitchMetersFormOneBarGrowingEitherWay)
+{
+    window->setMode(Idle);
+    struct Case {
+        int pitch;
+        float left, right;
+    };
+    for (const Case& c : {Case{-60, 0.6f, 0.0f}, Case{0, 0.0f, 0.0f}, Case{100, 0.0f, 1.0f}, Case{-100, 1.0f, 0.0f}}) {
+        form().pitchSlider->setValue(c.pitch);
+        apptest::settle();
+        EXPECT_FLOAT_EQ(widgets().leftPitchMeter->level(), c.left) << c.pitch;
+        EXPECT_FLOAT_EQ(widgets().rightPitchMeter->level(), c.right) << c.pitch;
+        EXPECT_NEAR(window->processor().pitchFactor(), std::pow(2.0, c.pitch / 100.0), 1e-6) << c.pitch;
+    }
+}
+
+TEST_F(WindowControlsTest, VolumeSetsTheEnginesTargetAndTheMeter)
+{
+    window->setMode(Idle);
+    form().volumeSlider->setValue(80);
+    apptest::settle();
+    EXPECT_FLOAT_EQ(window->engine().targetGain(), 0.8f);
+    EXPECT_EQ(form().volumeValEdit->text(), QStringLiteral("80 %"));
+    EXPECT_FLOAT_EQ(widgets().volumeMeter->level(), 0.8f);
+
+    form().volumeSlider->setValue(0);
+    apptest::settle();
+    EXPECT_FLOAT_EQ(window->engine().targetGain(), 0.0f);
+    EXPECT_FLOAT_EQ(widgets().volumeMeter->level(), 0.0f);
+}
+
+TEST_F(WindowControlsTest, AlgorithmButtonsChooseTheShifter)
+{
+    window->setMode(Idle);
+    QTest::mouseClick(form().fpitchBtn, Qt::LeftButton, {}, QPoint(5, 8));
+    EXPECT_EQ(window->feedback().algorithm(), EffectProcessor::kFrequencyDomain);
+    EXPECT_EQ(window->processor().algorithm(), EffectProcessor::kFrequencyDomain);
+    QTest::mouseClick(form().tpitchBtn, Qt::LeftButton, {}, QPoint(5, 8));
+    EXPECT_EQ(window->processor().algorithm(), EffectProcessor::kTimeDomain);
+}
+
+TEST_F(WindowControlsTest, BypassGreysThePitchControlsAndIdleAlwaysEndsIt)
+{
+    window->setMode(Feedback);
+    apptest::settle();
+    form().bypassCheckBox->setChecked(true);
+    apptest::settle();
+    EXPECT_TRUE(window->engine().bypass());
+    EXPECT_FALSE(form().pitchSlider->isEnabled());
+    EXPECT_FALSE(activeColours(widgets().leftPitchMeter));
+    EXPECT_FALSE(activeColours(widgets().rightPitchMeter));
+    EXPECT_TRUE(activeColours(widgets().volumeMeter)) << "delay and volume stay live";
+    EXPECT_TRUE(form().delaySlider->isEnabled());
+
+    form().bypassCheckBox->setChecked(false);
+    apptest::settle();
+    EXPECT_FALSE(window->engine().bypass());
+    EXPECT_TRUE(form().pitchSlider->isEnabled());
+    EXPECT_TRUE(activeColours(widgets().leftPitchMeter));
+
+    form().bypassCheckBox->setChecked(true);
+    apptest::settle();
+    window->setMode(Idle);
+    apptest::settle();
+    EXPECT_FALSE(form().bypassCheckBox->isChecked());
+    EXPECT_FALSE(window->engine().bypass());
+    EXPECT_FALSE(window->feedback().bypass());
+    EXPECT_TRUE(form().pitchSlider->isEnabled());
+    EXPECT_TRUE(activeColours(widgets().rightPitchMeter));
+
+    window->setMode(Feedback);
+    form().bypassCheckBox->setChecked(true);
+    apptest::settle();
+    window->setMode(Playing);
+    apptest::settle();
+    EXPECT_FALSE(form().bypassCheckBox->isChecked());
+    EXPECT_FALSE(window->engine().bypass());
+    EXPECT_FALSE(form().pitchSlider->isEnabled()) << "playback plays the file unchanged";
+    EXPECT_FALSE(activeColours(widgets().leftPitchMeter));
+}
+
+TEST_F(WindowControlsTest, StoredParametersComeBackOnlyWhenTheSettingsAreKept)
+{
+    ui.window.reset();
+    ui.folder.write([](AppSettings& s) {
+        s.firstExecution = false;
+        s.delayValue = 120;
+        s.pitchValue = -30;
+        s.volumnValue = 70;
+        s.algorithm = 1;
+    });
+    window = &ui.open();
+    EXPECT_EQ(form().delaySlider->value(), 120);
+    EXPECT_EQ(form().delayValEdit->text(), QStringLiteral("120 ms"));
+    EXPECT_FLOAT_EQ(window->processor().delayMs(), 120.0f);
+    EXPECT_EQ(form().pitchSlider->value(), -30);
+    EXPECT_EQ(form().pitchValEdit->text(), QStringLiteral("-30 %"));
+    EXPECT_EQ(form().volumeSlider->value(), 70);
+    EXPECT_FLOAT_EQ(window->engine().targetGain(), 0.7f);
+    EXPECT_TRUE(form().fpitchBtn->isChecked());
+    EXPECT_EQ(window->processor().algorithm(), EffectProcessor::kFrequencyDomain);
+
+    ui.window.reset();
+    ui.folder.write([](AppSettings& s) { s.autoSave = false; });
+    window = &ui.open();
+    EXPECT_EQ(form().delaySlider->value(), 40);
+    EXPECT_EQ(form().pitchSlider->value(), 0);
+    EXPECT_EQ(form().volumeSlider->value(), 50);
+    EXPECT_TRUE(form().tpitchBtn->isChecked());
+    EXPECT_EQ(window->processor().algorithm(), EffectProcessor::kTimeDomain);
+    EXPECT_FLOAT_EQ(window->processor().maxDelayMs(), 200.0f);
+    EXPECT_FLOAT_EQ(window->processor().minDelayMs(), 40.0f);
+}
+
+TEST_F(WindowControlsTest, AnErrorReportWithoutACodeShowsNothing)
+{
+    ASSERT_EQ(window->engine().errorCode(), 0);
+    ui.prompts.shown.clear();
+    emit window->engine().throwErrorSignal();
+    apptest::settle();
+    EXPECT_TRUE(ui.prompts.shown.empty());
+}
+
+TEST_F(WindowControlsTest, WithoutATrayMinimisingKeepsTheWindowReachable)
+{
+    window->showMinimized();
+    apptest::settle();
+    EXPECT_FALSE(window->isHidden());
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(window->closing().confirmOnClose());
+    window->showNormal();
+    apptest::settle();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowControlsTest, HelpWithoutAViewerSaysSo)
+{
+    ui.prompts.shown.clear();
+    QTest::mouseClick(form().helpButton, Qt::LeftButton);
+    ASSERT_EQ(ui.prompts.shown.size(), 1u);
+    EXPECT_EQ(ui.prompts.shown.front().kind, UserPrompt::Kind::Critical);
+    EXPECT_EQ(ui.prompts.shown.front().text,
+              QString::fromUtf8("Não foi possível carregar o ficheiro de ajuda do Tonvera Pro"));
+}
+
+TEST_F(WindowControlsTest, LatchedFileButtonsAreGivenBackTheirModesLook)
+{
+    window->setMode(Idle);
+    apptest::settle();
+    QTest::mouseClick(widgets().recordButton, Qt::LeftButton);
+    EXPECT_EQ(widgets().recordButton->state(), State::Active);
+    apptest::settle();
+    EXPECT_EQ(widgets().recordButton->state(), State::Enabled);
+    EXPECT_EQ(window->mode(), Idle);
+}
+
+} // namespace
