@@ -11,12 +11,19 @@
 #include <QVariant>
 
 #include <array>
+#include <map>
+#include <vector>
 
 namespace {
 
 const char* const kOrganization = "Quillon Research";
 const char* const kProduct = "Tonvera Pro";
 const char* const kApplication = "Config";
+// The store writes non-ASCII characters as QSettings' \x escapes: with a
+// codec set, QSettings 5 drops characters outside the basic plane (emoji in
+// a device name). It reads raw bytes as UTF-8, so a name typed into the file
+// with an ordinary editor reads back right too.
+const char* const kReadCodec = "UTF-8";
 
 const std::array<const char*, 8> kApiNames = {
     "UNSPECIFIED", "LINUX_ALSA", "LINUX_OSS", "UNIX_JACK",
@@ -100,6 +107,88 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Sections and keys in the order the file lists them.
+struct FileSection {
+    const char* name;
+    std::vector<const char*> keys;
+};
+
+const std::vector<FileSection>& fileLayout()
+{
+    static const std::vector<FileSection> layout = {
+        {"AudioIO",
+         {"PlayBackDeviceName", "PlayBackDeviceId", "PlayBackDeviceChannels", "RecordDeviceName", "RecordDeviceId",
+          "RecordDeviceChannels", "SampleRate", "BufferSize", "NmrBuffers", "APINumber"}},
+        {"GUI", {"timeVis", "specVis", "advnVis", "fileVis"}},
+        {"Settings",
+         {"delayValue", "pitchValue", "volumnValue", "algorithm", "autoSave", "autoStart", "recentFilePath",
+          "recordInterval", "firstExecution"}},
+        {"IniInfo", {"IniVersion"}},
+    };
+    return layout;
+}
+
+// QSettings sorts sections and keys by name; the saved file lists them in
+// the store's own order instead, so a person reading it finds related values
+// together. Anything it does not expect is kept, after the expected lines.
+QByteArray inFileOrder(const QByteArray& formatted)
+{
+    const QByteArray eol = formatted.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    std::vector<QByteArray> sectionOrder;
+    std::map<QByteArray, std::vector<QByteArray>> linesOf;  // section -> its lines, as written
+    QByteArray section;
+    for (QByteArray line : formatted.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith('[') && line.endsWith(']')) {
+            section = line.mid(1, line.size() - 2);
+            if (!linesOf.count(section))
+                sectionOrder.push_back(section);
+            linesOf[section];
+            continue;
+        }
+        linesOf[section].push_back(line);
+    }
+
+    auto takeLine = [](std::vector<QByteArray>& lines, const QByteArray& key) -> QByteArray {
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            if (it->left(it->indexOf('=')) == key) {
+                QByteArray line = *it;
+                lines.erase(it);
+                return line;
+            }
+        }
+        return QByteArray();
+    };
+    auto emitSection = [&](const QByteArray& name, std::vector<QByteArray> keyedLines,
+                           const std::vector<const char*>& keys) {
+        QByteArray text = '[' + name + ']' + eol;
+        for (const char* key : keys) {
+            const QByteArray line = takeLine(keyedLines, key);
+            if (!line.isEmpty())
+                text += line + eol;
+        }
+        for (const QByteArray& rest : keyedLines)
+            text += rest + eol;
+        return text + eol;
+    };
+
+    QByteArray ordered;
+    for (const FileSection& s : fileLayout()) {
+        const auto it = linesOf.find(s.name);
+        if (it == linesOf.end())
+            continue;
+        ordered += emitSection(it->first, it->second, s.keys);
+        linesOf.erase(it);
+    }
+    for (const QByteArray& name : sectionOrder)
+        if (linesOf.count(name))
+            ordered += emitSection(name, linesOf[name], {});
+    return ordered;
+}
 
 // The whole file, or false when it exists but cannot be read. A missing file
 // reads as empty.
@@ -246,6 +335,7 @@ bool AppSettings::read()
     bool parsedCleanly = false;
     {
         QSettings ini(scratch.path(), QSettings::IniFormat);
+        ini.setIniCodec(kReadCodec);
         allNumbersParsed = readValues(ini);
         parsedCleanly = ini.status() == QSettings::NoError;
     }
@@ -348,7 +438,7 @@ bool AppSettings::write()
         ini.sync();
         formatted = ini.status() == QSettings::NoError;
     }
-    if (!formatted || !scratch.take(&content) || !replaceWholeFile(iniFile_, content)) {
+    if (!formatted || !scratch.take(&content) || !replaceWholeFile(iniFile_, inFileOrder(content))) {
         writeFailed = true;
         return false;
     }

@@ -34,9 +34,11 @@ std::unique_ptr<AudioInterface> openRtAudioInterface(int apiNumber)
 const std::array<InterfaceSlot, 2>& platformInterfaces()
 {
 #ifdef Q_OS_WIN
-    static const std::array<InterfaceSlot, 2> table = {{{AudioApi::kDirectSound, "Direct Sound", false}, {AudioApi::kAsio, "ASIO", true}}};
+    static const std::array<InterfaceSlot, 2> table
+        = {{{AudioApi::kDirectSound, "Direct Sound", false}, {AudioApi::kAsio, "ASIO", true}}};
 #else
-    static const std::array<InterfaceSlot, 2> table = {{{AudioApi::kAlsa, "ALSA", false}, {AudioApi::kJack, "JACK", false}}};
+    static const std::array<InterfaceSlot, 2> table
+        = {{{AudioApi::kAlsa, "ALSA", false}, {AudioApi::kJack, "JACK", false}}};
 #endif
     return table;
 }

@@ -13,9 +13,10 @@
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("AppOptions", text); }
-
-QString dialogTitle() { return tr("%1 - Opções").arg(QStringLiteral("Tonvera Pro")); }
+QString dialogTitle()
+{
+    return QCoreApplication::translate("AppOptions", "%1 - Opções").arg(QStringLiteral("Tonvera Pro"));
+}
 
 QString deviceName(const RtAudio::DeviceInfo& info) { return QString::fromStdString(info.name); }
 
@@ -61,7 +62,7 @@ std::vector<int> commonSampleRates(const RtAudio::DeviceInfo& output, const RtAu
 QString describeFormats(RtAudioFormat formats)
 {
     if (formats == 0)
-        return tr("Não existe suporte de tipos nativos..?!");
+        return QCoreApplication::translate("AppOptions", "Não existe suporte de tipos nativos..?!");
     static const struct {
         RtAudioFormat bit;
         const char* text;
@@ -137,7 +138,8 @@ bool DeviceBrowser::fillDeviceLists()
     }
 
     if (interfaces_.empty()) {
-        UserPrompt::information(w_.messageParent, dialogTitle(), tr("Não existem dispositivos de àudio válidos instalados"));
+        UserPrompt::information(w_.messageParent, dialogTitle(),
+            QCoreApplication::translate("AppOptions", "Não existem dispositivos de àudio válidos instalados"));
         return false;
     }
     return true;
@@ -174,8 +176,8 @@ void DeviceBrowser::addInterface(AudioInterface& audioInterface, const Interface
         }
     } catch (const RtAudioError& e) {
         UserPrompt::warning(w_.messageParent, dialogTitle(),
-                            tr("Não foi possível obter informação do dispositivo: %1")
-                                .arg(QString::fromStdString(e.getMessage())));
+            QCoreApplication::translate("AppOptions", "Não foi possível obter informação do dispositivo: %1")
+                .arg(QString::fromStdString(e.getMessage())));
     }
     rows[0]->setExpanded(true);
     rows[1]->setExpanded(true);
@@ -242,7 +244,8 @@ bool DeviceBrowser::showDeviceInfo(QTreeWidgetItem* row, Side side)
     const InterfaceSlot* slot = interfaceByLabel(label);
     AudioInterface* audioInterface = slot ? interfaceFor(slot->apiNumber) : nullptr;
     if (!audioInterface) {
-        UserPrompt::warning(w_.messageParent, dialogTitle(), tr("A interface de àudio %1 não é suportada.").arg(label));
+        UserPrompt::warning(w_.messageParent, dialogTitle(),
+            QCoreApplication::translate("AppOptions", "A interface de àudio %1 não é suportada.").arg(label));
         return false;
     }
     SideChoice& c = choice(side);
@@ -254,8 +257,9 @@ bool DeviceBrowser::showDeviceInfo(QTreeWidgetItem* row, Side side)
         info = audioInterface->deviceInfo(number);
     } catch (const RtAudioError& e) {
         UserPrompt::warning(w_.messageParent, dialogTitle(),
-                            tr("Ocorreu um erro durante a aquisição de informação do dispositivo: %1")
-                                .arg(QString::fromStdString(e.getMessage())));
+            QCoreApplication::translate(
+                "AppOptions", "Ocorreu um erro durante a aquisição de informação do dispositivo: %1")
+                .arg(QString::fromStdString(e.getMessage())));
         w_.infoList->clear();
         return false;
     }
@@ -277,7 +281,8 @@ bool DeviceBrowser::showDeviceInfo(QTreeWidgetItem* row, Side side)
 
 bool DeviceBrowser::describeDevice(const RtAudio::DeviceInfo& info)
 {
-    QTreeWidgetItem* nameRow = addInfoRow(w_.infoList, tr("Nome do dispositivo de áudio:"));
+    QTreeWidgetItem* nameRow
+        = addInfoRow(w_.infoList, QCoreApplication::translate("AppOptions", "Nome do dispositivo de áudio:"));
     QTreeWidgetItem* name = addInfoChild(nameRow, deviceName(info));
     QFont bold = name->font(0);
     bold.setWeight(75);
@@ -285,21 +290,27 @@ bool DeviceBrowser::describeDevice(const RtAudio::DeviceInfo& info)
     nameRow->setExpanded(true);
 
     if (!info.probed) {
-        addInfoRow(w_.infoList, tr("Não existe informação acerca do dispositivo seleccionado..."));
+        addInfoRow(w_.infoList,
+            QCoreApplication::translate("AppOptions", "Não existe informação acerca do dispositivo seleccionado..."));
         return false;
     }
 
-    QTreeWidgetItem* channels = addInfoRow(w_.infoList, tr("Número de canais de entrada\\saída:"));
-    addInfoChild(channels, tr("Entrada: ") + QString::number(info.inputChannels));
-    addInfoChild(channels, tr("Saída: ") + QString::number(info.outputChannels));
-    addInfoChild(channels, tr("Duplex: ") + QString::number(info.duplexChannels));
+    QTreeWidgetItem* channels
+        = addInfoRow(w_.infoList, QCoreApplication::translate("AppOptions", "Número de canais de entrada\\saída:"));
+    addInfoChild(
+        channels, QCoreApplication::translate("AppOptions", "Entrada: ") + QString::number(info.inputChannels));
+    addInfoChild(channels, QCoreApplication::translate("AppOptions", "Saída: ") + QString::number(info.outputChannels));
+    addInfoChild(
+        channels, QCoreApplication::translate("AppOptions", "Duplex: ") + QString::number(info.duplexChannels));
     channels->setExpanded(true);
 
-    QTreeWidgetItem* formats = addInfoRow(w_.infoList, tr("Tipos de dados suportados:"));
+    QTreeWidgetItem* formats
+        = addInfoRow(w_.infoList, QCoreApplication::translate("AppOptions", "Tipos de dados suportados:"));
     addInfoChild(formats, describeFormats(info.nativeFormats));
     formats->setExpanded(true);
 
-    QTreeWidgetItem* rates = addInfoRow(w_.infoList, tr("Frequências de amostragem (nativas):"));
+    QTreeWidgetItem* rates
+        = addInfoRow(w_.infoList, QCoreApplication::translate("AppOptions", "Frequências de amostragem (nativas):"));
     addInfoChild(rates, describeRates(info.sampleRates));
     rates->setExpanded(true);
     return true;
@@ -324,7 +335,7 @@ void DeviceBrowser::fillSampleRates()
     w_.sampleRateBox->clear();
     const bool only44100 = interfaceByApi(input_.device.apiNumber)->only44100;
     for (int rate : commonSampleRates(outputInfo, inputInfo, only44100))
-        w_.sampleRateBox->addItem(QString::number(rate) + tr(" Hz"), rate);
+        w_.sampleRateBox->addItem(QString::number(rate) + QCoreApplication::translate("AppOptions", " Hz"), rate);
     selectSampleRate();
     rateListReady_ = true;
 }

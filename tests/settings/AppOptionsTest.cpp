@@ -255,7 +255,7 @@ TEST_F(OptionsDialog, NoInterfaceAtAllClosesWithAMessage)
     makeDialog(fake::factory({}));
     EXPECT_FALSE(run([] {}));
     EXPECT_FALSE(opened);
-    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8("Não existem dispositivos de àudio válidos instalados")});
+    EXPECT_EQ(prompts.texts(), QStringList {QString::fromUtf8("Não existem dispositivos de àudio válidos instalados")});
 }
 
 TEST_F(OptionsDialog, ListsTheDevicesOfARealJackServer)
@@ -335,7 +335,8 @@ TEST_F(OptionsDialog, UsableSettingsOpenWithCancelAndAnyChangeEnablesConfirm)
 TEST_F(OptionsDialog, EachControlEnablesConfirm)
 {
     storedJackChoice();
-    makeDialog(fake::factory({{platformInterfaces()[1].apiNumber, {fake::device("system", 2, 2, 2, {22050}, true, true)}}}));
+    makeDialog(
+        fake::factory({{platformInterfaces()[1].apiNumber, {fake::device("system", 2, 2, 2, {22050}, true, true)}}}));
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"number of buffers", [&] { choose(widget<QComboBox>("nmrBuffersBox"), "5"); }},
         {"minutes", [&] { choose(widget<QComboBox>("minComboBox"), "3"); }},
@@ -506,7 +507,8 @@ TEST_F(OptionsDialog, DevicesOnDifferentInterfacesNeedADuplexOne)
     storedJackChoice();
     settings.autoStart = false;
     settings.advnVis = true;
-    makeDialog(fake::factory({{general, {fake::device("Mic", 1, 0, 0)}}, {lowLatency, {fake::device("Phones", 0, 2, 0)}}}));
+    makeDialog(
+        fake::factory({{general, {fake::device("Mic", 1, 0, 0)}}, {lowLatency, {fake::device("Phones", 0, 2, 0)}}}));
     const bool accepted = run([&] {
         press(inputList(), row(inputList(), platformInterfaces()[0].label, "Mic"));
         press(outputList(), row(outputList(), platformInterfaces()[1].label, "Phones"));
@@ -541,7 +543,8 @@ TEST_F(OptionsDialog, FailedDeviceTestStillStoresTheOptions)
         okButton()->click();
     });
     EXPECT_FALSE(accepted);
-    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8("Não foi possível carregar as novas configurações para o àudio")});
+    EXPECT_EQ(prompts.texts(),
+        QStringList {QString::fromUtf8("Não foi possível carregar as novas configurações para o àudio")});
     EXPECT_FALSE(settings.autoSave);
     EXPECT_EQ(settings.recordInterval, 50);
     EXPECT_FALSE(settings.settingsInvalid);

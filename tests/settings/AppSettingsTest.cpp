@@ -154,6 +154,43 @@ TEST_F(SettingsFolder, WriteKeepsOnlyTheKnownKeysAndTheVersionAsRead)
     EXPECT_EQ(file.value("AudioIO/PlayBackDeviceName").toString(), QStringLiteral("Mic"));
 }
 
+TEST_F(SettingsFolder, FileListsSectionsAndKeysInTheStoresOrder)
+{
+    AppSettings s(locations());
+    s.read();
+    s.recordDeviceName = QString::fromUtf8("Saída, traseira = 2");
+    ASSERT_TRUE(s.write());
+    QFile f(iniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList names;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith('['))
+            names << QString::fromLatin1(line);
+        else if (!line.isEmpty())
+            names << QString::fromLatin1(line.left(line.indexOf('=')));
+    }
+    EXPECT_EQ(names, (QStringList{"[AudioIO]", "PlayBackDeviceName", "PlayBackDeviceId", "PlayBackDeviceChannels",
+                                  "RecordDeviceName", "RecordDeviceId", "RecordDeviceChannels", "SampleRate",
+                                  "BufferSize", "NmrBuffers", "APINumber", "[GUI]", "timeVis", "specVis", "advnVis",
+                                  "fileVis", "[Settings]", "delayValue", "pitchValue", "volumnValue", "algorithm",
+                                  "autoSave", "autoStart", "recentFilePath", "recordInterval", "firstExecution",
+                                  "[IniInfo]", "IniVersion"}));
+    AppSettings again(locations());
+    ASSERT_TRUE(again.read());
+    EXPECT_EQ(again.recordDeviceName, s.recordDeviceName);
+}
+
+TEST_F(SettingsFolder, HandEditedUtf8AndEscapedNamesBothReadBack)
+{
+    // Raw UTF-8 as an editor saves it, and the escapes of an older save.
+    writeIni("[AudioIO]\nPlayBackDeviceName=Microfone \xc3\x81udio n\xc3\xa3o\n"
+             "RecordDeviceName=N\\xe3o definido\n");
+    AppSettings s(locations());
+    ASSERT_TRUE(s.read());
+    EXPECT_EQ(s.playBackDeviceName, QString::fromUtf8("Microfone Áudio não"));
+    EXPECT_EQ(s.recordDeviceName, QString::fromUtf8("Não definido"));
+}
+
 // A hand-edited file with one bad value: every value returns to its default,
 // not only the bad one, and read reports the failure.
 struct BadValue {

@@ -120,9 +120,10 @@ TEST_F(Browsing, FreshStartProposesTheFirstSystemDefaults)
     // The defaults sit on the other interface than the stored one (a fresh
     // store names the general interface), so only the proposal can pick them.
     openFresh({{general().apiNumber, {fake::device("Plain", 2, 2, 0)}},
-               {lowLatency().apiNumber,
-                {fake::device("Line out", 0, 2, 0, {44100}, false, true), fake::device("Mic", 1, 0, 0, {44100}, true),
-                 fake::device("Other mic", 2, 0, 0, {44100}, true), fake::device("Phones", 0, 2, 1, {44100}, false, true)}}});
+        {lowLatency().apiNumber,
+            {fake::device("Line out", 0, 2, 0, {44100}, false, true), fake::device("Mic", 1, 0, 0, {44100}, true),
+                fake::device("Other mic", 2, 0, 0, {44100}, true),
+                fake::device("Phones", 0, 2, 1, {44100}, false, true)}}});
 
     const SideChoice& in = browser->choice(Side::Input);
     const SideChoice& out = browser->choice(Side::Output);
@@ -182,7 +183,8 @@ TEST_F(Browsing, StoredDeviceThatIsGoneLeavesNoRowSelected)
 
 TEST_F(Browsing, FailingDeviceKeepsTheRowsListedSoFar)
 {
-    openFresh({{general().apiNumber, {fake::device("First", 2, 2, 0), fake::failing("Broken"), fake::device("Never", 2, 2, 0)}}});
+    openFresh({{general().apiNumber,
+        {fake::device("First", 2, 2, 0), fake::failing("Broken"), fake::device("Never", 2, 2, 0)}}});
     EXPECT_EQ(rowNames(inputList.topLevelItem(0)), QStringList{"First#0"});
     EXPECT_EQ(rowNames(outputList.topLevelItem(0)), QStringList{"First#0"});
     EXPECT_TRUE(inputList.topLevelItem(0)->isExpanded());
@@ -198,7 +200,7 @@ TEST_F(Browsing, NoInterfaceAtAllIsReported)
     browser = std::make_unique<DeviceBrowser>(widgets, fake::factory({}));
     browser->load({}, {}, general().apiNumber, 22050, true);
     EXPECT_FALSE(browser->fillDeviceLists());
-    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8("Não existem dispositivos de àudio válidos instalados")});
+    EXPECT_EQ(prompts.texts(), QStringList {QString::fromUtf8("Não existem dispositivos de àudio válidos instalados")});
     EXPECT_EQ(prompts.shown[0].kind, UserPrompt::Kind::Information);
 }
 
@@ -208,10 +210,11 @@ TEST_F(Browsing, PressedDeviceIsDescribedAndBecomesTheChoice)
                 {fake::device("Card", 2, 2, 2, {8000, 11025, 44100}, false, false, 0x12)}}});
     QTreeWidgetItem* row = outputList.topLevelItem(0)->child(0);
     ASSERT_TRUE(browser->showDeviceInfo(row, Side::Output));
-    EXPECT_EQ(infoLines(), (QStringList{QString::fromUtf8("Nome do dispositivo de áudio: Card"),
-                                        QString::fromUtf8("Número de canais de entrada\\saída: Entrada: 2 | Saída: 2 | Duplex: 2"),
-                                        QString::fromUtf8("Tipos de dados suportados: 16-bit signed, 32-bit float"),
-                                        QString::fromUtf8("Frequências de amostragem (nativas): 8000Hz, 11025Hz, 44100Hz")}));
+    EXPECT_EQ(infoLines(),
+        (QStringList {QString::fromUtf8("Nome do dispositivo de áudio: Card"),
+            QString::fromUtf8("Número de canais de entrada\\saída: Entrada: 2 | Saída: 2 | Duplex: 2"),
+            QString::fromUtf8("Tipos de dados suportados: 16-bit signed, 32-bit float"),
+            QString::fromUtf8("Frequências de amostragem (nativas): 8000Hz, 11025Hz, 44100Hz")}));
     EXPECT_EQ(infoList.topLevelItem(0)->child(0)->font(0).weight(), 75);
     for (int i = 0; i < infoList.topLevelItemCount(); ++i)
         EXPECT_TRUE(infoList.topLevelItem(i)->isExpanded());
@@ -240,7 +243,7 @@ TEST_F(Browsing, UnusableRowsAreRefused)
     gone->setText(1, "9");  // the device vanished since the listing
     EXPECT_FALSE(browser->showDeviceInfo(gone, Side::Input));
     EXPECT_EQ(prompts.texts().value(1),
-              QString::fromUtf8("Ocorreu um erro durante a aquisição de informação do dispositivo: device ID is invalid!"));
+        QString::fromUtf8("Ocorreu um erro durante a aquisição de informação do dispositivo: device ID is invalid!"));
     EXPECT_EQ(infoList.topLevelItemCount(), 0);
 }
 
@@ -266,8 +269,9 @@ TEST_F(Browsing, UnprobedDeviceShowsItsNameOnly)
     ASSERT_TRUE(browser->fillDeviceLists());
     QTreeWidgetItem* row = inputList.topLevelItem(0)->child(0);
     EXPECT_FALSE(browser->showDeviceInfo(row, Side::Input));
-    EXPECT_EQ(infoLines(), (QStringList{QString::fromUtf8("Nome do dispositivo de áudio: Flaky"),
-                                        QString::fromUtf8("Não existe informação acerca do dispositivo seleccionado...")}));
+    EXPECT_EQ(infoLines(),
+        (QStringList {QString::fromUtf8("Nome do dispositivo de áudio: Flaky"),
+            QString::fromUtf8("Não existe informação acerca do dispositivo seleccionado...")}));
 }
 
 // The sample rates of a pair: output device rates x input device rates.
@@ -286,8 +290,9 @@ TEST_P(RateList, OffersTheCommonAcceptedRatesAndKeepsTheClosestBelow)
 {
     const RateCase& c = GetParam();
     openFresh({{general().apiNumber,
-                {fake::device("Out", 0, 2, 0, c.outputRates, false, true), fake::device("In", 2, 0, 0, c.inputRates, true)}}},
-              c.workingRate);
+                  {fake::device("Out", 0, 2, 0, c.outputRates, false, true),
+                      fake::device("In", 2, 0, 0, c.inputRates, true)}}},
+        c.workingRate);
     browser->fillSampleRates();
     EXPECT_EQ(rateItems(), c.items);
     EXPECT_EQ(browser->sampleRate(), c.chosenRate);
@@ -322,9 +327,9 @@ TEST(DeviceDiscovery, AsioOffers44100Alone)
 TEST_F(Browsing, PressingARowRebuildsTheRatesForTheNewPair)
 {
     openFresh({{general().apiNumber,
-                {fake::device("Out", 0, 2, 0, {22050, 44100}, false, true), fake::device("In", 2, 0, 0, {22050, 44100}, true),
-                 fake::device("Narrow in", 1, 0, 0, {44100})}}},
-              22050);
+                  {fake::device("Out", 0, 2, 0, {22050, 44100}, false, true),
+                      fake::device("In", 2, 0, 0, {22050, 44100}, true), fake::device("Narrow in", 1, 0, 0, {44100})}}},
+        22050);
     browser->fillSampleRates();
     EXPECT_EQ(rateItems(), (QStringList{"22050 Hz", "44100 Hz"}));
     ASSERT_TRUE(browser->showDeviceInfo(inputList.topLevelItem(0)->child(1), Side::Input));
@@ -348,7 +353,8 @@ TEST_F(Browsing, RatesAppearOnceBothSidesHaveADeviceEvenIfTheOpeningCouldNotBuil
 TEST(DeviceDiscovery, FormatAndRateDescriptions)
 {
     EXPECT_EQ(describeFormats(0x12), "16-bit signed, 32-bit float");
-    EXPECT_EQ(describeFormats(0x3F), "8-bit signed, 16-bit signed, 24-bit signed, 32-bit signed, 32-bit float, 64-bit float");
+    EXPECT_EQ(
+        describeFormats(0x3F), "8-bit signed, 16-bit signed, 24-bit signed, 32-bit signed, 32-bit float, 64-bit float");
     EXPECT_EQ(describeFormats(RTAUDIO_FLOAT64), "64-bit float");
     EXPECT_EQ(describeFormats(0), QString::fromUtf8("Não existe suporte de tipos nativos..?!"));
     EXPECT_EQ(describeRates({8000, 11025, 44100}), "8000Hz, 11025Hz, 44100Hz");
