@@ -45,7 +45,8 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
         const float argument = float(j) * TwoPi / float(F);
         hann[j] = (1.0f - std::cos(argument)) * 0.5f;
     }
-    workspace.assign(2 * F, 0.0f);
+    workRe.assign(F, 0.0f);
+    workIm.assign(F, 0.0f);
     outAccum.assign(2 * F, 0.0f);
     for (auto* v : { &lastPhase, &sumPhase, &anaMagn, &anaFreq, &synMagn, &synFreq })
         v->assign(N, 0.0f);
@@ -64,15 +65,20 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
             swapTo.push_back(r);
         }
     }
-    // Twiddles exp(-2*pi*i*k/l) for every stage l = 2 .. F, stage after
-    // stage; the inverse uses their conjugates.
-    twiddleRe.clear();
-    twiddleIm.clear();
+    // Twiddles exp(sign*2*pi*i*k/l) for every stage l = 2 .. F, stage after
+    // stage: a table instead of the running product of the textbook loop,
+    // the same factors without the rounding that product accumulates.
+    forwardRe.clear();
+    forwardIm.clear();
+    inverseRe.clear();
+    inverseIm.clear();
     for (int l = 2; l <= F; l *= 2) {
         for (int k = 0; k < l / 2; ++k) {
             const double angle = 2.0 * 3.14159265358979323846 * k / l;
-            twiddleRe.push_back(float(std::cos(angle)));
-            twiddleIm.push_back(float(-std::sin(angle)));
+            forwardRe.push_back(float(std::cos(angle)));
+            forwardIm.push_back(float(-std::sin(angle)));
+            inverseRe.push_back(float(std::cos(angle)));
+            inverseIm.push_back(float(std::sin(angle)));
         }
     }
     rover = fifoOffset;
@@ -80,7 +86,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
 
 void FreqPitchShifter::reset()
 {
-    for (auto* v : { &inFifo, &outFifo, &workspace, &outAccum, &lastPhase, &sumPhase,
+    for (auto* v : { &inFifo, &outFifo, &workRe, &workIm, &outAccum, &lastPhase, &sumPhase,
                      &anaMagn, &anaFreq, &synMagn, &synFreq })
         std::fill(v->begin(), v->end(), 0.0f);
     rover = fifoOffset;
@@ -102,19 +108,22 @@ void FreqPitchShifter::process(float* input, float* output, float pitchFactor)
 void FreqPitchShifter::processFrame(float pitchFactor)
 {
     for (int k = 0; k < F; ++k) {
-        workspace[2 * k] = inFifo[k] * hann[k];
-        workspace[2 * k + 1] = 0.0f;
+        workRe[k] = inFifo[k] * hann[k];
+        workIm[k] = 0.0f;
     }
-    fft(workspace.data(), -1);
+    fft(forwardRe.data(), forwardIm.data());
     analyse();
     shiftBins(pitchFactor);
     synthesise();
-    std::fill(workspace.begin() + F + 1, workspace.end(), 0.0f);
-    fft(workspace.data(), 1);
+    // Bin N keeps its real part from the forward transform; its imaginary
+    // part and every bin above it are cleared.
+    std::fill(workRe.begin() + N + 1, workRe.end(), 0.0f);
+    std::fill(workIm.begin() + N, workIm.end(), 0.0f);
+    fft(inverseRe.data(), inverseIm.data());
 
     const float gain = 2.0f / float(N * oversampling);
     for (int k = 0; k < F; ++k)
-        outAccum[k] += gain * hann[k] * workspace[2 * k];
+        outAccum[k] += gain * hann[k] * workRe[k];
     std::copy(outAccum.begin(), outAccum.begin() + S, outFifo.begin());
     std::memmove(outAccum.data(), outAccum.data() + S, F * sizeof(float));
     std::memmove(inFifo.data(), inFifo.data() + S, (F - S) * sizeof(float));
@@ -123,8 +132,8 @@ void FreqPitchShifter::processFrame(float pitchFactor)
 void FreqPitchShifter::analyse()
 {
     for (int k = 0; k < N; ++k) {
-        const float re = workspace[2 * k];
-        const float im = workspace[2 * k + 1];
+        const float re = workRe[k];
+        const float im = workIm[k];
         const float magnitude = 2.0f * std::sqrt(re * re + im * im);
         const float phase = std::atan2(im, re);
 
@@ -167,42 +176,65 @@ void FreqPitchShifter::synthesise()
         d = TwoPi * d / float(oversampling);
         d += float(k) * expectedAdvance;
         sumPhase[k] = wrapped(sumPhase[k] + d);
-        workspace[2 * k] = std::cos(sumPhase[k]) * synMagn[k];
-        workspace[2 * k + 1] = std::sin(sumPhase[k]) * synMagn[k];
+        workRe[k] = std::cos(sumPhase[k]) * synMagn[k];
+        workIm[k] = std::sin(sumPhase[k]) * synMagn[k];
     }
 }
 
-// In-place radix-2 complex FFT of F interleaved points, unnormalised:
-// bin k = sum over n of x[n] * exp(sign * 2*pi*i*k*n/F).
-void FreqPitchShifter::fft(float* data, int sign)
+namespace {
+
+#if defined(__GNUC__) || defined(_MSC_VER)
+#define TV_RESTRICT __restrict
+#else
+#define TV_RESTRICT
+#endif
+
+// One group of radix-2 decimation-in-time butterflies: t = w*b; b = a - t;
+// a = a + t.
+inline void butterflies(float* aReIn, float* aImIn, int half, const float* TV_RESTRICT twRe,
+                        const float* TV_RESTRICT twIm)
 {
+    float* TV_RESTRICT aRe = aReIn;
+    float* TV_RESTRICT aIm = aImIn;
+    float* TV_RESTRICT bRe = aReIn + half;
+    float* TV_RESTRICT bIm = aImIn + half;
+    for (int k = 0; k < half; ++k) {
+        const float tr = bRe[k] * twRe[k] - bIm[k] * twIm[k];
+        const float ti = bRe[k] * twIm[k] + bIm[k] * twRe[k];
+        bRe[k] = aRe[k] - tr;
+        bIm[k] = aIm[k] - ti;
+        aRe[k] += tr;
+        aIm[k] += ti;
+    }
+}
+
+} // namespace
+
+// In-place radix-2 complex FFT of F points held as separate real and
+// imaginary arrays, unnormalised: bin k = sum over n of x[n] * exp(sign *
+// 2*pi*i*k*n/F), the sign given by the twiddle tables passed in.
+void FreqPitchShifter::fft(const float* twRe, const float* twIm)
+{
+    float* re = workRe.data();
+    float* im = workIm.data();
     const int pairs = static_cast<int>(swapFrom.size());
     for (int p = 0; p < pairs; ++p) {
-        float* a = data + 2 * swapFrom[p];
-        float* b = data + 2 * swapTo[p];
-        std::swap(a[0], b[0]);
-        std::swap(a[1], b[1]);
+        std::swap(re[swapFrom[p]], re[swapTo[p]]);
+        std::swap(im[swapFrom[p]], im[swapTo[p]]);
     }
-    const float conj = sign < 0 ? 1.0f : -1.0f;
-    const float* twRe = twiddleRe.data();
-    const float* twIm = twiddleIm.data();
     for (int l = 2; l <= F; l *= 2) {
         const int half = l / 2;
-        for (int group = 0; group < F; group += l) {
-            float* a = data + 2 * group;
-            float* b = a + 2 * half;
-            for (int k = 0; k < half; ++k) {
-                const float wr = twRe[k];
-                const float wi = conj * twIm[k];
-                const float br = b[2 * k];
-                const float bi = b[2 * k + 1];
-                const float tr = br * wr - bi * wi;
-                const float ti = br * wi + bi * wr;
-                b[2 * k] = a[2 * k] - tr;
-                b[2 * k + 1] = a[2 * k + 1] - ti;
-                a[2 * k] += tr;
-                a[2 * k + 1] += ti;
-            }
+        // Groups of one and two pairs get loops of their own so the group
+        // overhead does not dominate; the arithmetic is the same.
+        if (half == 1) {
+            for (int group = 0; group < F; group += 2)
+                butterflies(re + group, im + group, 1, twRe, twIm);
+        } else if (half == 2) {
+            for (int group = 0; group < F; group += 4)
+                butterflies(re + group, im + group, 2, twRe, twIm);
+        } else {
+            for (int group = 0; group < F; group += l)
+                butterflies(re + group, im + group, half, twRe, twIm);
         }
         twRe += half;
         twIm += half;

@@ -30,7 +30,7 @@ private:
     void analyse();
     void shiftBins(float pitchFactor);
     void synthesise();
-    void fft(float* data, int sign);
+    void fft(const float* twiddleRe, const float* twiddleIm);
 
     int N = 0;
     int R = 0;
@@ -45,11 +45,12 @@ private:
     std::vector<float> inFifo;     // F
     std::vector<float> outFifo;    // N (first S used)
     std::vector<float> hann;       // F
-    std::vector<float> workspace;  // 2F, interleaved complex
+    std::vector<float> workRe;     // F: the frame's spectrum, real parts
+    std::vector<float> workIm;     // F: imaginary parts
     std::vector<float> outAccum;   // 2F
     std::vector<float> lastPhase, sumPhase, anaMagn, anaFreq, synMagn, synFreq; // N each
 
-    // FFT tables: bit-reversal swap pairs and per-stage twiddles.
+    // FFT tables: bit-reversal swap pairs and per-stage twiddles (F-1 each).
     std::vector<int> swapFrom, swapTo;
-    std::vector<float> twiddleRe, twiddleIm; // F/2 entries per direction-independent table
+    std::vector<float> forwardRe, forwardIm, inverseRe, inverseIm;
 };

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// 10*log10(p) = (10/ln 10)*ln(p); the natural logarithm is the cheaper call.
+const double DecibelsPerNeper = 4.3429448190325182765;
+} // namespace
+
 STATSEG::STATSEG(int size)
     : S(size)
     , H(size / 2)
@@ -96,7 +101,7 @@ void STATSEG::storePower(const double* bins, bool keepPower)
             powerData[k] = p;
         powerCopyData[k] = p;
         segmentData[k] = p;
-        dbData[k] = 10.0 * std::log10(p);
+        dbData[k] = DecibelsPerNeper * std::log(p);
     }
 }
 

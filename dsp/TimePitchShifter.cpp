@@ -43,7 +43,6 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
 
     inputHistory.assign(3 * N, 0.0f);
     outputAccumulator.assign(3 * N, 0.0f);
-    frameCopy.assign(2 * N, 0.0);
     rectified.assign(2 * N, 0.0f);
     rectifiedPrefix.assign(2 * N + 1, 0.0);
     marks.assign(N, 0);
@@ -73,7 +72,6 @@ void TimePitchShifter::reset()
 {
     std::fill(inputHistory.begin(), inputHistory.end(), 0.0f);
     std::fill(outputAccumulator.begin(), outputAccumulator.end(), 0.0f);
-    std::fill(frameCopy.begin(), frameCopy.end(), 0.0);
     std::fill(rectified.begin(), rectified.end(), 0.0f);
     std::fill(marks.begin(), marks.end(), 0);
     std::fill(markEnergies.begin(), markEnergies.end(), 0.0f);
@@ -89,6 +87,7 @@ void TimePitchShifter::reset()
     std::fill(periodHistory, periodHistory + 3, 0);
     chosen = 0;
     markCount = 0;
+    synthCount = 0;
     meanDb = 0.0f;
     period = 0;
     prevPeriod = 0;
@@ -165,6 +164,8 @@ void TimePitchShifter::shiftHistory(const float* input)
     std::fill(outputAccumulator.begin() + 2 * N, outputAccumulator.end(), 0.0f);
 }
 
+// The frame in 16-bit units goes straight into the STATSEG's segment; the
+// half-wave rectified copy and its running sums feed the mark alignment.
 void TimePitchShifter::prepareAnalysis()
 {
     double* segment = statseg->segment();
@@ -172,7 +173,6 @@ void TimePitchShifter::prepareAnalysis()
     rectifiedPrefix[0] = 0.0;
     for (int p = 0; p < 2 * N; ++p) {
         const float scaled = AnalysisScale * inputHistory[N + p];
-        frameCopy[p] = scaled;
         segment[p] = scaled;
         rectified[p] = inputHistory[N + p] > 0.0f ? scaled : 0.0f;
         running += rectified[p];
@@ -180,16 +180,19 @@ void TimePitchShifter::prepareAnalysis()
     }
 }
 
+// Only the entries the previous block wrote can be non-zero, so only those
+// are cleared.
 void TimePitchShifter::clearBlockState()
 {
-    std::fill(marks.begin(), marks.end(), 0);
-    std::fill(markEnergies.begin(), markEnergies.end(), 0.0f);
-    std::fill(synth.begin(), synth.end(), 0);
-    std::fill(grainMap.begin(), grainMap.end(), 0);
+    std::fill(marks.begin(), marks.begin() + markCount, 0);
+    std::fill(markEnergies.begin(), markEnergies.begin() + markCount, 0.0f);
+    std::fill(synth.begin(), synth.begin() + synthCount, 0);
+    std::fill(grainMap.begin(), grainMap.begin() + synthCount, 0);
     std::fill(candBestMean, candBestMean + MaxCand, 0.0f);
     std::fill(candBestOffset, candBestOffset + MaxCand, 0);
     std::fill(candNormAmp, candNormAmp + MaxCand, 0.0f);
     markCount = 0;
+    synthCount = 0;
 }
 
 // The STATSEG already holds 10*log10 of every power value; each is rounded
@@ -213,21 +216,14 @@ void TimePitchShifter::readCandidates()
     }
 }
 
-// Sum of rectified[lo .. hi] from the running sums: every trial offset reuses
-// them instead of adding the window up again.
-float TimePitchShifter::rectifiedSum(int lo, int hi) const
-{
-    if (hi < lo)
-        return 0.0f;
-    return float(rectifiedPrefix[hi + 1] - rectifiedPrefix[lo]);
-}
-
 // For each candidate period, the grid offset whose comb of windows one
 // period apart collects the most positive signal: the pitch marks sit on the
-// waveform's main peaks.
+// waveform's main peaks. The window sums come from the running sums, so each
+// costs two look-ups whatever its width.
 void TimePitchShifter::alignCandidates(int phase)
 {
     const int frame = 2 * N;
+    const double* prefix = rectifiedPrefix.data();
     for (int i = 0; i < candCount; ++i) {
         const int P = candPeriod[i];
         const int h = halfWidth(P);
@@ -236,11 +232,22 @@ void TimePitchShifter::alignCandidates(int phase)
         for (int o = phase; o < P; o += OffsetStep, ++k) {
             float sum = 0.0f;
             int count = 1;
-            for (int m = o; m < frame; m += P) {
-                const int lo = std::max(0, m - h);
+            int m = o;
+            // Windows cut by the frame's start, then whole ones, then those
+            // cut by its end.
+            for (; m < frame && m - h < 0; m += P) {
                 const int hi = std::min(frame - 1, m + h);
-                sum += rectifiedSum(lo, hi);
-                count += hi - lo + 1;
+                sum += float(prefix[hi + 1] - prefix[0]);
+                count += hi + 1;
+            }
+            for (; m + h < frame; m += P) {
+                sum += float(prefix[m + h + 1] - prefix[m - h]);
+                count += 2 * h + 1;
+            }
+            for (; m < frame; m += P) {
+                const int lo = std::max(0, m - h);
+                sum += float(prefix[frame] - prefix[lo]);
+                count += frame - lo;
             }
             const float mean = sum / float(count);
             if (best < mean) {
@@ -288,6 +295,15 @@ void TimePitchShifter::choosePeriod()
         voiced = false;
         period = 0;
     }
+}
+
+// Sum of rectified[lo .. hi] from the running sums, so no window is added
+// up sample by sample.
+float TimePitchShifter::rectifiedSum(int lo, int hi) const
+{
+    if (hi < lo)
+        return 0.0f;
+    return float(rectifiedPrefix[hi + 1] - rectifiedPrefix[lo]);
 }
 
 void TimePitchShifter::appendMark(int position)
@@ -346,6 +362,7 @@ bool TimePitchShifter::placeFirstSynthesisMark()
 {
     if (prevVoiced) {
         synth[0] = std::max(0, carriedSynthesisPos);
+        synthCount = 1;
         return true;
     }
     if (!voiced)
@@ -362,6 +379,7 @@ bool TimePitchShifter::placeFirstSynthesisMark()
         return false;
     }
     synth[0] = std::max(0, marks[j]);
+    synthCount = 1;
     return true;
 }
 
@@ -394,6 +412,7 @@ int TimePitchShifter::placeSynthesisMarks(float g)
     // The last grain is cut from the newest block.
     if (grainMap[s] < lastMark && marks[grainMap[s]] < N)
         grainMap[s] += 1;
+    synthCount = s + 1;
     return s;
 }
 

@@ -65,7 +65,6 @@ private:
 
     std::vector<float> inputHistory;      // 3N
     std::vector<float> outputAccumulator; // 3N
-    std::vector<double> frameCopy;        // 2N, frame * 32768
     std::vector<float> rectified;         // 2N, frame * 32768, half-wave rectified
     std::vector<double> rectifiedPrefix;  // 2N+1, running sums of rectified
     std::vector<float> fadeTable;         // fade[L][j], L = 0 .. N, stored back to back
@@ -87,6 +86,7 @@ private:
     std::vector<int> synth;           // synthesis marks
     std::vector<int> grainMap;
     int markCount = 0;
+    int synthCount = 0;               // synthesis marks written this block
     bool voiced = false;
     int period = 0;
     float slope = 0.0f;

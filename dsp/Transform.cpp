@@ -149,48 +149,88 @@ void TRANSFORM::bitReverse(double* re, double* im) const
     }
 }
 
-// Decimation in time: butterfly t = w*b; b = a - t; a = a + t.
+namespace {
+
+#if defined(__GNUC__) || defined(_MSC_VER)
+#define TV_RESTRICT __restrict
+#else
+#define TV_RESTRICT
+#endif
+
+// One radix-2 butterfly group of `half` pairs; a stage is a run of groups.
+// Decimation in time: t = w*b; b = a - t; a = a + t.
+inline void ditGroup(double* aReIn, double* aImIn, int half, const double* TV_RESTRICT twRe,
+                     const double* TV_RESTRICT twIm)
+{
+    double* TV_RESTRICT aRe = aReIn;
+    double* TV_RESTRICT aIm = aImIn;
+    double* TV_RESTRICT bRe = aReIn + half;
+    double* TV_RESTRICT bIm = aImIn + half;
+    for (int k = 0; k < half; ++k) {
+        const double tRe = twRe[k] * bRe[k] - twIm[k] * bIm[k];
+        const double tIm = twRe[k] * bIm[k] + twIm[k] * bRe[k];
+        bRe[k] = aRe[k] - tRe;
+        bIm[k] = aIm[k] - tIm;
+        aRe[k] += tRe;
+        aIm[k] += tIm;
+    }
+}
+
+// Decimation in frequency: a' = a + b; b' = (a - b)*w.
+inline void difGroup(double* aReIn, double* aImIn, int half, const double* TV_RESTRICT twRe,
+                     const double* TV_RESTRICT twIm)
+{
+    double* TV_RESTRICT aRe = aReIn;
+    double* TV_RESTRICT aIm = aImIn;
+    double* TV_RESTRICT bRe = aReIn + half;
+    double* TV_RESTRICT bIm = aImIn + half;
+    for (int t = 0; t < half; ++t) {
+        const double dRe = aRe[t] - bRe[t];
+        const double dIm = aIm[t] - bIm[t];
+        aRe[t] += bRe[t];
+        aIm[t] += bIm[t];
+        bRe[t] = dRe * twRe[t] - dIm * twIm[t];
+        bIm[t] = dRe * twIm[t] + dIm * twRe[t];
+    }
+}
+
+} // namespace
+
+// The two smallest stages have groups of one and two pairs; giving them
+// loops of their own keeps the group overhead from dominating. The
+// arithmetic is the same butterfly with the same table twiddles.
 void TRANSFORM::forwardStages(double* re, double* im, const double* twRe, const double* twIm) const
 {
     for (int l = 2; l <= M; l *= 2) {
         const int half = l / 2;
-        for (int group = 0; group < M; group += l) {
-            double* aRe = re + group;
-            double* aIm = im + group;
-            double* bRe = aRe + half;
-            double* bIm = aIm + half;
-            for (int k = 0; k < half; ++k) {
-                const double tRe = twRe[k] * bRe[k] - twIm[k] * bIm[k];
-                const double tIm = twRe[k] * bIm[k] + twIm[k] * bRe[k];
-                bRe[k] = aRe[k] - tRe;
-                bIm[k] = aIm[k] - tIm;
-                aRe[k] += tRe;
-                aIm[k] += tIm;
-            }
+        if (half == 1) {
+            for (int group = 0; group < M; group += 2)
+                ditGroup(re + group, im + group, 1, twRe, twIm);
+        } else if (half == 2) {
+            for (int group = 0; group < M; group += 4)
+                ditGroup(re + group, im + group, 2, twRe, twIm);
+        } else {
+            for (int group = 0; group < M; group += l)
+                ditGroup(re + group, im + group, half, twRe, twIm);
         }
         twRe += half;
         twIm += half;
     }
 }
 
-// Decimation in frequency: a' = a + b; b' = (a - b)*w.
 void TRANSFORM::inverseStages(double* re, double* im, const double* twRe, const double* twIm) const
 {
     for (int l = M; l >= 2; l /= 2) {
         const int half = l / 2;
-        for (int group = 0; group < M; group += l) {
-            double* aRe = re + group;
-            double* aIm = im + group;
-            double* bRe = aRe + half;
-            double* bIm = aIm + half;
-            for (int t = 0; t < half; ++t) {
-                const double dRe = aRe[t] - bRe[t];
-                const double dIm = aIm[t] - bIm[t];
-                aRe[t] += bRe[t];
-                aIm[t] += bIm[t];
-                bRe[t] = dRe * twRe[t] - dIm * twIm[t];
-                bIm[t] = dRe * twIm[t] + dIm * twRe[t];
-            }
+        if (half == 1) {
+            for (int group = 0; group < M; group += 2)
+                difGroup(re + group, im + group, 1, twRe, twIm);
+        } else if (half == 2) {
+            for (int group = 0; group < M; group += 4)
+                difGroup(re + group, im + group, 2, twRe, twIm);
+        } else {
+            for (int group = 0; group < M; group += l)
+                difGroup(re + group, im + group, half, twRe, twIm);
         }
         twRe += half;
         twIm += half;
