@@ -123,6 +123,9 @@ void AudioOperations::prepareEffects(int rate)
         effects_->setAlgorithm(effects_->algorithm());
         blockFrames_.store(effects_->blockSize());
     }
+    // Sized for the cycles asked for; once the stream is open the step is
+    // sized again for the cycles the device really runs (a JACK server
+    // imposes its own period), so a full volume change always takes 500 ms.
     gain_.start(std::max(blockFrames(), requested), rate);
 }
 
@@ -157,6 +160,7 @@ bool AudioOperations::startLive()
     }
     noteStreamGeometry(granted, true);
     playbackRun_.store(false);
+    gain_.start(int(granted), activeRate());
     return startStream();
 }
 
@@ -187,6 +191,7 @@ bool AudioOperations::startPlayback()
     }
     noteStreamGeometry(granted, false);
     playbackRun_.store(true);
+    gain_.start(int(granted), activeRate());
     return startStream();
 }
 
@@ -278,6 +283,7 @@ bool AudioOperations::startStream()
 void AudioOperations::failureExit()
 {
     state_.store(Stopped, std::memory_order_release);
+    recording_.store(false);
     busy_.release();
     emit audioStop();
 }
@@ -357,6 +363,7 @@ void AudioOperations::setUpCall()
     resetCall();
     inCount_ = 0;
     outCount_ = 0;
+    fileTail_ = -1;
     n_ = effects_ ? effects_->blockSize() : 0;
     inputStride_ = std::max(config.inputChannels, 1);
     outputChannels_ = std::max(config.outputChannels, 1);
@@ -411,6 +418,7 @@ int AudioOperations::runCycle(float* out, const float* in, unsigned int frames, 
             }
             runBlocks();
             giveOutput(out + size_t(done) * size_t(outputChannels_), slice, gain);
+            countDownFileTail(slice);
             done += slice;
         }
     }
@@ -434,26 +442,39 @@ bool AudioOperations::takeInputLive(const float* in, int frames, float gain)
     return true;
 }
 
+// Reads whole blocks, only as many as the output still needs: a device that
+// runs shorter cycles than a block must not make the file run ahead. After
+// the end of the file, blocks of silence carry its last samples out.
 void AudioOperations::takeInputFromFile(int frames, float gain)
 {
     const int start = inCount_;
-    while (inCount_ < frames) {
-        int got = readPlayFile(inAccum_.data() + inCount_, n_);
-        if (got >= n_) {
-            inCount_ += n_;
-            continue;
+    while (outCount_ + inCount_ < frames) {
+        if (fileTail_ < 0) {
+            const int got = std::max(readPlayFile(inAccum_.data() + inCount_, n_), 0);
+            inCount_ += got;
+            if (got >= n_)
+                continue;
+            // The end: these are the last real samples on their way out.
+            fileTail_ = outCount_ + inCount_;
         }
-        inCount_ += std::max(got, 0);
-        if (inCount_ > frames)
-            break;
-        // The file has ended: finish this slice with silence; the next
-        // cycle ends the run.
-        std::fill(inAccum_.begin() + inCount_, inAccum_.begin() + frames, 0.0f);
-        inCount_ = frames;
-        state_.store(Stopped, std::memory_order_release);
+        int end = (inCount_ + n_ - 1) / n_ * n_;
+        if (end == inCount_)
+            end += n_;
+        std::fill(inAccum_.begin() + inCount_, inAccum_.begin() + end, 0.0f);
+        inCount_ = end;
     }
     if (SampleTap* tap = tap_.load(std::memory_order_acquire))
         tap->pushSamples(inCount_ - start, inAccum_.data() + start, gain);
+}
+
+// Once the file's last sample has been played, the next cycle ends the run.
+void AudioOperations::countDownFileTail(int frames)
+{
+    if (fileTail_ < 0)
+        return;
+    fileTail_ -= frames;
+    if (fileTail_ <= 0)
+        state_.store(Stopped, std::memory_order_release);
 }
 
 void AudioOperations::runBlocks()
@@ -691,13 +712,17 @@ bool AudioOperations::checkPlayFile()
 
 bool AudioOperations::startRecording()
 {
+    if (!runActive_.load() || playbackRun_.load() || recording_.load())
+        return false;
     reopenRecord_.store(true);
     if (openRecordFile() >= 1) {
         recording_.store(true, std::memory_order_release);
         // The run may have ended while the file was being opened; then its
         // stop path did not see the recording and it is closed here.
-        if (!runActive_.load())
+        if (!runActive_.load()) {
             closeRecordingOwnedByRun();
+            return false;
+        }
         return true;
     }
     // releaseAudio() ends the run: token back, audioStop(), before the error.

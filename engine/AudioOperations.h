@@ -137,8 +137,10 @@ public:
     // Opens the play file once to validate it; on success activeRate() holds
     // its rate. On failure errorCode() holds 7, 2 or 10 and no signal is sent.
     bool checkPlayFile();
-    // Starts writing the record file during a live run. On failure the run
-    // ends (audioStop(), then throwErrorSignal() with 1 or 3).
+    // Starts writing the record file during a live run. False without any
+    // effect when no live run is active or it already records. When the file
+    // cannot be created the run ends (audioStop(), then throwErrorSignal()
+    // with 1 or 3).
     bool startRecording();
 
     // --- Parameters that may change during a run (any thread) -------------
@@ -230,6 +232,7 @@ private:
     int runCycle(float* out, const float* in, unsigned int frames, RtAudioStreamStatus status);
     bool takeInputLive(const float* in, int frames, float gain);
     void takeInputFromFile(int frames, float gain);
+    void countDownFileTail(int frames);
     void runBlocks();
     void giveOutput(float* out, int frames, float gain);
     void silence(float* out, int frames);
@@ -311,6 +314,7 @@ private:
     int n_ = 0;
     int inCount_ = 0;
     int outCount_ = 0;
+    int fileTail_ = -1;      // real samples of an ended play file not yet played; -1 while it plays
     int inputStride_ = 1;
     int outputChannels_ = 2;
     bool playMode_ = false;

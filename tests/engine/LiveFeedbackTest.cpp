@@ -90,38 +90,44 @@ INSTANTIATE_TEST_SUITE_P(
                       DelayCase{"monoOutput", 512, 512, 41.0f, 1, 1}),
     [](const ::testing::TestParamInfo<DelayCase>& info) { return std::string(info.param.label); });
 
-// A volume change is heard as a ramp of 500 ms, one step per cycle.
-TEST(LiveFeedback, VolumeChangeRampsOver500Ms)
+namespace {
+class VolumeRamp : public ::testing::TestWithParam<int> {};
+} // namespace
+
+// A volume change is heard as a ramp of 500 ms, one step per cycle, also
+// when the server runs shorter cycles than the engine asked for.
+TEST_P(VolumeRamp, VolumeChangeRampsOver500Ms)
 {
-    EngineRig rig({22050, 512, 2, 2});
+    const int period = GetParam();
+    EngineRig rig({22050, period, 2, 2});
     std::string error;
     ASSERT_TRUE(rig.start(&error)) << error;
     rig.engine->setBypass(true);
     rig.engine->setTargetGain(1.0f);
     ASSERT_TRUE(rig.engine->startAudio());
-    EXPECT_FLOAT_EQ(rig.engine->gainStep(), 512.0f * 1000.0f / (500.0f * 22050.0f));
+    EXPECT_FLOAT_EQ(rig.engine->gainStep(), float(period) * 1000.0f / (500.0f * 22050.0f));
     EXPECT_EQ(rig.engine->currentGain(), 1.0f);
 
     auto inputs = rig.engineInputs();
     auto outputs = rig.engineOutputs();
     ASSERT_FALSE(inputs.empty());
     JackTestPlayer player(std::vector<float>(22050, 0.5f), true);
-    JackTestRecorder recorder(1, 22050 * 3);
+    JackTestRecorder recorder(1, 22050 * 2);
     ASSERT_TRUE(player.open() && recorder.open());
     player.connect(player.outputPortNames()[0], inputs[0]);
     recorder.connect(outputs[0], recorder.inputPortNames()[0]);
     player.play();
     recorder.record();
-    ASSERT_TRUE(recorder.waitForFrames(22050, 5000));
+    ASSERT_TRUE(recorder.waitForFrames(22050 / 2, 5000));
     rig.engine->setTargetGain(0.0f);
-    ASSERT_TRUE(recorder.waitForFrames(22050 * 3, 8000));
+    ASSERT_TRUE(recorder.waitForFrames(22050 * 2, 8000));
     player.close();
     recorder.close();
     EXPECT_EQ(rig.engine->currentGain(), 0.0f);
 
     const auto out = recorder.channel(0);
     size_t rampStart = 0, rampEnd = 0;
-    for (size_t i = 22050 / 2; i < out.size(); ++i) {
+    for (size_t i = 22050 / 4; i < out.size(); ++i) {
         if (rampStart == 0 && out[i] < 0.4999f)
             rampStart = i;
         if (rampStart != 0 && out[i] == 0.0f) {
@@ -132,18 +138,20 @@ TEST(LiveFeedback, VolumeChangeRampsOver500Ms)
     ASSERT_GT(rampStart, 0u);
     ASSERT_GT(rampEnd, rampStart);
     const double rampMs = double(rampEnd - rampStart) * 1000.0 / 22050.0;
-    EXPECT_NEAR(rampMs, 500.0, 512 * 1000.0 / 22050.0);
-    // Within a cycle the gain holds; it falls by one step between cycles.
-    const size_t mid = rampStart + 512 * 5;
-    const float step = 0.5f * rig.engine->gainStep();
-    EXPECT_NEAR(out[mid] - out[mid + 512], step, 1e-4f);
-    // The steps are cycle-aligned: a whole cycle shares one value.
-    const size_t cycleStart = rampStart + 512 * 3;
-    for (size_t i = cycleStart; i < cycleStart + 512; ++i)
+    EXPECT_NEAR(rampMs, 500.0, period * 1000.0 / 22050.0);
+    // The gain holds for a whole cycle and falls by one step between cycles.
+    const size_t cycleStart = rampStart + size_t(period) * 3;
+    for (size_t i = cycleStart; i < cycleStart + size_t(period); ++i)
         ASSERT_EQ(out[i], out[cycleStart]) << i - cycleStart;
+    EXPECT_NEAR(out[cycleStart] - out[cycleStart + size_t(period)], 0.5f * rig.engine->gainStep(), 1e-4f);
     rig.engine->requestStop();
     ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == 1; }, 3000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engine, VolumeRamp, ::testing::Values(512, 128),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "period" + std::to_string(info.param);
+                         });
 
 namespace {
 struct PitchCase {

@@ -45,13 +45,33 @@ protected:
 
 } // namespace
 
-class PlaybackChannels : public Playback, public ::testing::WithParamInterface<int> {};
+namespace {
+struct PlayCase {
+    const char* label;
+    int channels;
+    int period; // the server's; below a block the file must not run ahead
+};
+void PrintTo(const PlayCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+class PlaybackOf : public ::testing::TestWithParam<PlayCase> {};
+} // namespace
 
 // Channel 0 of the file reaches both outputs unchanged; the run ends by
 // itself with the file, progress reaching 1.0 and then falling to 0.0.
-TEST_P(PlaybackChannels, PlaysChannel0ToBothOutputsAndStopsAtTheEnd)
+TEST_P(PlaybackOf, PlaysChannel0ToBothOutputsAndStopsAtTheEnd)
 {
-    const int channels = GetParam();
+    const PlayCase c = GetParam();
+    const std::string folder = makeTempFolder("play");
+    const std::string path = folder + "/voice.wav";
+    EngineRig rig({22050, c.period, 2, 2});
+    std::string error;
+    ASSERT_TRUE(rig.start(&error)) << error;
+    rig.effects.setPassThrough(true);
+    rig.effects.setDelay(200.0f);
+    rig.effects.setPitch(100);
+
     // Half a second of silence first: the recorder joins the stream's ports
     // only once startAudio() has opened them.
     const size_t lead = 11025;
@@ -62,29 +82,30 @@ TEST_P(PlaybackChannels, PlaysChannel0ToBothOutputsAndStopsAtTheEnd)
     std::vector<float> interleaved;
     for (size_t i = 0; i < content.size(); ++i) {
         interleaved.push_back(content[i]);
-        if (channels == 2)
+        if (c.channels == 2)
             interleaved.push_back(i < lead ? 0.0f : right[i - lead]);
     }
-    ASSERT_TRUE(writeWav16(path("voice.wav"), 22050, channels, interleaved));
-    ASSERT_TRUE(rig.engine->setPlayFile(file("voice.wav")));
+    ASSERT_TRUE(writeWav16(path, 22050, c.channels, interleaved));
+    ASSERT_TRUE(rig.engine->setPlayFile(QString::fromStdString(path)));
     rig.engine->setTargetGain(1.0f);
 
     ASSERT_TRUE(rig.engine->startAudio()) << rig.engine->errorCode();
     auto outputs = rig.engineOutputs();
     ASSERT_EQ(outputs.size(), 2u);
-    JackTestRecorder recorder(2, 22050 * 3);
+    JackTestRecorder recorder(2, 22050 * 4);
     ASSERT_TRUE(recorder.open());
     recorder.connect(outputs[0], recorder.inputPortNames()[0]);
     recorder.connect(outputs[1], recorder.inputPortNames()[1]);
     recorder.record();
 
     ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == 1; }, 5000));
+    ASSERT_LT(recorder.framesRecorded(), size_t(22050 * 4)) << "the run stopped by itself";
     recorder.stop();
     EXPECT_TRUE(rig.events->everyStopOnGuiThread);
     EXPECT_EQ(rig.events->errors, 0);
     EXPECT_EQ(rig.engine->busyTokensAvailable(), 1);
 
-    // The file as the 16-bit samples hold it.
+    // The file as the 16-bit samples hold it, every sample of it.
     std::vector<float> expected;
     for (float v : left)
         expected.push_back(float(std::lround(v * 32767.0f)) / 32767.0f);
@@ -103,11 +124,14 @@ TEST_P(PlaybackChannels, PlaysChannel0ToBothOutputsAndStopsAtTheEnd)
     const auto full = std::find(p.begin(), p.end(), 1.0f);
     ASSERT_NE(full, p.end());
     EXPECT_TRUE(std::is_sorted(p.begin(), full)) << "progress only grows while playing";
+    removeTree(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, PlaybackChannels, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 1 ? std::string("mono") : std::string("stereo");
+INSTANTIATE_TEST_SUITE_P(Engine, PlaybackOf,
+                         ::testing::Values(PlayCase{"mono", 1, 512}, PlayCase{"stereo", 2, 512},
+                                           PlayCase{"monoShortCycles", 1, 128}),
+                         [](const ::testing::TestParamInfo<PlayCase>& info) {
+                             return std::string(info.param.label);
                          });
 
 TEST_F(Playback, AFileAt48000HzIsRefusedWithCode10)
