@@ -233,15 +233,16 @@ DrawPlots::PlotParts DrawPlots::buildPlot(QWidget* panel, double yMin, double yM
     grid->setZ(0.0);
     grid->attach(plot);
 
-    parts.curve = new QwtPlotCurve;
-    parts.curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
-    parts.curve->setPen(QPen(kCurveColour));
-    parts.curve->attach(plot);
+    auto* curve = new QwtPlotCurve;
+    curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
+    curve->setPen(QPen(kCurveColour));
+    curve->attach(plot);
     if (auto* canvas = qobject_cast<QwtPlotCanvas*>(plot->canvas()))
         canvas->setLineWidth(1);
 
     delete new poeImagem(plot, QStringLiteral(":/image/innerplot.png"));
-    parts.curve->setRawSamples(xIndex_.data(), yData, pointCount);
+    // The curve reads these arrays at every paint; only the GUI thread writes them.
+    curve->setRawSamples(xIndex_.data(), yData, pointCount);
     plot->show();
 
     auto* scale = new escalaFreq(panel, scaleMaximum);

@@ -16,7 +16,6 @@
 #include <memory>
 
 class AudioOperations;
-class QwtPlotCurve;
 
 // What the plots need to know about the display's sample rate R.
 struct PlotScales {
@@ -182,8 +181,9 @@ public:
     static constexpr int pointCount = 512;
 
     // timePanel, specPanel: the window's timePlotBox and specPlotBox frames,
-    // which get the plots and their scales as children. The engine must
-    // outlive this object and must stop calling pushSamples() before it goes.
+    // which get the plots and their scales as children. engine: read by
+    // startPlots() and updateScales(). Stop or delete the engine before
+    // deleting this object: its callback calls pushSamples().
     DrawPlots(QWidget* timePanel, QWidget* specPanel, AudioOperations* engine, QObject* parent = nullptr);
     ~DrawPlots() override;
 
@@ -228,9 +228,9 @@ signals:
     void plotsRedrawn();
 
 private:
+    // Children of a panel: the panel may be destroyed first and take them along.
     struct PlotParts {
         QPointer<QwtPlot> plot;
-        QwtPlotCurve* curve = nullptr;
         QPointer<escalaFreq> scale;
     };
     PlotParts buildPlot(QWidget* panel, double yMin, double yMax, double yStep, const double* yData,
