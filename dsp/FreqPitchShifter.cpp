@@ -1,5 +1,8 @@
 #include "FreqPitchShifter.h"
 
+#include "FatalError.h"
+#include "PitchFactor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,6 +32,10 @@ float wrapped(float phase)
 
 void FreqPitchShifter::init(int blockSize, int sampleRate)
 {
+    // The radix-2 transform needs a power-of-two frame; any other size would
+    // index outside it. The effect chain only ever asks for 128 .. 1024.
+    if (blockSize < 2 || (blockSize & (blockSize - 1)) != 0)
+        dspFatal("ERROR: FreqPitchShifter::init:", blockSize);
     N = blockSize;
     R = sampleRate;
     F = 2 * N;
@@ -94,6 +101,7 @@ void FreqPitchShifter::reset()
 
 void FreqPitchShifter::process(float* input, float* output, float pitchFactor)
 {
+    pitchFactor = limitedPitchFactor(pitchFactor);
     for (int i = 0; i < N; ++i) {
         inFifo[rover] = input[i];
         output[i] = limited(outFifo[rover - fifoOffset]);

@@ -15,6 +15,8 @@
 // Works sample by sample, so the factor may change at any block and takes
 // effect at the next frame.
 //
+// pitchFactor is limited to 0.5 .. 2.0 (a NaN counts as 1).
+//
 // Threads: init/reset while no stream runs; process on the audio callback only.
 class FreqPitchShifter : public PitchShifter {
 public:

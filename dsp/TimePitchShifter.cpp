@@ -1,5 +1,7 @@
 #include "TimePitchShifter.h"
 
+#include "PitchFactor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -102,7 +104,7 @@ void TimePitchShifter::reset()
 
 void TimePitchShifter::process(float* input, float* output, float pitchFactor)
 {
-    const float g = 1.0f / pitchFactor;
+    const float g = 1.0f / limitedPitchFactor(pitchFactor);
     const float gCap = std::min(g, GrainFactorCap);
 
     shiftHistory(input);

@@ -19,6 +19,8 @@
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
 //
+// pitchFactor is limited to 0.5 .. 2.0 (a NaN counts as 1).
+//
 // Threads: init/reset while no stream runs; process on the audio callback only.
 class TimePitchShifter : public PitchShifter {
 public:

@@ -59,6 +59,23 @@ TEST(FreqShifter, FactorOneGivesTheSineOneAndAHalfTimesLouderTwoBlocksLate)
         ASSERT_NEAR(out[i], 1.5f * in[i - 2 * N], 2e-3) << i;
 }
 
+// The synthesis phase of a high bin grows by about a thousand radians per
+// frame; after a minute a float accumulator could no longer resolve it.
+TEST(FreqShifter, AHighToneStaysCleanAfterAMinute)
+{
+    const int N = 1024, R = 44100;
+    FreqPitchShifter shifter;
+    shifter.init(N, R);
+    const double frequency = 697 * double(R) / (2 * N); // a bin centre near 15 kHz
+    const int length = 60 * R / N * N;
+    const auto in = sine(R, frequency, 0.2, length);
+    const auto out = runBlocks(shifter, in, N, 1.0f);
+    double worst = 0.0;
+    for (int i = length - 4 * N; i < length; ++i)
+        worst = std::max(worst, double(std::fabs(out[i] - 1.5f * in[i - 2 * N])));
+    EXPECT_LT(worst, 5e-3);
+}
+
 struct ShiftCase {
     float factor;
     double input;
@@ -85,6 +102,30 @@ TEST_P(FreqShifterFactor, MovesASineByTheFactor)
 INSTANTIATE_TEST_SUITE_P(Factors, FreqShifterFactor,
                          ::testing::Values(ShiftCase{ 2.0f, 500.0, 1000.0 }, ShiftCase{ 0.5f, 800.0, 400.0 },
                                            ShiftCase{ 1.26f, 700.0, 882.0 }));
+
+TEST(FreqShifter, FactorsOutsideTheOctaveRangeAreLimited)
+{
+    const int N = 256, R = 11025;
+    const auto in = harmonic(R, 140.0, 11, 0.3, 16 * N);
+    FreqPitchShifter atTwo;
+    atTwo.init(N, R);
+    const auto expected = runBlocks(atTwo, in, N, 2.0f);
+    FreqPitchShifter beyond;
+    beyond.init(N, R);
+    EXPECT_EQ(runBlocks(beyond, in, N, 7.0f), expected);
+    for (float bad : { 0.0f, -1.0f, std::nanf("") }) {
+        FreqPitchShifter shifter;
+        shifter.init(N, R);
+        for (float v : runBlocks(shifter, in, N, bad))
+            ASSERT_TRUE(std::fabs(v) <= 0.85f) << "factor " << bad;
+    }
+}
+
+TEST(FreqShifterDeathTest, BlockSizesTheTransformCannotServeEndTheProcess)
+{
+    FreqPitchShifter shifter;
+    EXPECT_EXIT(shifter.init(300, 22050), ::testing::ExitedWithCode(1), "^ERROR: FreqPitchShifter::init:300\n$");
+}
 
 TEST(FreqShifter, OutputNeverExceedsTheLimit)
 {

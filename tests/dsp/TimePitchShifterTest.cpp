@@ -88,6 +88,31 @@ TEST(TimeShifter, AfterTheVoiceStopsTheInputPassesThroughAgain)
     EXPECT_LT(largestStep, 0.2f);
 }
 
+TEST(TimeShifter, FactorsOutsideTheOctaveRangeAreLimited)
+{
+    const int N = 256, R = 11025;
+    const auto in = harmonic(R, 150.0, 11, 0.25, 20 * N);
+    TimePitchShifter atHalf;
+    atHalf.init(N, R);
+    const auto expected = runBlocks(atHalf, in, N, 0.5f);
+    TimePitchShifter below;
+    below.init(N, R);
+    EXPECT_EQ(runBlocks(below, in, N, 0.1f), expected);
+    for (float bad : { 0.0f, -1.0f, std::nanf("") }) {
+        TimePitchShifter shifter;
+        shifter.init(N, R);
+        for (float v : runBlocks(shifter, in, N, bad))
+            ASSERT_TRUE(std::fabs(v) <= 0.85f) << "factor " << bad;
+    }
+}
+
+TEST(TimeShifterDeathTest, BlockSizesTheTransformCannotServeEndTheProcess)
+{
+    TimePitchShifter shifter;
+    EXPECT_EXIT(shifter.init(2048, 44100), ::testing::ExitedWithCode(1), "^ERROR: TRANSFORM::init:11\n$");
+    EXPECT_EXIT(shifter.init(300, 22050), ::testing::ExitedWithCode(1), "^ERROR: TRANSFORM::init:8\n$");
+}
+
 TEST(TimeShifter, MaxPeriodFollowsTheLowestUsablePitch)
 {
     TimePitchShifter shifter;
