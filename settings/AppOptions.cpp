@@ -169,6 +169,14 @@ void AppOptions::cancelOptions()
     reject();
 }
 
+// Escape and the window's close button reject too; they keep the advanced
+// section's state as Cancel does.
+void AppOptions::reject()
+{
+    settings_->advnVis = advancedExpanded_;
+    QDialog::reject();
+}
+
 void AppOptions::confirmOptions()
 {
     int apiNumber = apiNumber_;

@@ -58,6 +58,8 @@ public slots:
     void update_auto_start(bool on);
     void update_auto_save(bool on);
 
+    void reject() override;
+
 private:
     void buildHeader();
     void connectForm();

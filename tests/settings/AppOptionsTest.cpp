@@ -615,6 +615,18 @@ TEST_F(OptionsDialog, CollapsedAdvancedSectionSurvivesCancelAndTheNextStart)
     EXPECT_EQ(file.value("GUI/advnVis").toString(), "false");
 }
 
+TEST_F(OptionsDialog, EscapeKeepsTheAdvancedSectionStateLikeCancel)
+{
+    settings.advnVis = false;
+    makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
+    const bool accepted = run([&] {
+        QTest::mouseClick(dialog->findChild<ImageExpand*>(), Qt::LeftButton);
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(settings.advnVis);
+}
+
 TEST_F(OptionsDialog, HeaderSignalsOtherThanShowOrHideAreIgnored)
 {
     settings.advnVis = true;
