@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 using namespace tvtest;
@@ -59,6 +61,11 @@ TEST(JackTestServer, StopAfterACrashLeavesNothingBehind)
         leftovers += std::string(e->d_name).find("_" + server.name() + "_") != std::string::npos;
     closedir(dir);
     EXPECT_EQ(leftovers, 0);
+
+    // Nor does it keep one of the machine's eight server slots.
+    std::ifstream registry("/dev/shm/jack-shm-registry", std::ios::binary);
+    std::string slots((std::istreambuf_iterator<char>(registry)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(slots.find(":" + server.name() + ":"), std::string::npos);
     const char* after = std::getenv("JACK_DEFAULT_SERVER");
     EXPECT_EQ(after ? std::string(after) : std::string(), previous);
 }
