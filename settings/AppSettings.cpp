@@ -198,7 +198,10 @@ bool readWholeFile(const QString& path, QByteArray* content)
     const QFileInfo info(path);
     if (!info.exists())
         return true;
-    if (!info.isFile())
+    // A settings file is a few hundred bytes; anything huge is not one, and
+    // is not worth the memory of reading it.
+    constexpr qint64 kLargestSettingsFile = 1 << 20;
+    if (!info.isFile() || info.size() > kLargestSettingsFile)
         return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -349,6 +349,14 @@ TEST_F(SettingsFolder, UnreadableFileFails)
     EXPECT_FALSE(s.read());
 }
 
+TEST_F(SettingsFolder, HugeFileIsNotTakenForSettings)
+{
+    writeIni(validNonDefaultIni() + QByteArray(2 << 20, ' '));
+    AppSettings s(locations());
+    EXPECT_FALSE(s.read());
+    EXPECT_TRUE(sameValues(s, s.defaults()));
+}
+
 TEST_F(SettingsFolder, FailedWriteIsReportedAndLosesNothing)
 {
     writeIni(validNonDefaultIni());
