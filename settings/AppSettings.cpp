@@ -49,7 +49,8 @@ public:
         return n;
     }
 
-    // The version number decides nothing, so an odd value is kept, not refused.
+    // The version number decides nothing, so an odd value is not refused
+    // (text reads as 0).
     int lenientInteger(const char* key, int fallback)
     {
         return ini_.value(QLatin1String(key), fallback).toInt();

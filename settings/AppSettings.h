@@ -73,9 +73,10 @@ public:
     AppSettings& operator=(const AppSettings&) = delete;
 
     // Loads every key (missing keys take their defaults) and checks the
-    // values. A value out of range resets everything to the defaults and
-    // returns false; a file that cannot be parsed or accessed returns false
-    // and keeps what was read.
+    // values. A value out of range (or text where a number belongs) resets
+    // everything to the defaults and returns false; a file with broken
+    // syntax, or one that cannot be read, returns false and keeps what was
+    // read from it when that passes the checks.
     bool read();
     // Replaces the file's whole content with the current values; false (and
     // writeFailed set) when the file could not be saved.
