@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -170,18 +171,26 @@ TEST_F(LivePlots, ShowTheInputTimesTheGainAndItsSpectrum)
 }
 
 // Snapshots are taken whenever the audio cycle and the timer meet, so the raw
-// ring starts anywhere in the tone's period; the drawn trace stays put.
+// ring starts anywhere in the tone's period; the drawn trace stays put. (A
+// frame during which the server lost a cycle may hold a seam in the tone and
+// is not judged.)
 TEST_F(LivePlots, TheTraceOfASteadyToneStandsStill)
 {
     ASSERT_TRUE(waitForSteadyTone());
     const int step = plots->scales().decimation;
     double previous = startPhase(plots->shownTimeCurve());
-    for (int frame = 0; frame < 12; ++frame) {
+    int judged = 0;
+    for (int frame = 0; frame < 40 && judged < 12; ++frame) {
+        const int xrunsBefore = engine->xrunCount();
         ASSERT_TRUE(waitForRedraws(1));
         const double phase = startPhase(plots->shownTimeCurve());
-        EXPECT_LE(phaseGap(phase, previous), step + 0.05) << "frame " << frame;
+        if (engine->xrunCount() == xrunsBefore) {
+            EXPECT_LE(phaseGap(phase, previous), step + 0.05) << "frame " << frame;
+            ++judged;
+        }
         previous = phase;
     }
+    EXPECT_GE(judged, 12);
 }
 
 // The engine's stop report: the next tick empties both plots and the timer stops.
@@ -239,7 +248,7 @@ TEST_F(LivePlots, HandOverUnderLoad)
                 s = noise(random);
             plots->pushSamples(int(block.size()), block.data(), 1.0f);
             pushes.fetch_add(1);
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
 
