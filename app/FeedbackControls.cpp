@@ -153,6 +153,8 @@ void FeedbackControls::applyBypass()
     setMeterColours(window_.widgets().rightPitchMeter, pitchLive && row.pitchMetersActive);
 
     window_.engine().setBypass(bypass_);
+    // Bypass drops the shifter's own lag from what the ear gets.
+    showRealDelay();
 }
 
 void FeedbackControls::startFeedback()

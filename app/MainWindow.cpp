@@ -287,7 +287,10 @@ void MainWindow::runStartupActions()
         UserPrompt::information(this, appName(), startupMessage_);
         open_option_dialog();
     } else if (settings_->autoStart) {
-        // Straight to the start event: the plot flags were set when the panels were restored.
+        // The panels were restored before the window was first shown, when no
+        // plot counted as visible; without telling the plots again they would
+        // stay dark for the whole automatic run.
+        refreshPlotPanels();
         postEvent(WindowEvent::StartFeedback);
     }
 }

@@ -40,6 +40,8 @@ public:
     explicit ModalDialogs(Handler handler = {});
     ~ModalDialogs();
 
+    void setHandler(Handler handler) { handler_ = std::move(handler); }
+
     // Class names of the dialogs seen, in order.
     QStringList seen;
 
