@@ -144,11 +144,11 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         }
     }
 
-    const bool haveFirstMark = placeFirstSynthesisMark();
+    placeFirstSynthesisMark();
     int lastSynth = 0;
-    if (voiced && haveFirstMark) {
+    if (voiced) {
         lastSynth = placeSynthesisMarks(g);
-        synthesiseVoiced(g, gCap, lastSynth);
+        synthesiseVoiced(gCap, lastSynth);
     } else {
         synthesiseUnvoiced(gCap);
     }
@@ -358,17 +358,19 @@ void TimePitchShifter::placeOnsetMarks(int phase)
         markEnergies[j] /= divisor;
 }
 
-// Returns false when a voicing onset finds no usable first mark in the
-// block (the block then passes through as unvoiced).
-bool TimePitchShifter::placeFirstSynthesisMark()
+// After a voiced block the grains go on from where the last one was laid.
+// At an onset they start at the first mark with enough energy; an onset
+// whose first strong mark lies beyond the block being emitted passes through
+// as unvoiced.
+void TimePitchShifter::placeFirstSynthesisMark()
 {
     if (prevVoiced) {
         synth[0] = std::max(0, carriedSynthesisPos);
         synthCount = 1;
-        return true;
+        return;
     }
     if (!voiced)
-        return true;
+        return;
     int j = 0;
     while (j <= lastMark && marks[j] < N - 1 && markEnergies[j] < OnsetEnergy)
         ++j;
@@ -378,11 +380,10 @@ bool TimePitchShifter::placeFirstSynthesisMark()
         period = 0;
         prevPeriod = 0;
         slope = 0.0f;
-        return false;
+        return;
     }
     synth[0] = std::max(0, marks[j]);
     synthCount = 1;
-    return true;
 }
 
 // Synthesis marks one shifted period apart, each mapped to the nearest
@@ -418,9 +419,8 @@ int TimePitchShifter::placeSynthesisMarks(float g)
     return s;
 }
 
-void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
+void TimePitchShifter::synthesiseVoiced(float gCap, int lastSynth)
 {
-    (void)g;
     const bool onset = !prevVoiced;
     if (onset) {
         // The input up to the first mark passes unchanged; the first grain's

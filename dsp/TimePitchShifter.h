@@ -50,9 +50,9 @@ private:
     void choosePeriod();
     void placeContinuingMarks();
     void placeOnsetMarks(int phase);
-    bool placeFirstSynthesisMark();
+    void placeFirstSynthesisMark();
     int placeSynthesisMarks(float g);
-    void synthesiseVoiced(float g, float gCap, int lastSynth);
+    void synthesiseVoiced(float gCap, int lastSynth);
     void synthesiseUnvoiced(float gCap);
     void fallingHalf(int analysisPos, int synthesisPos, int halfLength, int* yOut, int* eOut, int* dOut);
     void risingHalf(int analysisPos, int synthesisPos, int halfLength);
