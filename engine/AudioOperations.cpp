@@ -262,7 +262,9 @@ bool AudioOperations::startStream()
     } catch (const RtAudioError&) {
         streamFailed_.store(true);
     }
-    if (streamFailed_.load() || !audio_->isStreamRunning()) {
+    // A stream that is not running is a failure only while the run is still
+    // ours: a first cycle may already have ended it (code 9) on purpose.
+    if (streamFailed_.load() || (!audio_->isStreamRunning() && runActive_.load())) {
         errorCode_.store(StreamStartFailed);
         // Should a first cycle have ended the run already, its stop path has
         // given the token back and announced the stop.

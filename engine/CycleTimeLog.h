@@ -37,7 +37,9 @@ public:
     // CPU time of each stored cycle, in nanoseconds.
     std::vector<std::uint64_t> cycles() const
     {
-        return std::vector<std::uint64_t>(nanos_.begin(), nanos_.begin() + std::ptrdiff_t(count()));
+        std::vector<std::uint64_t> stored = nanos_;
+        stored.resize(count());
+        return stored;
     }
 
     // CPU time used so far by the calling thread (wall time where the

@@ -1,19 +1,23 @@
 // How much of each audio cycle the engine's callback takes, and whether it
 // costs xruns, on a JACK dummy server at 44100 Hz with 128-frame periods.
 //
-// One server for the whole program. In turn, for the same length of audio:
-//   PassThrough    - a plain client of ours that copies its input to playback,
-//                    fed by the same voice client: the xruns the machine's
-//                    scheduler alone causes with this many clients;
-//   Engine/time    - the engine, time-domain shifter (N 1024), pitch +100;
-//   Engine/freq    - the engine, frequency-domain shifter (N 256), pitch -100.
-// The engine is fed a looping voiced tone (140 Hz), with a 200 ms delay. Counters:
+// One server for the whole program; one benchmark per algorithm:
+//   algorithm:0  time-domain shifter (N 1024 at 128-frame cycles), pitch +100
+//   algorithm:1  frequency-domain shifter (N 256), pitch -100
+// Each runs the engine for 60 s of audio, fed a looping voiced tone (140 Hz)
+// with a 200 ms delay, and in alternating slices of the same length a plain
+// pass-through client of ours fed by the same voice client: the xruns this
+// machine's scheduler causes with as many clients, under the same load as
+// the engine saw (other work on the machine comes and goes; alternating
+// keeps both sides of the comparison under the same conditions).
+// Counters:
 //   median_us, p999_us, max_us  CPU time of one callback cycle
 //   period_us                   the length of one cycle
 //   worst_pct                   max_us as a share of the period (target < 25)
-//   xruns                       xruns JACK reported during the phase
+//   xruns                       xruns JACK reported while the engine ran
+//   passthrough_xruns           xruns JACK reported while the pass-through ran
 //   engine_flagged              cycles RtAudio flagged as over/underflowed
-// TV_BENCH_AUDIO_SECONDS overrides the 60 s of audio per phase.
+// TV_BENCH_AUDIO_SECONDS overrides the 60 s of audio per side.
 
 #include "AudioOperations.h"
 #include "CycleTimeLog.h"
@@ -77,31 +81,19 @@ double periodMicros()
     return kPeriod * 1e6 / kRate;
 }
 
-void BM_PassThrough(benchmark::State& state)
+constexpr int kSlices = 6;
+
+// One slice of the plain client: returns the xruns JACK reported meanwhile.
+int passThroughSlice(tvtest::JackTestPlayer& voice, double seconds, std::string* error)
 {
-    if (!ensureServer(state))
-        return;
-    for (auto _ : state) {
-        tvtest::JackPassThrough client(2);
-        // The same voice client as in the engine's phases, so the graph has
-        // as many clients to schedule.
-        tvtest::JackTestPlayer voice(tvtest::harmonicTone(kRate, 140.0, 2.0, 20, 0.5f), true);
-        std::string error;
-        if (!client.open(&error) || !client.connectToSystem(&error) || !voice.open(&error)
-            || !voice.connect(voice.outputPortNames()[0], client.inputPortNames()[0], &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        voice.play();
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double>(audioSeconds()));
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        state.counters["xruns"] = client.xrunCount();
-        state.counters["period_us"] = periodMicros();
-        voice.close();
-        client.close();
-    }
+    tvtest::JackPassThrough client(2);
+    if (!client.open(error) || !client.connectToSystem(error)
+        || !voice.connect(voice.outputPortNames()[0], client.inputPortNames()[0], error))
+        return -1;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const int xruns = client.xrunCount();
+    client.close();
+    return xruns;
 }
 
 void BM_Engine(benchmark::State& state)
@@ -110,7 +102,7 @@ void BM_Engine(benchmark::State& state)
         return;
     const int algorithm = int(state.range(0));
     const double seconds = audioSeconds();
-    const size_t cycles = size_t(seconds * kRate / kPeriod);
+    const size_t cyclesPerSlice = size_t(seconds / kSlices * kRate / kPeriod);
 
     for (auto _ : state) {
         EffectProcessor effects;
@@ -129,36 +121,45 @@ void BM_Engine(benchmark::State& state)
         c.sampleRate = kRate;
         c.bufferSize = kPeriod;
         c.numberOfBuffers = 2;
-        CycleTimeLog log(cycles + cycles / 4 + 64);
-        engine.setCycleTimeLog(&log);
+        CycleTimeLog log(cyclesPerSlice * kSlices * 5 / 4 + 64);
 
-        // A steady voiced tone, looping, into the engine's input;
-        // the player also counts the server's xruns during the phase.
-        auto tone = tvtest::harmonicTone(kRate, 140.0, 2.0, 20, 0.5f);
-        tvtest::JackTestPlayer voice(tone, true);
+        tvtest::JackTestPlayer voice(tvtest::harmonicTone(kRate, 140.0, 2.0, 20, 0.5f), true);
         std::string error;
         if (!voice.open(&error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-        if (!engine.startAudio()) {
-            state.SkipWithError("the engine did not start");
-            return;
-        }
-        for (const auto& port : voice.findPorts("^RtApiJack[^:]*:inport 0$"))
-            voice.connect(voice.outputPortNames()[0], port);
         voice.play();
-        const int xrunsBefore = voice.xrunCount();
 
-        const auto start = std::chrono::steady_clock::now();
-        waitWithEvents([&] { return engine.cycleCount() >= cycles; }, seconds * 2 + 10);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const int xruns = voice.xrunCount() - xrunsBefore;
-        engine.requestStop();
-        waitWithEvents([&] { return engine.busyTokensAvailable() == 1; }, 5);
-        engine.setCycleTimeLog(nullptr);
+        int engineXruns = 0, passXruns = 0, flagged = 0;
+        double engineSeconds = 0;
+        for (int slice = 0; slice < kSlices; ++slice) {
+            const int pass = passThroughSlice(voice, seconds / kSlices, &error);
+            if (pass < 0) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            passXruns += pass;
+
+            engine.setCycleTimeLog(&log);
+            if (!engine.startAudio()) {
+                state.SkipWithError("the engine did not start");
+                return;
+            }
+            for (const auto& port : voice.findPorts("^RtApiJack[^:]*:inport 0$"))
+                voice.connect(voice.outputPortNames()[0], port);
+            const int before = voice.xrunCount();
+            const auto start = std::chrono::steady_clock::now();
+            waitWithEvents([&] { return engine.cycleCount() >= cyclesPerSlice; }, seconds + 10);
+            engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            engineXruns += voice.xrunCount() - before;
+            engine.requestStop();
+            waitWithEvents([&] { return engine.busyTokensAvailable() == 1; }, 5);
+            flagged += engine.xrunCount();
+            engine.setCycleTimeLog(nullptr);
+        }
         voice.close();
-        state.SetIterationTime(elapsed);
+        state.SetIterationTime(engineSeconds);
 
         auto ns = log.cycles();
         if (ns.empty()) {
@@ -166,22 +167,24 @@ void BM_Engine(benchmark::State& state)
             return;
         }
         std::sort(ns.begin(), ns.end());
-        const auto at = [&](double q) { return double(ns[std::min(ns.size() - 1, size_t(q * double(ns.size())))]) / 1000.0; };
+        const auto at = [&](double q) {
+            return double(ns[std::min(ns.size() - 1, size_t(q * double(ns.size())))]) / 1000.0;
+        };
         state.counters["cycles"] = double(ns.size());
         state.counters["median_us"] = at(0.5);
         state.counters["p999_us"] = at(0.999);
         state.counters["max_us"] = double(ns.back()) / 1000.0;
         state.counters["period_us"] = periodMicros();
         state.counters["worst_pct"] = 100.0 * (double(ns.back()) / 1000.0) / periodMicros();
-        state.counters["xruns"] = xruns;
-        state.counters["engine_flagged"] = engine.xrunCount();
+        state.counters["xruns"] = engineXruns;
+        state.counters["passthrough_xruns"] = passXruns;
+        state.counters["engine_flagged"] = flagged;
         state.counters["N"] = engine.blockFrames();
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_PassThrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Engine)
     ->ArgName("algorithm")
     ->Arg(EffectProcessor::kTimeDomain)
