@@ -101,10 +101,12 @@ TEST_F(WindowFormTest, ParameterPanelControlsSitWhereTheyBelongWithTheirTexts)
         if (!w)
             continue;
         EXPECT_EQ(w->geometry(), p.geometry) << p.name;
-        if (p.text)
+        if (p.text) {
             EXPECT_EQ(textOf(w), QString::fromUtf8(p.text)) << p.name;
-        if (p.toolTip)
+        }
+        if (p.toolTip) {
             EXPECT_EQ(w->toolTip(), QString::fromUtf8(p.toolTip)) << p.name;
+        }
     }
 }
 
@@ -214,8 +216,7 @@ TEST_F(WindowFormTest, ImageButtonsFillTheirFramesWithTheirToolTips)
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.toolTip)) << b.frame;
         EXPECT_EQ(button->isActivable(), b.activable) << b.frame;
         EXPECT_TRUE(button->keepsActive()) << b.frame;
-        ASSERT_NE(button->pixmap(), nullptr) << b.frame;
-        EXPECT_FALSE(button->pixmap()->isNull()) << b.frame << ": picture missing from the bundle";
+        EXPECT_FALSE(button->pixmap(Qt::ReturnByValue).isNull()) << b.frame << ": picture missing from the bundle";
     }
     for (const char* frame : {"fileExpandBtnFrame", "timeExpandBtnFrame", "spectralExpandBtnFrame"}) {
         const auto headers = find(frame)->findChildren<ImageExpand*>();
