@@ -149,3 +149,25 @@ TEST_F(Stopping, AServerThatDiesEndsTheRunAndTheWindowHearsOfIt)
     EXPECT_EQ(rig.events->order, (std::vector<std::string>{"stop", "error"}));
     removeTree(folder);
 }
+
+// Closing the application just as the device stops delivering cycles: the
+// destructor waits a bounded time for a stop path that never comes, then
+// completes the recording itself.
+TEST_F(Stopping, DestroyingTheEngineOfADeadStreamReturnsAndKeepsTheRecording)
+{
+    const std::string folder = makeTempFolder("dead");
+    const std::string take = folder + "/take.wav";
+    ASSERT_TRUE(rig.engine->setRecordFile(QString::fromStdString(take)));
+    ASSERT_TRUE(rig.engine->startAudio());
+    ASSERT_TRUE(pumpUntil([&] { return rig.engine->cycleCount() > 10; }, 3000));
+    rig.server.kill();
+
+    rig.engine.reset(); // returns: the wait is bounded
+
+    ParsedWav w = readWav44(take);
+    ASSERT_TRUE(w.ok);
+    EXPECT_GT(w.dataSize, 0u);
+    EXPECT_EQ((long long)w.dataSize, w.fileSize - 44);
+    EXPECT_EQ(w.riffSize, w.dataSize + 36);
+    removeTree(folder);
+}
