@@ -231,11 +231,11 @@ bool AppOptions::lowRateFileAccepted(int apiNumber)
         AudioOperations::isWavName(engine_->playFileName()) ? engine_->activeRate() : engine_->config.sampleRate;
     if (rate >= kLowestAsioFileRate)
         return true;
-    const QMessageBox::StandardButton answer = UserPrompt::question(
+    const int answer = UserPrompt::choose(
         this, windowTitle(),
         tr("O dispositivo de áudio especificado não suporta a reprodução do ficheiro actual.\nDeseja prosseguir?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+        {tr("                Sim                "), tr("Não, especificar um novo dispositivo")});
+    return answer == 0;
 }
 
 bool AppOptions::apply(int apiNumber)

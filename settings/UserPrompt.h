@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QList>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -20,13 +24,49 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton;
+        QStringList buttonTexts; // choose() only: the buttons, left to right
+        int defaultIndex = -1;   // choose() only
     };
 
     using Handler = std::function<QMessageBox::StandardButton(const Request&)>;
+    // Answers choose(): returns the index of the button pressed, -1 for none.
+    using ChoiceHandler = std::function<int(const Request&)>;
 
     // Installs a handler that answers in place of the user (tests). An empty
     // handler restores the real message boxes.
     static void setHandler(Handler handler) { handlerRef() = std::move(handler); }
+
+    // Answers the questions with buttons of their own (choose). Without one, a
+    // handler set with setHandler answers them too: Yes or Ok picks the first
+    // button, anything else the second.
+    static void setChoiceHandler(ChoiceHandler handler) { choiceHandlerRef() = std::move(handler); }
+
+    // A question whose buttons carry their own texts (all action buttons, no
+    // icon). Returns the index of the button pressed; -1 when the box was
+    // closed without one (only possible when escapeIndex is -1 and the window
+    // manager closes it).
+    static int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& buttonTexts,
+                      int defaultIndex = 0, int escapeIndex = -1)
+    {
+        Request r{Kind::Question, parent, title, text, QMessageBox::NoButton, QMessageBox::NoButton,
+                  buttonTexts, defaultIndex};
+        if (choiceHandlerRef())
+            return choiceHandlerRef()(r);
+        if (handlerRef()) {
+            const QMessageBox::StandardButton b = handlerRef()(r);
+            return (b == QMessageBox::Yes || b == QMessageBox::Ok) ? 0 : 1;
+        }
+        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton*> buttons;
+        for (const QString& t : buttonTexts)
+            buttons.append(box.addButton(t, QMessageBox::ActionRole));
+        if (defaultIndex >= 0 && defaultIndex < buttons.size())
+            box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex]));
+        if (escapeIndex >= 0 && escapeIndex < buttons.size())
+            box.setEscapeButton(buttons[escapeIndex]);
+        box.exec();
+        return buttons.indexOf(box.clickedButton());
+    }
 
     static QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text,
                                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -57,6 +97,12 @@ public:
     }
 
 private:
+    static ChoiceHandler& choiceHandlerRef()
+    {
+        static ChoiceHandler handler;
+        return handler;
+    }
+
     static Handler& handlerRef()
     {
         static Handler handler;

@@ -575,6 +575,9 @@ TEST_F(OptionsDialog, AsioWithALowRateFileAsksFirst)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(prompts.texts(), QStringList{question});
     EXPECT_EQ(prompts.shown[0].kind, UserPrompt::Kind::Question);
+    EXPECT_EQ(prompts.shown[0].buttonTexts,
+              (QStringList{QStringLiteral("                Sim                "),
+                           QString::fromUtf8("Não, especificar um novo dispositivo")}));
 
     prompts.shown.clear();
     prompts.answerWith(QMessageBox::Yes);
