@@ -1,21 +1,44 @@
 #include "FilePanel.h"
 
+#include "ActionButton.h"
+#include "AppIdentity.h"
 #include "AppSettings.h"
+#include "AudioOperations.h"
+#include "DrawPlots.h"
+#include "EffectProcessor.h"
+#include "EngineErrors.h"
+#include "Evento.h"
 #include "MainWindow.h"
+#include "UserPrompt.h"
+#include "WindowWidgets.h"
 #include "ui_guiApp.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+// The buttons of the overwrite question, left to right.
+enum OverwriteAnswer { Overwrite = 0, SpecifyNewFile = 1, CancelRecording = 2 };
+// The buttons of the question after an open that cannot be played.
+enum ReopenAnswer { OpenAnother = 0, CancelOpen = 1 };
+
+} // namespace
 
 FilePanel::FilePanel(MainWindow& window)
     : window_(window)
+    , chooser_(&window, window.language())
 {
 }
 
+// --- The current file ---
+
 void FilePanel::clearCurrentFile()
 {
-    fileName_.clear();
-    fileFolder_.clear();
-    currentFile_.clear();
+    current_.name.clear();
+    current_.folder.clear();
+    current_.path.clear();
     showCurrentFile(QString());
 }
 
@@ -36,6 +59,55 @@ void FilePanel::showCurrentFile(const QString& path)
         edit->setText(shown);
 }
 
+bool FilePanel::chooseFileToOpen()
+{
+    previous_ = current_;
+    const QString path = chooser_.chooseToOpen(current_.folder);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    current_.name = info.fileName();
+    current_.folder = info.absolutePath();
+    current_.path = path;
+    current_.chosenForRecording = false;
+    return true;
+}
+
+bool FilePanel::chooseRecordingFile()
+{
+    const QString path = chooser_.chooseForRecording(recordingFolder_);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    current_.name = info.fileName();
+    current_.folder = info.absolutePath();
+    recordingFolder_ = current_.folder;
+    current_.path = path;
+    current_.chosenForRecording = true;
+    return true;
+}
+
+bool FilePanel::preparePlayFile(const QString& path)
+{
+    AudioOperations& engine = window_.engine();
+    if (!path.isEmpty())
+        engine.setPlayFile(path);
+    return engine.checkPlayFile();
+}
+
+void FilePanel::restorePreviousFile()
+{
+    // The folder just browsed stays, so the next open dialog starts there.
+    const QString browsed = current_.folder;
+    current_ = previous_;
+    current_.folder = browsed;
+    // The engine still names the refused file; the next play prepares the
+    // current one again.
+    window_.engine().clearPlayFile();
+}
+
+// --- The clock ---
+
 void FilePanel::resetTimeDisplay()
 {
     Ui::guiAppClass& form = window_.form();
@@ -48,8 +120,9 @@ void FilePanel::resetTimeDisplay()
 void FilePanel::showRecordingTime()
 {
     Ui::guiAppClass& form = window_.form();
-    const int minutes = seconds_ / 60;
-    const int seconds = seconds_ % 60;
+    clock_.markShown();
+    const int minutes = clock_.minutesShown();
+    const int seconds = clock_.secondsShown();
     form.minutesLCD->display(minutes > 0 ? minutes : 0);
     form.dummyLCD->setVisible(seconds < 10);
     form.secondsLCD->display(seconds);
@@ -57,33 +130,226 @@ void FilePanel::showRecordingTime()
 
 void FilePanel::restoreAtStartup()
 {
-    recordingFolder_ = window_.settings().recordingsFolder();
-    clearCurrentFile();
+    const QString recent = QDir::fromNativeSeparators(window_.settings().recentFilePath);
+    current_ = CurrentFile();
+    current_.path = recent;
+    previous_ = current_;
+    if (FileChecks::isExistingFile(recent) && preparePlayFile(recent)) {
+        const QFileInfo info(recent);
+        current_.name = info.fileName();
+        current_.folder = info.absolutePath();
+        current_.path = info.absoluteFilePath();
+    } else {
+        clearCurrentFile();
+        window_.engine().clearPlayFile();
+    }
+    recordingFolder_ = QDir::fromNativeSeparators(window_.settings().recordingsFolder());
     resetTimeDisplay();
 }
 
+// --- Open and new recording file ---
+
 void FilePanel::openFileEvent()
 {
-    refreshControls();
+    if (window_.mode() != Idle || !chooseFileToOpen()) {
+        refreshControls();
+        return;
+    }
+    if (preparePlayFile(current_.path)) {
+        showCurrentFile(current_.path);
+        // The plots' time and frequency scales follow the file's rate.
+        window_.plots().updateScales();
+        return;
+    }
+    const QString text = playRefusal(
+        tr("Os dispositivos de áudio actualmente definidos\nnão possibilitam a reprodução do ficheiro especificado."));
+    const int answer = UserPrompt::choose(&window_, appName(), text,
+                                          {tr("Abrir novo ficheiro"), tr("     Cancelar     ")}, OpenAnother,
+                                          CancelOpen);
+    if (answer == OpenAnother)
+        window_.postEvent(WindowEvent::OpenFile);
+    restorePreviousFile();
 }
 
 void FilePanel::newFileEvent()
 {
-    refreshControls();
+    const int mode = window_.mode();
+    if ((mode != Idle && mode != Feedback) || !chooseRecordingFile()) {
+        refreshControls();
+        return;
+    }
+    showCurrentFile(current_.path);
+    window_.engine().clearPlayFile();
+    window_.plots().updateScales();
 }
+
+// --- Playback ---
 
 void FilePanel::playEvent()
 {
-    refreshControls();
+    // The play button works in Idle only; anything else is a stale request.
+    if (window_.mode() != Idle) {
+        refreshControls();
+        return;
+    }
+    if (!hasCurrentFile() && !chooseFileToOpen()) {
+        window_.setMode(Idle);
+        return;
+    }
+    if (!FileChecks::isExistingFile(current_.path)) {
+        tell(tr("O caminho ou o nome do ficheiro actual não é válido.\n"));
+        clearCurrentFile();
+        window_.setMode(Idle);
+        return;
+    }
+    if (!preparePlayFile(current_.path)) {
+        tell(playRefusal(tr("Os dispositivos de áudio actualmente definidos não possibilitam a reprodução\n"
+                            "do ficheiro actual.\n")));
+        window_.setMode(Idle);
+        return;
+    }
+    startPlayback();
 }
+
+bool FilePanel::startPlayback()
+{
+    AudioOperations& engine = window_.engine();
+    engine.clearRecordFile();
+    window_.plots().updateScales();
+    // The file is heard as it is, apart from the volume.
+    window_.processor().setPassThrough(true);
+    if (engine.isRunning())
+        return false;
+    engine.setBypass(false);
+    if (!engine.startAudio()) {
+        window_.setMode(Idle);
+        return false;
+    }
+    window_.plots().startPlots();
+    clock_.startPlayback();
+    window_.tickTimer().start(RecordingClock::kTickMs);
+    current_.chosenForRecording = false;
+    window_.setMode(Playing);
+    return true;
+}
+
+QString FilePanel::playRefusal(const QString& devicesText) const
+{
+    const int code = window_.engine().errorCode();
+    if (code == AudioOperations::PlayFileUnreadable || code == AudioOperations::PlayNameNotWav)
+        return engineErrorText(code);
+    return devicesText;
+}
+
+// --- Recording ---
 
 void FilePanel::recordEvent()
 {
-    refreshControls();
+    const int mode = window_.mode();
+    if (mode != Idle && mode != Feedback) {
+        refreshControls();
+        return;
+    }
+    const bool target = hasCurrentFile() ? recordingTargetConfirmed() : chooseRecordingFile();
+    if (!target) {
+        refreshControls();
+        return;
+    }
+    const bool started = mode == Idle ? startRecordingRun() : joinRecordingToFeedback();
+    if (started)
+        startRecordingClock();
 }
+
+bool FilePanel::recordingTargetConfirmed()
+{
+    // Nothing to lose: a file just picked for recording (the save dialog has
+    // asked about replacing it), or a name with nothing behind it.
+    if (current_.chosenForRecording || !FileChecks::isExistingFile(current_.path))
+        return true;
+    const int answer = UserPrompt::choose(
+        &window_, appName(), tr("O ficheiro especificado já existe. Escrever por cima do ficheiro?"),
+        {tr("    Escrever por cima    "), tr("Especificar novo ficheiro"), tr("        Cancelar        ")},
+        CancelRecording, CancelRecording);
+    switch (answer) {
+    case Overwrite: return true;
+    case SpecifyNewFile: return chooseRecordingFile();
+    default: return false;
+    }
+}
+
+bool FilePanel::startRecordingRun()
+{
+    AudioOperations& engine = window_.engine();
+    engine.clearPlayFile();
+    if (!engine.setRecordFile(current_.path)) {
+        window_.setMode(Idle);
+        return false;
+    }
+    window_.plots().updateScales();
+    window_.processor().setPassThrough(false);
+    if (engine.isRunning())
+        return false;
+    engine.setBypass(false);
+    if (!engine.startAudio()) {
+        window_.setMode(Idle);
+        return false;
+    }
+    window_.plots().startPlots();
+    return true;
+}
+
+bool FilePanel::joinRecordingToFeedback()
+{
+    AudioOperations& engine = window_.engine();
+    if (!engine.setRecordFile(current_.path) || !engine.startRecording()) {
+        // A file that could not be created has ended the run too; its stop
+        // report takes the window on to Idle.
+        window_.setMode(Feedback);
+        return false;
+    }
+    return true;
+}
+
+void FilePanel::startRecordingClock()
+{
+    showCurrentFile(current_.path);
+    // The file now holds a recording: recording into it again asks first.
+    current_.chosenForRecording = false;
+    clock_.startRecording(window_.settings().recordInterval);
+    showRecordingTime();
+    window_.tickTimer().start(RecordingClock::kTickMs);
+    window_.setMode(Recording);
+}
+
+// --- The clock's tick ---
 
 void FilePanel::tickEvent()
 {
+    const int mode = window_.mode();
+    const RecordingClock::Counting counting = mode == Playing     ? RecordingClock::Counting::Up
+                                              : mode == Recording ? RecordingClock::Counting::Down
+                                                                  : RecordingClock::Counting::None;
+    const RecordingClock::Tick tick = clock_.tick(counting);
+
+    ActionButton* record = window_.widgets().recordButton;
+    if (tick.recordLook == RecordingClock::RecordLook::Enabled)
+        record->setEnable();
+    else if (tick.recordLook == RecordingClock::RecordLook::Active)
+        record->setActive();
+
+    if (tick.timeUp) {
+        // No tick may count past the end while the engine winds down.
+        window_.tickTimer().stop();
+        window_.stop_audio();
+        return;
+    }
+    if (tick.show)
+        showRecordingTime();
+}
+
+void FilePanel::tell(const QString& text)
+{
+    UserPrompt::information(&window_, appName(), text);
 }
 
 void FilePanel::refreshControls()

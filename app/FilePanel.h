@@ -1,20 +1,26 @@
 #pragma once
 
+#include "FileChooser.h"
+#include "RecordingClock.h"
+
+#include <QCoreApplication>
 #include <QString>
 
 class MainWindow;
 
 // The file panel of the main window: the current file and its display, the
-// recording folder, and the clock that shows the playback time or the
-// recording time left.
+// recording folder, the open and new-recording commands, playing and
+// recording the current file, and the clock that shows the playback time or
+// the recording time left and ends a run whose time is up.
 //
-// The display side is complete. The commands (open, new recording file, play,
-// record, and the clock's tick) are reached through the window's events; they
-// do not start anything yet and only give the panel's buttons back their
-// mode's looks, so a latched button never stays stuck.
+// The window's slots post the commands; the *Event methods carry them out
+// when the window handles the events.
 //
 // GUI thread only.
 class FilePanel {
+    // Its texts belong to the window's translation context.
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
 public:
     // Longest text fileEdit shows; longer paths keep their end.
     static constexpr int kShownLength = 57;
@@ -24,39 +30,75 @@ public:
     FilePanel& operator=(const FilePanel&) = delete;
 
     // --- The current file ---
-    const QString& currentFile() const { return currentFile_; }
-    bool hasCurrentFile() const { return !currentFile_.isEmpty(); }
+    // Absolute path, "/" separators; empty when there is none.
+    const QString& currentFile() const { return current_.path; }
+    const QString& fileName() const { return current_.name; }
+    const QString& fileFolder() const { return current_.folder; }
+    bool hasCurrentFile() const { return !current_.path.isEmpty(); }
+    // The file was picked in the new-recording dialog and nothing has been
+    // recorded into it since, so recording to it needs no overwrite question.
+    bool chosenForRecording() const { return current_.chosenForRecording; }
+    // Where the new-recording dialog proposes the next recording.
     const QString& recordingFolder() const { return recordingFolder_; }
     // Forgets the current file and empties the display.
     void clearCurrentFile();
     // Shows path in fileEdit with native separators, the full path in the tool
     // tip; a path longer than the field keeps its last characters after "[...] ".
     void showCurrentFile(const QString& path);
-    void redisplayCurrentFile() { showCurrentFile(currentFile_); }
+    void redisplayCurrentFile() { showCurrentFile(current_.path); }
 
     // --- The clock ---
     // 0:00 without the leading-zero digit.
     void resetTimeDisplay();
-    // The seconds counter as m:ss.
+    // The clock's counter as m:ss.
     void showRecordingTime();
+    RecordingClock& clock() { return clock_; }
 
-    // Window set-up: the recording folder from the settings, an empty clock.
+    // Window set-up, before the engine's error signal is connected: the last
+    // file used, when it still exists and the devices can play it; the
+    // recording folder from the settings; an empty clock.
     void restoreAtStartup();
 
     // --- Commands, carried out from the window's events ---
-    void openFileEvent();
-    void newFileEvent();
-    void playEvent();
-    void recordEvent();
+    void openFileEvent();   // Idle only
+    void newFileEvent();    // Idle and Feedback
+    void playEvent();       // Idle only
+    void recordEvent();     // Idle and Feedback
     void tickEvent();
 
 private:
+    struct CurrentFile {
+        QString name;    // without folder
+        QString folder;  // absolute
+        QString path;    // absolute
+        bool chosenForRecording = false;
+    };
+
+    bool chooseFileToOpen();
+    bool chooseRecordingFile();
+    bool preparePlayFile(const QString& path);
+    void restorePreviousFile();
+
+    bool startPlayback();
+    // The overwrite question, when the current file holds something that
+    // was not picked to be recorded over.
+    bool recordingTargetConfirmed();
+    bool startRecordingRun();
+    bool joinRecordingToFeedback();
+    void startRecordingClock();
+
+    // Why the engine will not play the file: a file it cannot read is told
+    // as such; otherwise devicesText (the devices cannot play it).
+    QString playRefusal(const QString& devicesText) const;
+    void tell(const QString& text);
     void refreshControls();
 
     MainWindow& window_;
-    QString fileName_;
-    QString fileFolder_;
-    QString currentFile_;
+    FileChooser chooser_;
+    CurrentFile current_;
+    // The current file as it was before the last open dialog, given back when
+    // the file picked there cannot be played.
+    CurrentFile previous_;
     QString recordingFolder_;
-    int seconds_ = 0;
+    RecordingClock clock_;
 };
