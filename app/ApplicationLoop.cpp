@@ -1,6 +1,7 @@
 #include "ApplicationLoop.h"
 
 #include "MainWindow.h"
+#include "WindowClosing.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -50,7 +51,7 @@ int runApplicationLoop(int& argc, char** argv)
 
         auto* window = new MainWindow(language);
         window->show();
-        QObject::connect(application, &QApplication::lastWindowClosed, application, &QApplication::quit);
+        WindowClosing::endLoopWhenClosed(*application, *window);
         application->exec();
 
         const bool restart = window->restartRequested();

@@ -235,6 +235,12 @@ void MainWindow::requestRestart(int language)
     restartRequested_ = true;
 }
 
+void MainWindow::withdrawRestart(int language)
+{
+    language_ = language;
+    restartRequested_ = false;
+}
+
 int MainWindow::mode() const
 {
     return modes_->mode();

@@ -52,6 +52,8 @@ public:
     bool restartRequested() const { return restartRequested_; }
     // Asks the entry loop to build the application again in that language.
     void requestRestart(int language);
+    // Takes a restart request back: the window stays, in that language.
+    void withdrawRestart(int language);
 
     int mode() const;
     void setMode(int mode);

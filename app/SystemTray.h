@@ -1,41 +1,81 @@
 #pragma once
 
-class MainWindow;
+#include <QString>
 
-// The window's place in the desktop's system tray: where a minimised window
-// goes, and the tray menu that runs the feedback while the window is hidden.
+class MainWindow;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+// The window's place in the desktop's system tray: a minimised window hides
+// there, and the tray icon's menu runs the feedback while the window is hidden.
 //
-// There is no tray icon yet. Until there is, a minimised window must stay
-// reachable, so canTakeWindow() says no and the window minimises to the task
-// bar as any other window does.
+// The tray takes the window only where the desktop has a system tray; without
+// one (some desktops, a bare X server) nothing could bring a hidden window back,
+// so the window then minimises to the task bar as any other window does.
 //
+// The icon, its menu and the five actions have the window as their Qt parent.
 // GUI thread only.
 class SystemTray {
 public:
-    explicit SystemTray(MainWindow& window)
-        : window_(window)
-    {
-    }
+    // How long the balloon stays up. Desktops that honour the hint would
+    // otherwise take it down before it can be read.
+    static constexpr int kBalloonMs = 5000;
+
+    // The menu entries, top to bottom (separators left out).
+    enum Entry { Restore, Start, Bypass, Stop, Quit, EntryCount };
+
+    // Enabled and visible state of one entry.
+    struct EntryState {
+        bool enabled;
+        bool visible;
+    };
+
+    // Builds the icon (hidden), the menu and its actions, and connects them to
+    // the window's slots.
+    explicit SystemTray(MainWindow& window);
     SystemTray(const SystemTray&) = delete;
     SystemTray& operator=(const SystemTray&) = delete;
 
     // Whether a minimised window may be hidden in the tray now.
-    bool canTakeWindow() const { return false; }
-    bool inTray() const { return false; }
+    bool canTakeWindow() const;
+    // The window is hidden and the icon stands for it.
+    bool inTray() const { return inTray_; }
 
     // The bypass entry's text and icon follow the bypass state.
-    void showBypassState(bool bypass) { bypass_ = bypass; }
+    void showBypassState(bool bypass);
     bool bypassShown() const { return bypass_; }
-    // Enabled and visible entries for the window's mode (only while in the tray).
-    void refreshMenu() {}
+    // Texts, enabled and visible entries for the window's mode; only while in the tray.
+    void refreshMenu();
 
-    // Closing while the window goes into the tray; true when the tray took it.
-    bool takeWindow() { return false; }
-    // The restore entry and a click on the icon.
+    // The close event that follows a minimise: hides the window, shows the
+    // icon with a balloon saying what runs. Nothing when the icon is already up.
+    void takeWindow();
+    // The restore entry: back from the tray when the icon is up.
     void restoreWindow();
+    // A click (3) or double click (2) on the icon restores the window; other
+    // reasons do nothing.
     void iconActivated(int reason);
+    // The application ends: the icon goes away with it.
+    void leave();
+
+    // What the entries of a mode look like, and the balloon text of a mode.
+    static EntryState entryState(int mode, Entry entry);
+    static QString balloonText(int mode);
+
+    QSystemTrayIcon& icon() { return *icon_; }
+    QMenu& menu() { return *menu_; }
+    QAction* action(Entry entry) const { return actions_[entry]; }
 
 private:
+    void buildMenu();
+    void connectToWindow();
+    void backFromTray();
+
     MainWindow& window_;
+    QSystemTrayIcon* icon_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* actions_[EntryCount] = {};
+    bool inTray_ = false;
     bool bypass_ = false;
 };

@@ -1,29 +1,108 @@
 #include "WindowClosing.h"
 
+#include "AppIdentity.h"
 #include "AudioOperations.h"
+#include "FeedbackControls.h"
+#include "FilePanel.h"
 #include "MainWindow.h"
 #include "SystemTray.h"
+#include "UserPrompt.h"
+#include "ui_guiApp.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+} // namespace
 
 void WindowClosing::handle(QCloseEvent* event)
 {
+    // Whatever happens next, the close the tray is waiting for is this one.
+    event->ignore();
     if (!confirmOnClose_) {
-        // The close posted by a minimise: the tray takes the window, or the
-        // window simply stays where it is.
         confirmOnClose_ = true;
-        if (!window_.tray().takeWindow())
-            event->ignore();
+        window_.tray().takeWindow();
         return;
     }
+    if (!userConfirms())
+        return;
+
     if (window_.engine().isRunning()) {
         window_.engine().requestStop();
         window_.setMode(Idle);
     }
+    // A failed save is told to the user; the close the user asked for still happens.
+    saveSettings();
+    window_.tray().leave();
     event->accept();
+}
+
+void WindowClosing::endLoopWhenClosed(QApplication& application, MainWindow& window)
+{
+    application.setQuitOnLastWindowClosed(false);
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &window, [&window] {
+        if (!window.tray().inTray())
+            QCoreApplication::quit();
+    });
+}
+
+bool WindowClosing::userConfirms()
+{
+    const QString text = tr("Escolheu terminar o %1. Tem a certeza?").arg(appName());
+    return UserPrompt::choose(&window_, appName(), text, {tr("Sim"), tr("Não")}, 0, -1) == 0;
+}
+
+bool WindowClosing::saveSettings()
+{
+    AppSettings& settings = window_.settings();
+    if (settings.autoSave) {
+        // The panels' own state, not whether they can be seen: closing from
+        // the tray happens while the whole window is hidden.
+        Ui::guiAppClass& form = window_.form();
+        settings.fileVis = !form.fileGroupBox->isHidden();
+        settings.timeVis = !form.timePlotBox->isHidden();
+        settings.specVis = !form.specPlotBox->isHidden();
+        const FeedbackControls& feedback = window_.feedback();
+        settings.delayValue = feedback.delay();
+        settings.pitchValue = feedback.pitch();
+        settings.volumnValue = feedback.volume();
+        settings.algorithm = feedback.algorithm();
+    }
+    settings.setRecentFilePath(window_.files().currentFile());
+    if (settings.write())
+        return true;
+
+    const QString text = tr("Não foi possível guardar as definições do %1 no ficheiro\n%2\n"
+                            "As modificações desta sessão não ficaram guardadas.")
+                             .arg(appName(), QDir::toNativeSeparators(settings.iniFileName()));
+    UserPrompt::warning(&window_, appName(), text);
+    return false;
 }
 
 void WindowClosing::chooseLanguage(int language)
 {
-    Q_UNUSED(language);
+    const int current = window_.language();
+    const bool english = language == QLocale::English;
+    if (english == (current == QLocale::English))
+        return;
+
+    const QString title = english ? appName() + QStringLiteral(" ") + tr("Modificação de linguagem")
+                                  : appName() + tr(" Change Language");
+    const QString text = tr("This operation will restart %1.\nConfirm?").arg(appName());
+    if (UserPrompt::choose(&window_, title, text, {tr("Yes"), tr("No")}, 0, -1) != 0)
+        return;
+
+    window_.requestRestart(english ? int(QLocale::English) : int(QLocale::Portuguese));
+    // "No" to the closing question means no: no restart waits for a later close.
+    if (!window_.close())
+        window_.withdrawRestart(current);
 }

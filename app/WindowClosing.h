@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QString>
+
 class MainWindow;
+class QApplication;
 class QCloseEvent;
 
-// How the window ends: closing stops a running stream first. Confirmation,
-// saving the settings and the language restart hang off this class.
+// How the window ends. A close asks the user first; a confirmed close stops a
+// running stream, saves the settings and lets the window go, which ends the
+// event loop. A declined close changes nothing. The close that follows a
+// minimise is not an ending: it hands the window to the tray.
+//
+// The language choice restarts the application through a confirmed close.
 //
 // GUI thread only.
 class WindowClosing {
@@ -22,12 +29,30 @@ public:
     bool confirmOnClose() const { return confirmOnClose_; }
     void setConfirmOnClose(bool confirm) { confirmOnClose_ = confirm; }
 
+    // The window's closeEvent.
     void handle(QCloseEvent* event);
 
-    // The language choice: 31 English, 91 Portuguese.
+    // Makes the window's confirmed close end the application's event loop.
+    // Qt's own rule (the last visible window has closed) is not used: while
+    // the window waits in the tray, every message box that closes would be
+    // taken for the last window and end the application, even the closing
+    // question answered "Não".
+    static void endLoopWhenClosed(QApplication& application, MainWindow& window);
+
+    // The language choice: 31 English, 91 Portuguese. After a "Yes" the window
+    // closes and the application comes back in that language; if that close
+    // is then declined, the window stays as it was, in its own language.
     void chooseLanguage(int language);
 
+    // Copies what the window shows into the settings store and writes the
+    // file: the panels and the feedback parameters when autoSave is set, the
+    // current file always. False (after telling the user) when the file could
+    // not be written.
+    bool saveSettings();
+
 private:
+    bool userConfirms();
+
     MainWindow& window_;
     bool confirmOnClose_ = false;
 };
