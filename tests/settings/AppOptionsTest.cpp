@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -148,6 +149,7 @@ protected:
 
     QTemporaryDir dir;
     AppSettings settings;
+    EffectProcessor effects; // outlives the engine, whose callback may still be using it
     AudioOperations engine;
     QWidget mainWindow;
     std::unique_ptr<tvtest::JackTestServer> server;
@@ -232,7 +234,6 @@ TEST_F(OptionsDialog, RefusedWhileTheEngineRuns)
     ASSERT_TRUE(startServer());
     storedJackChoice();
     settings.playBackDeviceChannels = 1;
-    EffectProcessor effects;
     engine.setEffectProcessor(&effects);
     engine.setSettings(&settings);
     engine.applySettings(settings);
@@ -454,6 +455,8 @@ struct StoredTime {
     int storedAgain;
 };
 
+void PrintTo(const StoredTime& time, std::ostream* os) { *os << time.stored << " s stored"; }
+
 class RecordingTime : public OptionsDialog, public ::testing::WithParamInterface<StoredTime> {};
 
 TEST_P(RecordingTime, IsShownAndStoredAgainOnConfirm)
@@ -474,7 +477,10 @@ TEST_P(RecordingTime, IsShownAndStoredAgainOnConfirm)
 INSTANTIATE_TEST_SUITE_P(OptionsDialog, RecordingTime,
                          ::testing::Values(StoredTime{55, "0", "55", true, 55}, StoredTime{125, "2", "5", true, 125},
                                            StoredTime{600, "10", "0", false, 600}, StoredTime{5, "0", "5", true, 5},
-                                           StoredTime{33, "0", "30", true, 30}));
+                                           StoredTime{33, "0", "30", true, 30}),
+                         [](const ::testing::TestParamInfo<StoredTime>& info) {
+                             return "stored_" + std::to_string(info.param.stored);
+                         });
 
 // --- Confirm ------------------------------------------------------------------
 
