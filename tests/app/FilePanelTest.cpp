@@ -178,6 +178,9 @@ struct BrokenCase {
     bool needsNonRoot;
 };
 
+// Names the case in test listings.
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
+
 void keep(const std::string&) {}
 void truncateHeader(const std::string& p) { ::truncate(p.c_str(), 30); }
 void zeroRate(const std::string& p) { patch(p, 24, {0, 0, 0, 0}); }
@@ -371,6 +374,9 @@ struct UnfitTarget {
     const QString* message;
     bool needsNonRoot;
 };
+
+// Names the case in test listings.
+void PrintTo(const UnfitTarget& c, std::ostream* os) { *os << c.what; }
 
 void readOnly(const std::string& p) { ::chmod(p.c_str(), 0444); }
 

@@ -27,6 +27,9 @@ struct NameCase {
     const char* expected;
 };
 
+// Names the case in test listings.
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
+
 class RecordingNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(RecordingNameTest, ProposesTheFirstFreeNameOfTheDay)

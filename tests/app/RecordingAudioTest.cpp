@@ -1,0 +1,436 @@
+// Recording and playback from the window, on the real engine and a private
+// JACK dummy server: a recording to the proposed name that counts down and
+// stops by itself, a recording that joins a running feedback and keeps the raw
+// voice, the overwrite question's answers, the last file restored at start-up,
+// a playback that runs to the end of its file, the 99:00 limit, and recordings
+// the engine refuses.
+#include "AppTestSupport.h"
+#include "ActionButton.h"
+#include "AudioOperations.h"
+#include "EffectProcessor.h"
+#include "Evento.h"
+#include "FileDialogs.h"
+#include "FilePanel.h"
+#include "JackTestPlayer.h"
+#include "JackTestRecorder.h"
+#include "JackTestServer.h"
+#include "MainWindow.h"
+#include "RecordingName.h"
+#include "SignalAnalysis.h"
+#include "TestWavFiles.h"
+#include "WindowWidgets.h"
+#include "ui_guiApp.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <deque>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr int kPeriod = 512;
+
+const QStringList kOverwriteButtons{QStringLiteral("    Escrever por cima    "),
+                                    QStringLiteral("Especificar novo ficheiro"),
+                                    QStringLiteral("        Cancelar        ")};
+enum { OverwriteAnswer = 0, SpecifyNewFileAnswer = 1, CancelAnswer = 2 };
+
+// What the panel showed after one tick of its clock.
+struct TickSeen {
+    int recordButton;
+    int minutes;
+    int seconds;
+};
+
+class RecordingAudioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        apptest::ensureApplication();
+        tvtest::JackTestServer::Options options;
+        options.rate = kRate;
+        options.period = kPeriod;
+        server = new tvtest::JackTestServer(options);
+        std::string error;
+        ASSERT_TRUE(server->start(&error)) << error;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server && server->running());
+        folder = makeTempFolder("window-rec");
+        ASSERT_FALSE(folder.empty());
+        FileDialogs::setHandler([this](const FileDialogs::Request& request) {
+            dialogs.push_back(request);
+            if (answers.empty())
+                return QString();
+            const QString answer = answers.front();
+            answers.pop_front();
+            // "=" takes what the dialog proposes.
+            return answer == QStringLiteral("=") ? request.proposal : answer;
+        });
+        UserPrompt::setChoiceHandler([this](const UserPrompt::Request& request) {
+            questions.push_back(request);
+            return choice;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (player)
+            player->close();
+        if (ui.window && ui.window->engine().isRunning()) {
+            ui.window->stop_audio();
+            apptest::waitFor([&] { return !ui.window->engine().isRunning(); });
+        }
+        ui.window.reset();
+        FileDialogs::setHandler({});
+        UserPrompt::setChoiceHandler({});
+        removeTree(folder);
+    }
+
+    MainWindow& openWithJack(std::function<void(AppSettings&)> tweak = {})
+    {
+        ui.folder.writeJackDevices(kRate, kPeriod, std::move(tweak));
+        MainWindow& window = ui.open();
+        EXPECT_EQ(window.mode(), Idle);
+        return window;
+    }
+
+    QString file(const char* name) const { return QString::fromStdString(folder) + QLatin1Char('/') + name; }
+    MainWindow& window() { return *ui.window; }
+    WindowWidgets& widgets() { return ui.window->widgets(); }
+    FilePanel& panel() { return ui.window->files(); }
+
+    bool waitForMode(int mode, int timeoutMs = 5000)
+    {
+        return apptest::waitFor([&] { return ui.window->mode() == mode; }, timeoutMs);
+    }
+
+    void click(ActionButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        apptest::settle();
+    }
+
+    // Logs what the panel shows after every tick of its clock.
+    void watchTicks()
+    {
+        window().dispatch().on(WindowEvent::Tick, [this] {
+            panel().tickEvent();
+            Ui::guiAppClass& form = window().form();
+            ticks.push_back({widgets().recordButton->state(), form.minutesLCD->intValue(), form.secondsLCD->intValue()});
+        });
+    }
+
+    // Plays signal, over and over, into the engine's input.
+    void speakIntoTheInput(std::vector<float> signal)
+    {
+        tvtest::JackTestRecorder probe(0, 0, "tv-probe");
+        ASSERT_TRUE(probe.open());
+        const auto inputs = probe.findPorts("^RtApiJack[^:]*:inport [0-9]+$");
+        ASSERT_FALSE(inputs.empty());
+        player = std::make_unique<tvtest::JackTestPlayer>(std::move(signal), true);
+        ASSERT_TRUE(player->open());
+        ASSERT_TRUE(player->connect(player->outputPortNames()[0], inputs[0]));
+        player->play();
+    }
+
+    static void expectRecordingHeader(const ParsedWav& w)
+    {
+        ASSERT_TRUE(w.ok);
+        EXPECT_EQ(w.formatTag, 1);
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.sampleRate, kRate);
+        EXPECT_EQ(w.bitsPerSample, 16);
+        EXPECT_EQ((long long)w.dataSize, w.fileSize - 44);
+    }
+
+    static tvtest::JackTestServer* server;
+    apptest::WindowUnderTest ui;
+    std::string folder;
+    std::vector<FileDialogs::Request> dialogs;
+    std::deque<QString> answers;
+    std::vector<UserPrompt::Request> questions;
+    int choice = CancelAnswer;
+    std::vector<TickSeen> ticks;
+    std::unique_ptr<tvtest::JackTestPlayer> player;
+};
+
+tvtest::JackTestServer* RecordingAudioTest::server = nullptr;
+
+TEST_F(RecordingAudioTest, ARecordingToTheProposedNameCountsDownBlinksAndStopsByItself)
+{
+    openWithJack();
+    window().settings().recordInterval = 3;
+    watchTicks();
+    const QString recordings = QDir::fromNativeSeparators(window().settings().recordingsFolder());
+    const QString expected = QDir(recordings).filePath(
+        recordingDateStamp(QDate::currentDate(), interfaceLocale(QLocale::Portuguese)) + QStringLiteral("_001.wav"));
+
+    answers = {QStringLiteral("=")};
+    click(widgets().recordButton);
+
+    ASSERT_EQ(dialogs.size(), 1u) << "without a current file the new-recording dialog comes first";
+    EXPECT_EQ(dialogs[0].proposal, QDir::toNativeSeparators(expected));
+    EXPECT_TRUE(questions.empty()) << "a file just chosen is recorded without the overwrite question";
+    ASSERT_EQ(window().mode(), Recording) << ui.prompts.texts().join("; ").toStdString();
+    EXPECT_TRUE(window().engine().isRecording());
+    EXPECT_EQ(panel().currentFile(), expected);
+    EXPECT_EQ(window().form().fileEdit->toolTip(), QDir::toNativeSeparators(expected));
+    EXPECT_EQ(window().form().minutesLCD->intValue(), 0);
+    EXPECT_EQ(window().form().secondsLCD->intValue(), 3);
+    EXPECT_FALSE(window().form().dummyLCD->isHidden()) << "0:03 shows its leading zero";
+    EXPECT_TRUE(window().tickTimer().isActive());
+    EXPECT_EQ(window().tickTimer().interval(), 500);
+
+    ASSERT_TRUE(waitForMode(Idle, 8000)) << "the recording time is used up";
+    EXPECT_FALSE(window().engine().isRunning());
+    EXPECT_FALSE(window().tickTimer().isActive());
+    EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
+
+    // Six ticks: the button blinks all along (under ten seconds left), the
+    // last second stays latched, and the display keeps 0:01 at the end.
+    ASSERT_EQ(ticks.size(), 6u);
+    const int E = ActionButton::Enabled, A = ActionButton::Active;
+    const std::vector<int> looks{E, A, E, A, A, A};
+    const std::vector<int> shown{3, 2, 2, 1, 1, 1};
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_EQ(ticks[i].recordButton, looks[i]) << "tick " << i + 1;
+        EXPECT_EQ(ticks[i].seconds, shown[i]) << "tick " << i + 1;
+        EXPECT_EQ(ticks[i].minutes, 0);
+    }
+    EXPECT_EQ(widgets().recordButton->state(), ActionButton::Enabled);
+
+    const ParsedWav w = readWav44(expected.toStdString());
+    expectRecordingHeader(w);
+    const double seconds = double(w.samples.size()) / kRate;
+    EXPECT_GT(seconds, 2.5) << "about the recording time";
+    EXPECT_LT(seconds, 5.0) << "about the recording time";
+    EXPECT_FALSE(panel().chosenForRecording()) << "recording into it again will ask first";
+}
+
+TEST_F(RecordingAudioTest, ARecordingJoinsTheRunningFeedbackAndHoldsTheRawVoice)
+{
+    openWithJack();
+    click(widgets().startFeedbackButton);
+    ASSERT_TRUE(waitForMode(Feedback));
+    // Everything that shapes what the ear gets; none of it reaches the file.
+    window().form().pitchSlider->setValue(100);
+    window().form().delaySlider->setValue(200);
+    window().form().volumeSlider->setValue(30);
+    apptest::settle();
+    const std::vector<float> voice = tvtest::harmonicTone(kRate, 200.0, 1.0, 6, 0.5f);
+    speakIntoTheInput(voice);
+
+    const QString take = file("take.wav");
+    answers = {take};
+    click(widgets().newFileButton);
+    ASSERT_EQ(panel().currentFile(), take);
+    EXPECT_EQ(window().mode(), Feedback);
+    click(widgets().recordButton);
+    ASSERT_EQ(window().mode(), Recording);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(window().form().secondsLCD->intValue(), 30) << "the stored recording time, 0:30";
+
+    apptest::waitFor([] { return false; }, 1500);
+    EXPECT_EQ(widgets().stopFeedbackButton->state(), ActionButton::Active) << "greyed while recording";
+    click(widgets().stopPlaybackButton);
+    ASSERT_TRUE(waitForMode(Idle));
+    EXPECT_FALSE(window().engine().isRunning()) << "stopping the recording stops the feedback too";
+    EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
+
+    const ParsedWav w = readWav44(take.toStdString());
+    expectRecordingHeader(w);
+    const std::vector<float> recorded = toFloats(w.samples);
+    ASSERT_GT(recorded.size(), size_t(kRate));
+    // A steady stretch from the middle of the take.
+    const float* middle = recorded.data() + recorded.size() / 2 - 4096;
+    EXPECT_NEAR(tvtest::fundamentalHz(middle, 8192, kRate, 80.0, 800.0), 200.0, 4.0)
+        << "the voice as spoken, not an octave up";
+    const double level = tvtest::rms(middle, 8192) / tvtest::rms(voice.data(), voice.size());
+    EXPECT_NEAR(level, 1.0, 0.05) << "the voice's own level, not the headphone volume";
+}
+
+TEST_F(RecordingAudioTest, TheOverwriteQuestionsAnswersOnARealRun)
+{
+    const QString played = file("played.wav");
+    ASSERT_TRUE(writeWav16(played.toStdString(), kRate, 1, tvtest::harmonicTone(kRate, 300.0, 1.0, 3, 0.5f)));
+    openWithJack();
+    answers = {played};
+    click(widgets().openFileButton);
+    ASSERT_EQ(panel().currentFile(), played);
+
+    // "Escrever por cima": the file opened for playback is recorded over.
+    choice = OverwriteAnswer;
+    click(widgets().recordButton);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].buttonTexts, kOverwriteButtons);
+    ASSERT_EQ(window().mode(), Recording);
+    apptest::waitFor([] { return false; }, 300);
+    click(widgets().stopPlaybackButton);
+    ASSERT_TRUE(waitForMode(Idle));
+    const ParsedWav over = readWav44(played.toStdString());
+    expectRecordingHeader(over);
+    ASSERT_FALSE(over.samples.empty());
+    EXPECT_LT(tvtest::rms(toFloats(over.samples).data(), over.samples.size()), 0.01)
+        << "the silent input replaced the tone";
+
+    // The file now holds a recording: recording again asks again, and
+    // "Especificar novo ficheiro" records elsewhere, leaving it alone.
+    const QString other = file("other.wav");
+    choice = SpecifyNewFileAnswer;
+    answers = {other};
+    click(widgets().recordButton);
+    ASSERT_EQ(questions.size(), 2u);
+    ASSERT_EQ(window().mode(), Recording);
+    EXPECT_EQ(panel().currentFile(), other);
+    apptest::waitFor([] { return false; }, 300);
+    click(widgets().stopPlaybackButton);
+    ASSERT_TRUE(waitForMode(Idle));
+    expectRecordingHeader(readWav44(other.toStdString()));
+    EXPECT_EQ(readWav44(played.toStdString()).fileSize, over.fileSize);
+    EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
+}
+
+TEST_F(RecordingAudioTest, TheLastFileIsRestoredAtStartUpAndRecordingOverItAsks)
+{
+    const QString recent = file("recent.wav");
+    ASSERT_TRUE(writeWav16(recent.toStdString(), kRate, 1, tvtest::harmonicTone(kRate, 300.0, 0.5, 3, 0.5f)));
+    openWithJack([&](AppSettings& s) { s.recentFilePath = recent; });
+
+    EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
+    EXPECT_EQ(panel().currentFile(), recent);
+    EXPECT_EQ(window().form().fileEdit->text(), QDir::toNativeSeparators(recent));
+    EXPECT_FALSE(panel().chosenForRecording());
+
+    choice = CancelAnswer;
+    click(widgets().recordButton);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(window().mode(), Idle);
+    EXPECT_FALSE(window().engine().isRunning());
+    EXPECT_EQ(widgets().recordButton->state(), ActionButton::Enabled);
+}
+
+TEST_F(RecordingAudioTest, ABrokenLastFileIsDroppedSilentlyAtStartUp)
+{
+    const QString recent = file("recent.wav");
+    std::ofstream(recent.toStdString(), std::ios::binary) << "RIFF but nothing a reader could use";
+    openWithJack([&](AppSettings& s) { s.recentFilePath = recent; });
+
+    EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
+    EXPECT_FALSE(panel().hasCurrentFile());
+    EXPECT_TRUE(window().form().fileEdit->text().isEmpty());
+    EXPECT_TRUE(window().engine().playFileName().isEmpty());
+}
+
+TEST_F(RecordingAudioTest, APlaybackRunsToTheEndOfItsFileAndTheWindowReturnsToIdle)
+{
+    const QString song = file("song.wav");
+    ASSERT_TRUE(writeWav16(song.toStdString(), kRate, 1, tvtest::harmonicTone(kRate, 250.0, 1.6, 4, 0.5f)));
+    openWithJack();
+    watchTicks();
+    answers = {song};
+    click(widgets().openFileButton);
+    ASSERT_EQ(panel().currentFile(), song);
+
+    click(widgets().playFileButton);
+    ASSERT_EQ(window().mode(), Playing) << ui.prompts.texts().join("; ").toStdString();
+    EXPECT_TRUE(window().processor().passThrough()) << "the file is heard as it is";
+    EXPECT_TRUE(window().tickTimer().isActive());
+    EXPECT_EQ(widgets().playFileButton->state(), ActionButton::Active);
+
+    ASSERT_TRUE(waitForMode(Idle, 6000)) << "the end of the file ends the run";
+    EXPECT_FALSE(window().engine().isRunning());
+    EXPECT_FALSE(window().tickTimer().isActive());
+    EXPECT_EQ(widgets().playFileButton->state(), ActionButton::Enabled);
+    EXPECT_EQ(panel().currentFile(), song);
+    ASSERT_GE(ticks.size(), 2u);
+    EXPECT_EQ(ticks[1].seconds, 1) << "the clock counted the playback up";
+    EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
+}
+
+TEST_F(RecordingAudioTest, APlaybackStopsOneSecondAfterTheClockShowsNinetyNineMinutes)
+{
+    const QString longSong = file("long.wav");
+    ASSERT_TRUE(writeWav16(longSong.toStdString(), kRate, 1, tvtest::harmonicTone(kRate, 250.0, 10.0, 4, 0.5f)));
+    openWithJack();
+    watchTicks();
+    float furthest = 0.0f;
+    QObject::connect(&window().engine(), &AudioOperations::percentageChanged, &window(),
+                     [&](float fraction) { furthest = std::max(furthest, fraction); });
+    answers = {longSong};
+    click(widgets().openFileButton);
+    click(widgets().playFileButton);
+    ASSERT_EQ(window().mode(), Playing);
+    // A whole 99 minutes are not waited for: the clock is moved to 98:59.
+    panel().clock().setSeconds(99 * 60 - 1);
+
+    ASSERT_TRUE(waitForMode(Idle, 6000));
+    EXPECT_FALSE(window().engine().isRunning());
+    EXPECT_FALSE(window().tickTimer().isActive());
+    EXPECT_LT(furthest, 0.8f) << "the clock, not the end of the file, ended the run";
+    ASSERT_EQ(ticks.size(), 4u) << "99:00 stays one second, then the playback ends";
+    EXPECT_EQ(ticks[1].minutes, 99);
+    EXPECT_EQ(ticks[3].minutes, 99);
+    EXPECT_EQ(ticks[3].seconds, 0);
+    EXPECT_EQ(window().form().minutesLCD->intValue(), 0) << "Idle puts the clock back to 0:00";
+}
+
+struct RefusedRecording {
+    const char* what;
+    const char* name;
+    bool fromFeedback;
+    const char* message;
+};
+
+// Names the case in test listings.
+void PrintTo(const RefusedRecording& c, std::ostream* os) { *os << c.what; }
+
+class RefusedRecordingTest : public RecordingAudioTest, public ::testing::WithParamInterface<RefusedRecording> {};
+
+TEST_P(RefusedRecordingTest, ShowsTheEnginesMessageAndEndsInIdle)
+{
+    const RefusedRecording& c = GetParam();
+    openWithJack();
+    if (c.fromFeedback) {
+        click(widgets().startFeedbackButton);
+        ASSERT_TRUE(waitForMode(Feedback));
+    }
+    answers = {file(c.name)};
+    click(widgets().newFileButton);
+    ASSERT_EQ(panel().currentFile(), file(c.name));
+    click(widgets().recordButton);
+
+    ASSERT_TRUE(waitForMode(Idle));
+    apptest::settle();
+    EXPECT_FALSE(window().engine().isRunning());
+    EXPECT_FALSE(window().tickTimer().isActive());
+    EXPECT_EQ(ui.prompts.texts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_FALSE(QFileInfo::exists(file(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedRecordingTest,
+    ::testing::Values(
+        RefusedRecording{"FolderMissingFromIdle", "no-such-folder/take.wav", false,
+                         "Ocorreu um erro na escrita do ficheiro Wave.\n"
+                         "O ficheiro poderá estar a ser utilizado por outra aplicação."},
+        RefusedRecording{"FolderMissingDuringFeedback", "no-such-folder/take.wav", true,
+                         "Ocorreu um erro na escrita do ficheiro Wave.\n"
+                         "O ficheiro poderá estar a ser utilizado por outra aplicação."},
+        RefusedRecording{"NameWithoutWav", "take.txt", false, "O formato do ficheiro de saída deve ser Wave."}),
+    [](const ::testing::TestParamInfo<RefusedRecording>& info) { return std::string(info.param.what); });
+
+} // namespace
