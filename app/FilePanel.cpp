@@ -211,7 +211,7 @@ void FilePanel::playEvent()
     startPlayback();
 }
 
-bool FilePanel::startPlayback()
+void FilePanel::startPlayback()
 {
     AudioOperations& engine = window_.engine();
     engine.clearRecordFile();
@@ -219,18 +219,17 @@ bool FilePanel::startPlayback()
     // The file is heard as it is, apart from the volume.
     window_.processor().setPassThrough(true);
     if (engine.isRunning())
-        return false;
+        return;
     engine.setBypass(false);
     if (!engine.startAudio()) {
         window_.setMode(Idle);
-        return false;
+        return;
     }
     window_.plots().startPlots();
     clock_.startPlayback();
     window_.tickTimer().start(RecordingClock::kTickMs);
     current_.chosenForRecording = false;
     window_.setMode(Playing);
-    return true;
 }
 
 QString FilePanel::playRefusal(const QString& devicesText) const

@@ -79,11 +79,14 @@ private:
     bool preparePlayFile(const QString& path);
     void restorePreviousFile();
 
-    bool startPlayback();
+    // Starts the engine on the prepared current file, and the clock.
+    void startPlayback();
     // The overwrite question, when the current file holds something that
     // was not picked to be recorded over.
     bool recordingTargetConfirmed();
+    // A new live run that records from its start; false when it did not start.
     bool startRecordingRun();
+    // Recording starts inside the running feedback; false when refused.
     bool joinRecordingToFeedback();
     void startRecordingClock();
 
