@@ -17,7 +17,8 @@
 //   xruns                       xruns JACK reported while the engine ran
 //   passthrough_xruns           xruns JACK reported while the pass-through ran
 //   engine_flagged              cycles RtAudio flagged as over/underflowed
-// TV_BENCH_AUDIO_SECONDS overrides the 60 s of audio per side.
+// TV_BENCH_AUDIO_SECONDS overrides the 60 s of audio per side; TV_BENCH_DEBUG
+// lists every cycle above 200 us (to tell a cold first cycle from a stray one).
 
 #include "AudioOperations.h"
 #include "CycleTimeLog.h"
@@ -162,6 +163,11 @@ void BM_Engine(benchmark::State& state)
         state.SetIterationTime(engineSeconds);
 
         auto ns = log.cycles();
+        if (std::getenv("TV_BENCH_DEBUG")) {
+            for (size_t i = 0; i < ns.size(); ++i)
+                if (ns[i] > 200000)
+                    std::fprintf(stderr, "cycle %zu: %.1f us\n", i, ns[i] / 1000.0);
+        }
         if (ns.empty()) {
             state.SkipWithError("no cycles measured");
             return;
