@@ -11,7 +11,10 @@
 // the engine saw (other work on the machine comes and goes; alternating
 // keeps both sides of the comparison under the same conditions).
 // Counters:
-//   median_us, p999_us, max_us  CPU time of one callback cycle
+//   median_us, p999_us, p9999_us, max_us
+//                               CPU time of one callback cycle
+//   passthrough_max_us          the same for the pass-through's worst cycle (a
+//                               memcpy): what the machine alone adds
 //   period_us                   the length of one cycle
 //   worst_pct                   max_us as a share of the period (target < 25)
 //   xruns                       xruns JACK reported while the engine ran
@@ -85,7 +88,7 @@ double periodMicros()
 constexpr int kSlices = 6;
 
 // One slice of the plain client: returns the xruns JACK reported meanwhile.
-int passThroughSlice(tvtest::JackTestPlayer& voice, double seconds, std::string* error)
+int passThroughSlice(tvtest::JackTestPlayer& voice, double seconds, std::string* error, double* worstMicros)
 {
     tvtest::JackPassThrough client(2);
     if (!client.open(error) || !client.connectToSystem(error)
@@ -93,6 +96,7 @@ int passThroughSlice(tvtest::JackTestPlayer& voice, double seconds, std::string*
         return -1;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const int xruns = client.xrunCount();
+    *worstMicros = std::max(*worstMicros, double(client.worstCycleNanos()) / 1000.0);
     client.close();
     return xruns;
 }
@@ -133,9 +137,10 @@ void BM_Engine(benchmark::State& state)
         voice.play();
 
         int engineXruns = 0, passXruns = 0, flagged = 0;
+        double passWorstMicros = 0;
         double engineSeconds = 0;
         for (int slice = 0; slice < kSlices; ++slice) {
-            const int pass = passThroughSlice(voice, seconds / kSlices, &error);
+            const int pass = passThroughSlice(voice, seconds / kSlices, &error, &passWorstMicros);
             if (pass < 0) {
                 state.SkipWithError(error.c_str());
                 return;
@@ -179,11 +184,13 @@ void BM_Engine(benchmark::State& state)
         state.counters["cycles"] = double(ns.size());
         state.counters["median_us"] = at(0.5);
         state.counters["p999_us"] = at(0.999);
+        state.counters["p9999_us"] = at(0.9999);
         state.counters["max_us"] = double(ns.back()) / 1000.0;
         state.counters["period_us"] = periodMicros();
         state.counters["worst_pct"] = 100.0 * (double(ns.back()) / 1000.0) / periodMicros();
         state.counters["xruns"] = engineXruns;
         state.counters["passthrough_xruns"] = passXruns;
+        state.counters["passthrough_max_us"] = passWorstMicros;
         state.counters["engine_flagged"] = flagged;
         state.counters["N"] = engine.blockFrames();
     }

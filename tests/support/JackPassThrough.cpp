@@ -1,6 +1,7 @@
 #include "JackPassThrough.h"
 
 #include <cstring>
+#include <time.h>
 
 namespace tvtest {
 
@@ -29,13 +30,26 @@ bool JackPassThrough::connectToSystem(std::string* error)
     return true;
 }
 
+namespace {
+std::uint64_t threadCpuNanos()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::uint64_t(ts.tv_sec) * 1000000000ull + std::uint64_t(ts.tv_nsec);
+}
+} // namespace
+
 void JackPassThrough::process(jack_nframes_t frames)
 {
+    const std::uint64_t start = threadCpuNanos();
     for (int c = 0; c < inputCount(); ++c) {
         const void* in = jack_port_get_buffer(inputPort(c), frames);
         void* out = jack_port_get_buffer(outputPort(c), frames);
         std::memcpy(out, in, frames * sizeof(float));
     }
+    const std::uint64_t spent = threadCpuNanos() - start;
+    if (spent > worstCycle_.load(std::memory_order_relaxed))
+        worstCycle_.store(spent, std::memory_order_relaxed);
 }
 
 } // namespace tvtest

@@ -2,6 +2,9 @@
 
 #include "JackTestClient.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace tvtest {
 
 // The plainest duplex client: copies capture to playback, nothing else. Its
@@ -18,8 +21,15 @@ public:
     // RtAudio does for its own ports.
     bool connectToSystem(std::string* error = nullptr);
 
+    // The most CPU time one of its cycles took, in nanoseconds: what the
+    // machine alone adds to a callback that does next to nothing.
+    std::uint64_t worstCycleNanos() const { return worstCycle_.load(std::memory_order_relaxed); }
+
 protected:
     void process(jack_nframes_t frames) override;
+
+private:
+    std::atomic<std::uint64_t> worstCycle_{0};
 };
 
 } // namespace tvtest
