@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,9 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 extern char** environ;
 
@@ -71,6 +75,69 @@ ChildProcess::~ChildProcess()
         terminate(3000);
 }
 
+#ifdef __linux__
+namespace {
+
+std::string findProgram(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t from = 0;
+    while (from <= dirs.size()) {
+        const size_t to = std::min(dirs.find(':', from), dirs.size());
+        const std::string candidate = dirs.substr(from, to - from) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        from = to + 1;
+    }
+    return std::string();
+}
+
+} // namespace
+
+// On Linux the child is told to end with the thread that started it, so a
+// test process that is killed (a timeout, a crash) leaves no server behind.
+bool ChildProcess::start(const std::vector<std::string>& argv, const std::string& outputFile, std::string* error)
+{
+    const std::string program = findProgram(argv[0]);
+    if (program.empty()) {
+        if (error)
+            *error = "cannot find " + argv[0];
+        return false;
+    }
+    const char* target = outputFile.empty() ? "/dev/null" : outputFile.c_str();
+    const int out = open(target, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (out < 0) {
+        if (error)
+            *error = std::string("cannot open ") + target + ": " + std::strerror(errno);
+        return false;
+    }
+    auto args = toArgv(argv);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(out, 1);
+        dup2(out, 2);
+        execv(program.c_str(), args.data());
+        _exit(127);
+    }
+    close(out);
+    if (pid < 0) {
+        if (error)
+            *error = "cannot start " + argv[0] + ": " + std::strerror(errno);
+        return false;
+    }
+    pid_ = pid;
+    status_ = 0;
+    return true;
+}
+#else
 bool ChildProcess::start(const std::vector<std::string>& argv, const std::string& outputFile, std::string* error)
 {
     posix_spawn_file_actions_t actions;
@@ -91,6 +158,7 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::string
     status_ = 0;
     return true;
 }
+#endif
 
 bool ChildProcess::running()
 {

@@ -18,7 +18,9 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts argv[0] (searched in PATH). The child's stdout and stderr go to
-    // outputFile (appended), or to /dev/null when it is empty.
+    // outputFile (appended), or to /dev/null when it is empty. On Linux the
+    // child gets SIGTERM when the starting thread ends, so start it from a
+    // thread that outlives it (the test's main thread).
     bool start(const std::vector<std::string>& argv, const std::string& outputFile, std::string* error);
 
     bool running();
