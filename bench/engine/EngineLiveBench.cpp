@@ -22,54 +22,29 @@
 //   engine_flagged              cycles RtAudio flagged as over/underflowed
 // TV_BENCH_AUDIO_SECONDS overrides the 60 s of audio per side; TV_BENCH_DEBUG
 // lists every cycle above 200 us (to tell a cold first cycle from a stray one).
+//
+// BM_EngineWithPlots (EnginePlotsBench.cpp, built where the plots are) sets
+// the same engine against itself with both live plots drawing. The program
+// runs a QApplication, on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise; --benchmark_filter picks one half.
 
-#include "AudioOperations.h"
+#include "EngineBench.h"
 #include "CycleTimeLog.h"
-#include "EffectProcessor.h"
 #include "JackPassThrough.h"
-#include "JackTestPlayer.h"
-#include "JackTestServer.h"
-#include "SignalAnalysis.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QThread>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <thread>
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kPeriod = 128;
-
-double audioSeconds()
-{
-    const char* s = std::getenv("TV_BENCH_AUDIO_SECONDS");
-    const double v = s ? std::atof(s) : 60.0;
-    return v > 0 ? v : 60.0;
-}
-
-tvtest::JackTestServer& server()
-{
-    static tvtest::JackTestServer instance({kRate, kPeriod, 2, 2, 10000});
-    return instance;
-}
-
-bool ensureServer(benchmark::State& state)
-{
-    std::string error;
-    if (server().running() || server().start(&error))
-        return true;
-    state.SkipWithError(("no JACK server: " + error).c_str());
-    return false;
-}
+using namespace enginebench;
 
 void waitWithEvents(const std::function<bool()>& done, double timeoutSeconds)
 {
@@ -79,13 +54,6 @@ void waitWithEvents(const std::function<bool()>& done, double timeoutSeconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
-
-double periodMicros()
-{
-    return kPeriod * 1e6 / kRate;
-}
-
-constexpr int kSlices = 6;
 
 // One slice of the plain client: returns the xruns JACK reported meanwhile.
 int passThroughSlice(tvtest::JackTestPlayer& voice, double seconds, std::string* error, double* worstMicros)
@@ -107,28 +75,17 @@ void BM_Engine(benchmark::State& state)
         return;
     const int algorithm = int(state.range(0));
     const double seconds = audioSeconds();
-    const size_t cyclesPerSlice = size_t(seconds / kSlices * kRate / kPeriod);
+    const size_t sliceCycles = cyclesPerSlice();
 
     for (auto _ : state) {
+        // Declared before the engine, so a run that would not stop never
+        // outlives what its callback writes to.
+        CycleTimeLog log(sliceCycles * kSlices * 5 / 4 + 64);
         EffectProcessor effects;
-        effects.setAlgorithm(algorithm);
-        effects.setDelayRange(40.0f, 200.0f);
-        effects.setDelay(200.0f);
-        effects.setPitch(algorithm == EffectProcessor::kTimeDomain ? 100 : -100);
         AudioOperations engine;
-        engine.setEffectProcessor(&effects);
-        engine.setTargetGain(0.8f);
-        auto& c = engine.config;
-        c.apiNumber = AudioApi::kJack;
-        c.inputDeviceId = c.outputDeviceId = 0;
-        c.inputChannels = 1;
-        c.outputChannels = 2;
-        c.sampleRate = kRate;
-        c.bufferSize = kPeriod;
-        c.numberOfBuffers = 2;
-        CycleTimeLog log(cyclesPerSlice * kSlices * 5 / 4 + 64);
+        setUpEngine(engine, effects, algorithm);
 
-        tvtest::JackTestPlayer voice(tvtest::harmonicTone(kRate, 140.0, 2.0, 20, 0.5f), true);
+        tvtest::JackTestPlayer voice = makeVoice();
         std::string error;
         if (!voice.open(&error)) {
             state.SkipWithError(error.c_str());
@@ -152,11 +109,10 @@ void BM_Engine(benchmark::State& state)
                 state.SkipWithError("the engine did not start");
                 return;
             }
-            for (const auto& port : voice.findPorts("^RtApiJack[^:]*:inport 0$"))
-                voice.connect(voice.outputPortNames()[0], port);
+            connectVoiceToEngine(voice);
             const int before = voice.xrunCount();
             const auto start = std::chrono::steady_clock::now();
-            waitWithEvents([&] { return engine.cycleCount() >= cyclesPerSlice; }, seconds + 10);
+            waitWithEvents([&] { return engine.cycleCount() >= sliceCycles; }, seconds + 10);
             engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             engineXruns += voice.xrunCount() - before;
             engine.requestStop();
@@ -177,17 +133,14 @@ void BM_Engine(benchmark::State& state)
             state.SkipWithError("no cycles measured");
             return;
         }
-        std::sort(ns.begin(), ns.end());
-        const auto at = [&](double q) {
-            return double(ns[std::min(ns.size() - 1, size_t(q * double(ns.size())))]) / 1000.0;
-        };
-        state.counters["cycles"] = double(ns.size());
-        state.counters["median_us"] = at(0.5);
-        state.counters["p999_us"] = at(0.999);
-        state.counters["p9999_us"] = at(0.9999);
-        state.counters["max_us"] = double(ns.back()) / 1000.0;
+        const CycleStats stats = CycleStats::of(std::move(ns));
+        state.counters["cycles"] = double(stats.count);
+        state.counters["median_us"] = stats.median;
+        state.counters["p999_us"] = stats.p999;
+        state.counters["p9999_us"] = stats.p9999;
+        state.counters["max_us"] = stats.max;
         state.counters["period_us"] = periodMicros();
-        state.counters["worst_pct"] = 100.0 * (double(ns.back()) / 1000.0) / periodMicros();
+        state.counters["worst_pct"] = 100.0 * stats.max / periodMicros();
         state.counters["xruns"] = engineXruns;
         state.counters["passthrough_xruns"] = passXruns;
         state.counters["passthrough_max_us"] = passWorstMicros;
@@ -208,7 +161,10 @@ BENCHMARK(BM_Engine)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The plots are real widgets; without a display they draw offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
