@@ -8,6 +8,7 @@ namespace {
 // loop ends, so the script never posts to an application that is going away.
 std::mutex applicationMutex;
 QCoreApplication* application = nullptr;
+int applicationsMade = 0;
 std::atomic<bool> loopEnded{false};
 
 void noteApplication()
@@ -16,6 +17,7 @@ void noteApplication()
     {
         std::lock_guard<std::mutex> lock(applicationMutex);
         application = app;
+        ++applicationsMade;
         loopEnded = false;
     }
     QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
@@ -29,21 +31,28 @@ void noteApplication()
 
 void GuiScript::installStartupHook()
 {
-    qAddPreRoutine(noteApplication);
+    static const bool installed = (qAddPreRoutine(noteApplication), true);
+    Q_UNUSED(installed);
 }
 
-bool GuiScript::waitForApplication(int timeoutMs)
+bool GuiScript::waitForApplication(int timeoutMs, int count)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         {
             std::lock_guard<std::mutex> lock(applicationMutex);
-            if (application)
+            if (application && applicationsMade >= count)
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+int GuiScript::applicationCount()
+{
+    std::lock_guard<std::mutex> lock(applicationMutex);
+    return applicationsMade;
 }
 
 bool GuiScript::ended()

@@ -24,8 +24,12 @@ public:
     // Notes each application object as it is made, and when its event loop ends.
     static void installStartupHook();
 
-    // Waits until an application object exists and its loop has not ended.
-    static bool waitForApplication(int timeoutMs);
+    // Waits until the count-th application object of the process exists
+    // (the entry loop makes a new one for every language) and its loop has
+    // not ended.
+    static bool waitForApplication(int timeoutMs, int count = 1);
+    // How many application objects the process has made so far.
+    static int applicationCount();
     // True once the application's event loop has ended.
     static bool ended();
 

@@ -7,7 +7,8 @@
 // about the right length holding the raw voice) → opened and played to its
 // end, which stops the run by itself → closed with "Sim" → the settings file
 // holds the new parameters. A picture of the screen is kept for every step in
-// the build folder (artifacts/e2e).
+// the build folder (artifacts/e2e). A second, shorter session chooses
+// English and sees the whole application built again after "Sim".
 //
 // How it is driven: in-process. The test runs the program's own entry
 // function (runApplicationLoop, what main() calls) on the main thread under a
@@ -53,6 +54,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -223,20 +225,21 @@ struct SessionResults {
     QString recording;
 };
 
-class Session {
+// What every script does: find the window, take pictures, wait for modes and
+// message boxes, and end the application when a step fails.
+class Script {
 public:
-    Session(std::string artifacts, std::vector<float> speech)
+    explicit Script(std::string artifacts)
         : artifacts_(std::move(artifacts))
-        , speech_(std::move(speech))
     {
     }
+    virtual ~Script() = default;
 
-    // The whole script; true when every step did what it should.
+    // The whole script; true when every step did what it should. On a failed
+    // step the application is ended, so the test does not hang.
     bool run()
     {
-        const bool done = GuiScript::waitForApplication(kStepTimeoutMs) && findWindow() && welcome() && options()
-                          && feedback() && parameters() && tray() && record() && checkRecording() && openAndPlay()
-                          && closeWithSim();
+        const bool done = steps();
         if (!done && !GuiScript::ended()) {
             shot("failure");
             GuiScript::post([] { QCoreApplication::exit(1); });
@@ -244,11 +247,14 @@ public:
         return done;
     }
 
-    SessionResults results;
+protected:
+    virtual bool steps() = 0;
 
-private:
-    bool findWindow()
+    // The window of the count-th application object of the process.
+    bool findWindow(int applicationCount)
     {
+        SCRIPT_CHECK(GuiScript::waitForApplication(kStepTimeoutMs, applicationCount), "the application did not start");
+        window_ = nullptr;
         const bool shown = GuiScript::waitUntil(
             [this] {
                 window_ = mainWindow();
@@ -292,6 +298,34 @@ private:
                 return box && box->text().startsWith(startOfText);
             },
             kStepTimeoutMs);
+    }
+
+    bool answer(const QString& button)
+    {
+        return GuiScript::post([button] { click(buttonWithText(modal<QMessageBox>(), button)); });
+    }
+
+    const std::string artifacts_;
+    MainWindow* window_ = nullptr;  // used on the GUI thread only
+    int shots_ = 0;
+};
+
+class Session : public Script {
+public:
+    Session(std::string artifacts, std::vector<float> speech, int applicationCount)
+        : Script(std::move(artifacts))
+        , speech_(std::move(speech))
+        , applicationCount_(applicationCount)
+    {
+    }
+
+    SessionResults results;
+
+private:
+    bool steps() override
+    {
+        return findWindow(applicationCount_) && welcome() && options() && feedback() && parameters() && tray()
+               && record() && checkRecording() && openAndPlay() && closeWithSim();
     }
 
     bool welcome()
@@ -687,100 +721,220 @@ private:
         return true;
     }
 
-    const std::string artifacts_;
     const std::vector<float> speech_;
-    MainWindow* window_ = nullptr;  // used on the GUI thread only
-    int shots_ = 0;
+    const int applicationCount_;
     double recordedSeconds_ = 0;
     std::unique_ptr<tvtest::JackTestPlayer> voice_;
     std::unique_ptr<tvtest::JackTestRecorder> ear_;
 };
 
-// A home of its own: no settings, no documents, no desktop.
-std::string makePrivateHome()
+// The language choice from a running application: the question, "Yes", the
+// closing question, "Sim", and the entry loop builds everything again in
+// English, reading the same settings; a plain close then ends the process.
+class LanguageSession : public Script {
+public:
+    LanguageSession(std::string artifacts, int applicationCount)
+        : Script(std::move(artifacts))
+        , applicationCount_(applicationCount)
+    {
+    }
+
+    int englishDelay = 0;
+    QString englishRecordings;
+
+private:
+    bool steps() override
+    {
+        SCRIPT_CHECK(findWindow(applicationCount_), "no window");
+        SCRIPT_CHECK(waitForMode(Idle), "the stored devices were not usable");
+        int language = 0;
+        GuiScript::call<int>([this] { return window_->language(); }, &language);
+        SCRIPT_CHECK(language == QLocale::Portuguese, "the first pass is not Portuguese");
+        shot("portuguese");
+
+        // No control of the form offers the choice yet; the slot is its interface.
+        GuiScript::post([this] { window_->call_select_language_english(); });
+        SCRIPT_CHECK(waitForMessageBox(QStringLiteral("This operation will restart Tonvera Pro.\nConfirm?")),
+                     "the language choice did not ask");
+        QString title;
+        GuiScript::call<QString>([] { return modal<QMessageBox>()->windowTitle(); }, &title);
+        SCRIPT_CHECK(title == QString::fromUtf8("Tonvera Pro Modificação de linguagem"), "title " << title.toStdString());
+        shot("language-question");
+        answer(QStringLiteral("Yes"));
+        SCRIPT_CHECK(waitForMessageBox(QStringLiteral("Escolheu terminar o Tonvera Pro.")), "no closing question");
+        shot("closing-question");
+        answer(QStringLiteral("Sim"));
+
+        // A new application object and a new window, in English.
+        SCRIPT_CHECK(findWindow(applicationCount_ + 1), "the application was not built again");
+        SCRIPT_CHECK(waitForMode(Idle), "the second pass has no usable devices");
+        GuiScript::call<int>([this] { return window_->language(); }, &language);
+        SCRIPT_CHECK(language == QLocale::English, "the second pass is not English");
+        GuiScript::call<int>([this] { return window_->form().delaySlider->value(); }, &englishDelay);
+        GuiScript::call<QString>([this] { return window_->settings().recordingsFolder(); }, &englishRecordings);
+        shot("english");
+
+        GuiScript::post([this] { click(window_->form().closeButton); });
+        SCRIPT_CHECK(waitForMessageBox(QStringLiteral("Escolheu terminar o Tonvera Pro.")), "no closing question");
+        answer(QStringLiteral("Sim"));
+        for (int i = 0; i < 500 && !GuiScript::ended(); ++i)
+            GuiScript::pause(20);
+        SCRIPT_CHECK(GuiScript::ended(), "\"Sim\" did not end the second pass");
+        return true;
+    }
+
+    const int applicationCount_;
+};
+
+// A home of its own (no settings, no documents, no desktop), a private X
+// server with a tray, and a private JACK server.
+class UserSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        makePrivateHome();
+        apptest::TrayDisplay::Options screen;
+        screen.width = 1280;
+        screen.height = 1200;
+        display_ = std::make_unique<apptest::TrayDisplay>(screen);
+        std::string error;
+        ASSERT_TRUE(display_->start(&error)) << error;
+
+        tvtest::JackTestServer::Options jack;
+        jack.rate = kRate;
+        jack.period = kPeriod;
+        server_ = std::make_unique<tvtest::JackTestServer>(jack);
+        ASSERT_TRUE(server_->start(&error)) << error;
+        GuiScript::installStartupHook();
+    }
+
+    void TearDown() override
+    {
+        server_.reset();
+        display_.reset();
+        QDir(QString::fromStdString(home_)).removeRecursively();
+    }
+
+    // Runs the program's entry function with the script beside it; returns
+    // its exit status once both have ended.
+    int runApplication(Script& script, bool* scriptDone)
+    {
+        std::thread driver([&] { *scriptDone = script.run(); });
+        static char program[] = "tonvera-pro";
+        static char* argv[] = {program, nullptr};
+        int argc = 1;
+        const int status = runApplicationLoop(argc, argv);
+        driver.join();
+        return status;
+    }
+
+    // A folder for one session's pictures, emptied of an earlier run's.
+    static std::string artifactsFor(const std::string& sub)
+    {
+        const QString folder = QStringLiteral(TV_ARTIFACT_DIR) + QString::fromStdString(sub);
+        QDir().mkpath(folder);
+        QDir pictures(folder, QStringLiteral("*.png"), QDir::Name, QDir::Files);
+        for (const QString& old : pictures.entryList())
+            pictures.remove(old);
+        return folder.toStdString();
+    }
+
+    QString settingsFile() const
+    {
+        return QString::fromStdString(home_) + QStringLiteral("/.config/Quillon Research/Tonvera Pro/Config.ini");
+    }
+
+    AppSettings::Locations locations() const
+    {
+        AppSettings::Locations where;
+        where.iniFile = settingsFile();
+        where.documentsFolder = QString::fromStdString(home_) + QStringLiteral("/Documents");
+        return where;
+    }
+
+    std::string home_;
+
+private:
+    void makePrivateHome()
+    {
+        char pattern[] = "/tmp/tv-session-XXXXXX";
+        home_ = mkdtemp(pattern);
+        for (const char* sub : {"/.config", "/.local", "/.local/share", "/.cache", "/run"})
+            mkdir((home_ + sub).c_str(), 0700);
+        setenv("HOME", home_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home_ + "/.config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home_ + "/.local/share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home_ + "/.cache").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (home_ + "/run").c_str(), 1);
+        for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "DBUS_SESSION_BUS_ADDRESS",
+                                    "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"})
+            unsetenv(desktop);
+    }
+
+    std::unique_ptr<apptest::TrayDisplay> display_;
+    std::unique_ptr<tvtest::JackTestServer> server_;
+};
+
+TEST_F(UserSessionTest, FirstRunFeedbackTrayRecordingPlaybackAndClose)
 {
-    char pattern[] = "/tmp/tv-session-XXXXXX";
-    const std::string home = mkdtemp(pattern);
-    for (const char* sub : {"/.config", "/.local", "/.local/share", "/.cache", "/run"})
-        mkdir((home + sub).c_str(), 0700);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
-    for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "DBUS_SESSION_BUS_ADDRESS",
-                                "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"})
-        unsetenv(desktop);
-    return home;
-}
-
-QString settingsFileIn(const std::string& home)
-{
-    return QString::fromStdString(home) + QStringLiteral("/.config/Quillon Research/Tonvera Pro/Config.ini");
-}
-
-TEST(UserSessionTest, FirstRunFeedbackTrayRecordingPlaybackAndClose)
-{
-    const std::string home = makePrivateHome();
-    const std::string artifacts = TV_ARTIFACT_DIR;
-    QDir(QString::fromStdString(artifacts)).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(artifacts)));
-
-    apptest::TrayDisplay::Options screen;
-    screen.width = 1280;
-    screen.height = 1200;
-    apptest::TrayDisplay display(screen);
-    std::string error;
-    ASSERT_TRUE(display.start(&error)) << error;
-
-    tvtest::JackTestServer::Options jack;
-    jack.rate = kRate;
-    jack.period = kPeriod;
-    tvtest::JackTestServer server(jack);
-    ASSERT_TRUE(server.start(&error)) << error;
-
     std::vector<float> speech;
-    ASSERT_TRUE(makeSpeech(home, "Bom dia. Hoje vamos ler devagar, com calma, uma frase de cada vez.", kRate,
+    std::string error;
+    ASSERT_TRUE(makeSpeech(home_, "Bom dia. Hoje vamos ler devagar, com calma, uma frase de cada vez.", kRate,
                            &speech, &error))
         << error;
     ASSERT_GT(speech.size(), size_t(kRate)) << "at least a second of speech";
 
-    Session session(artifacts, speech);
-    GuiScript::installStartupHook();
+    const std::string artifacts = artifactsFor("");
+    Session session(artifacts, speech, GuiScript::applicationCount() + 1);
     bool scriptDone = false;
-    std::thread script([&] { scriptDone = session.run(); });
-
-    static char program[] = "tonvera-pro";
-    static char* argv[] = {program, nullptr};
-    int argc = 1;
-    const int status = runApplicationLoop(argc, argv);
-    script.join();
-
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(runApplication(session, &scriptDone), 0);
     ASSERT_TRUE(scriptDone) << "see the failures above and " << artifacts;
 
     // The settings file, as written by the close.
-    const QString ini = settingsFileIn(home);
-    QFile file(ini);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << ini.toStdString();
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << settingsFile().toStdString();
     const QString text = QString::fromUtf8(file.readAll());
     for (const QString& line :
-         {QStringLiteral("delayValue=%1").arg(session.results.delay), QStringLiteral("pitchValue=%1").arg(session.results.pitch),
-          QStringLiteral("volumnValue=50"), QStringLiteral("algorithm=0"), QStringLiteral("firstExecution=false"),
-          QStringLiteral("fileVis=true"), QStringLiteral("timeVis=true"), QStringLiteral("specVis=true"),
-          QStringLiteral("PlayBackDeviceName=system"), QStringLiteral("RecordDeviceName=system"),
-          QStringLiteral("SampleRate=%1").arg(kRate)})
+         {QStringLiteral("delayValue=%1").arg(session.results.delay),
+          QStringLiteral("pitchValue=%1").arg(session.results.pitch), QStringLiteral("volumnValue=50"),
+          QStringLiteral("algorithm=0"), QStringLiteral("firstExecution=false"), QStringLiteral("fileVis=true"),
+          QStringLiteral("timeVis=true"), QStringLiteral("specVis=true"), QStringLiteral("PlayBackDeviceName=system"),
+          QStringLiteral("RecordDeviceName=system"), QStringLiteral("SampleRate=%1").arg(kRate)})
         EXPECT_TRUE(text.contains(line + QLatin1Char('\n'))) << "no line " << line.toStdString() << " in\n"
                                                              << text.toStdString();
-    AppSettings::Locations where;
-    where.iniFile = ini;
-    where.documentsFolder = QString::fromStdString(home) + QStringLiteral("/Documents");
-    AppSettings stored(where);
+    AppSettings stored(locations());
     EXPECT_TRUE(stored.read());
     EXPECT_EQ(stored.recentFilePath, session.results.recording) << "the file last played";
     EXPECT_EQ(AppSettings::apiNameFor(stored.apiNumber), QStringLiteral("UNIX_JACK"));
+}
 
-    QDir(QString::fromStdString(home)).removeRecursively();
+TEST_F(UserSessionTest, ChoosingEnglishBuildsTheApplicationAgainAfterSim)
+{
+    {
+        // Devices confirmed in an earlier run.
+        AppSettings earlier(locations());
+        earlier.read();
+        earlier.setApiNumber(3);  // JACK
+        earlier.playBackDeviceName = earlier.recordDeviceName = QStringLiteral("system");
+        earlier.playBackDeviceId = earlier.recordDeviceId = 0;
+        earlier.playBackDeviceChannels = 1;
+        earlier.recordDeviceChannels = 2;
+        earlier.sampleRate = kRate;
+        earlier.bufferSize = kPeriod;
+        earlier.delayValue = 90;
+        earlier.firstExecution = false;
+        ASSERT_TRUE(earlier.write());
+    }
+
+    const std::string artifacts = artifactsFor("/language");
+    LanguageSession session(artifacts, GuiScript::applicationCount() + 1);
+    bool scriptDone = false;
+    EXPECT_EQ(runApplication(session, &scriptDone), 0);
+    ASSERT_TRUE(scriptDone) << "see the failures above and " << artifacts;
+
+    EXPECT_EQ(session.englishDelay, 90) << "the second pass read the settings the first one saved";
+    EXPECT_TRUE(session.englishRecordings.endsWith(QStringLiteral("Tonvera Pro recordings")))
+        << "the English catalogue names the recordings folder: " << session.englishRecordings.toStdString();
 }
 
 } // namespace
