@@ -13,11 +13,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
 QIcon picture(const char* path)
 {
     return QIcon(QString::fromLatin1(path));
@@ -75,10 +70,10 @@ void SystemTray::showBypassState(bool bypass)
     bypass_ = bypass;
     QAction* entry = actions_[Bypass];
     if (bypass) {
-        entry->setText(tr("Desactivar bypass do áudio"));
+        entry->setText(MainWindow::tr("Desactivar bypass do áudio"));
         entry->setIcon(picture(":/image/systemtray/bypassdisable-tray.png"));
     } else {
-        entry->setText(tr("Activar bypass do áudio"));
+        entry->setText(MainWindow::tr("Activar bypass do áudio"));
         entry->setIcon(picture(":/image/systemtray/bypassenable-tray.png"));
     }
 }
@@ -88,10 +83,11 @@ void SystemTray::refreshMenu()
     if (!inTray_)
         return;
     const int mode = window_.mode();
-    actions_[Restore]->setText(tr("Restaurar o %1").arg(appName()));
-    actions_[Start]->setText(tr("Iniciar biofeedback"));
-    actions_[Stop]->setText(mode == Playing ? tr("Parar reprodução") : tr("Parar biofeedback"));
-    actions_[Quit]->setText(tr("Sair do %1").arg(appName()));
+    actions_[Restore]->setText(MainWindow::tr("Restaurar o %1").arg(appName()));
+    actions_[Start]->setText(MainWindow::tr("Iniciar biofeedback"));
+    actions_[Stop]->setText(mode == Playing ? MainWindow::tr("Parar reprodução")
+                                            : MainWindow::tr("Parar biofeedback"));
+    actions_[Quit]->setText(MainWindow::tr("Sair do %1").arg(appName()));
     for (int entry = 0; entry < EntryCount; ++entry) {
         const EntryState state = entryState(mode, Entry(entry));
         actions_[entry]->setEnabled(state.enabled);
@@ -163,10 +159,10 @@ QString SystemTray::balloonText(int mode)
 {
     switch (toWindowMode(mode)) {
     case Feedback:
-    case Recording: return tr("\nBiofeedback de áudio activo.");
-    case Playing: return tr("\nReprodução de àudio activa.");
+    case Recording: return MainWindow::tr("\nBiofeedback de áudio activo.");
+    case Playing: return MainWindow::tr("\nReprodução de àudio activa.");
     case Idle:
     case NoDevices: break;
     }
-    return tr("\nBiofeedback de áudio inactivo.");
+    return MainWindow::tr("\nBiofeedback de áudio inactivo.");
 }

@@ -15,15 +15,6 @@
 #include <QDir>
 #include <QLocale>
 
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
-} // namespace
-
 void WindowClosing::handle(QCloseEvent* event)
 {
     // Whatever happens next, the close the tray is waiting for is this one.
@@ -57,8 +48,8 @@ void WindowClosing::endLoopWhenClosed(QApplication& application, MainWindow& win
 
 bool WindowClosing::userConfirms()
 {
-    const QString text = tr("Escolheu terminar o %1. Tem a certeza?").arg(appName());
-    return UserPrompt::choose(&window_, appName(), text, {tr("Sim"), tr("Não")}, 0, -1) == 0;
+    const QString text = MainWindow::tr("Escolheu terminar o %1. Tem a certeza?").arg(appName());
+    return UserPrompt::choose(&window_, appName(), text, {MainWindow::tr("Sim"), MainWindow::tr("Não")}, 0, -1) == 0;
 }
 
 bool WindowClosing::saveSettings()
@@ -81,7 +72,7 @@ bool WindowClosing::saveSettings()
     if (settings.write())
         return true;
 
-    const QString text = tr("Não foi possível guardar as definições do %1 no ficheiro\n%2\n"
+    const QString text = MainWindow::tr("Não foi possível guardar as definições do %1 no ficheiro\n%2\n"
                             "As modificações desta sessão não ficaram guardadas.")
                              .arg(appName(), QDir::toNativeSeparators(settings.iniFileName()));
     UserPrompt::warning(&window_, appName(), text);
@@ -95,10 +86,10 @@ void WindowClosing::chooseLanguage(int language)
     if (english == (current == QLocale::English))
         return;
 
-    const QString title = english ? appName() + QStringLiteral(" ") + tr("Modificação de linguagem")
-                                  : appName() + tr(" Change Language");
-    const QString text = tr("This operation will restart %1.\nConfirm?").arg(appName());
-    if (UserPrompt::choose(&window_, title, text, {tr("Yes"), tr("No")}, 0, -1) != 0)
+    const QString title = english ? appName() + QStringLiteral(" ") + MainWindow::tr("Modificação de linguagem")
+                                  : appName() + MainWindow::tr(" Change Language");
+    const QString text = MainWindow::tr("This operation will restart %1.\nConfirm?").arg(appName());
+    if (UserPrompt::choose(&window_, title, text, {MainWindow::tr("Yes"), MainWindow::tr("No")}, 0, -1) != 0)
         return;
 
     window_.requestRestart(english ? int(QLocale::English) : int(QLocale::Portuguese));

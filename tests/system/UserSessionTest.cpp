@@ -758,7 +758,8 @@ private:
                      "the language choice did not ask");
         QString title;
         GuiScript::call<QString>([] { return modal<QMessageBox>()->windowTitle(); }, &title);
-        SCRIPT_CHECK(title == QString::fromUtf8("Tonvera Pro Modificação de linguagem"), "title " << title.toStdString());
+        SCRIPT_CHECK(title == QString::fromUtf8("Tonvera Pro Modificação de linguagem"),
+                     "the question's title is " << title.toStdString());
         shot("language-question");
         answer(QStringLiteral("Yes"));
         SCRIPT_CHECK(waitForMessageBox(QStringLiteral("Escolheu terminar o Tonvera Pro.")), "no closing question");
