@@ -19,6 +19,12 @@
 //   redraws_per_s             frames the plots drew (25 when they keep up)
 // A summary table goes to stderr. TV_BENCH_AUDIO_SECONDS and TV_BENCH_DEBUG
 // as in BM_Engine.
+//
+// Reading it: the raw maximum is one cycle and on a shared machine usually a
+// scheduler or hypervisor stall (a pass-through client that only copies sees
+// stalls of a millisecond), so a target on the worst cycle is judged on
+// p99.99, and only where the growth stands clear of halves_p9999_pct.
+// BM_PlotHandOver gives the hand-over's own cost for scale.
 
 #include "CycleTimeLog.h"
 #include "DrawPlots.h"
@@ -261,7 +267,28 @@ void BM_EngineWithPlots(benchmark::State& state)
     }
 }
 
+// The hand-over alone, on a warm cache and without a reader: one period's
+// push into the plots' ring, and the same push when it also refreshes the
+// 1024-sample snapshot (once per 40 ms tick in a live run). What the
+// callback itself spends on the plots, apart from what the other threads do
+// to its caches.
+void BM_PlotHandOver(benchmark::State& state)
+{
+    const bool refresh = state.range(0) != 0;
+    SampleFeed feed;
+    feed.setAccepting(true);
+    const std::vector<float> block(kPeriod, 0.25f);
+    for (auto _ : state) {
+        if (refresh)
+            feed.requestSnapshot();
+        feed.push(kPeriod, block.data(), 0.8f);
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_PlotHandOver)->ArgName("snapshot")->Arg(0)->Arg(1);
 
 BENCHMARK(BM_EngineWithPlots)
     ->ArgName("algorithm")
