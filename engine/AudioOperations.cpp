@@ -143,25 +143,7 @@ bool AudioOperations::startLive()
         failureExit();
         return false;
     }
-    setUpCall();
-    if (effects_)
-        effects_->reset();
-
-    const StreamRequest request{config.outputDeviceId, config.outputChannels, config.inputDeviceId,
-                                config.inputChannels, activeRate(),
-                                unsigned(std::max(config.bufferSize, blockFrames())), config.numberOfBuffers,
-                                config.apiNumber};
-    unsigned int granted = 0;
-    if (!openStream(request, &granted)) {
-        errorCode_.store(StreamOpenFailed);
-        releaseAudio();
-        failureExit();
-        return false;
-    }
-    noteStreamGeometry(granted, true);
-    playbackRun_.store(false);
-    gain_.start(int(granted), activeRate());
-    return startStream();
+    return openAndStartStream(false);
 }
 
 bool AudioOperations::startPlayback()
@@ -175,13 +157,22 @@ bool AudioOperations::startPlayback()
     }
     prepareEffects(activeRate());
     recording_.store(false);
+    return openAndStartStream(true);
+}
+
+// The common end of both starts, once the effects and files are ready: a
+// live run opens input and output, a file's playback the output alone.
+bool AudioOperations::openAndStartStream(bool playFile)
+{
     setUpCall();
     if (effects_)
         effects_->reset();
 
-    const StreamRequest request{config.outputDeviceId, config.outputChannels, 0, 0, activeRate(),
-                                unsigned(std::max(config.bufferSize, blockFrames())), config.numberOfBuffers,
-                                config.apiNumber};
+    const bool duplex = !playFile;
+    const StreamRequest request{config.outputDeviceId, config.outputChannels,
+                                duplex ? config.inputDeviceId : 0, duplex ? config.inputChannels : 0,
+                                activeRate(), unsigned(std::max(config.bufferSize, blockFrames())),
+                                config.numberOfBuffers, config.apiNumber};
     unsigned int granted = 0;
     if (!openStream(request, &granted)) {
         errorCode_.store(StreamOpenFailed);
@@ -189,8 +180,8 @@ bool AudioOperations::startPlayback()
         failureExit();
         return false;
     }
-    noteStreamGeometry(granted, false);
-    playbackRun_.store(true);
+    noteStreamGeometry(granted, duplex);
+    playbackRun_.store(playFile);
     gain_.start(int(granted), activeRate());
     return startStream();
 }

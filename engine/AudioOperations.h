@@ -220,6 +220,7 @@ private:
     bool startLive();
     bool startPlayback();
     void prepareEffects(int rate);
+    bool openAndStartStream(bool playFile);
     bool openStream(const StreamRequest& request, unsigned int* framesGranted);
     bool startStream();
     void noteStreamGeometry(unsigned int framesGranted, bool duplex);
