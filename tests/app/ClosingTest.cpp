@@ -1,11 +1,10 @@
 // How the window ends: the closing question, what a confirmed close saves
 // (and says when it cannot), a declined close, a close during feedback, and
 // the language choice that restarts the application through a close.
-#include "AppTestSupport.h"
+#include "JackWindowTest.h"
 #include "ActionButton.h"
 #include "AudioOperations.h"
 #include "FilePanel.h"
-#include "JackTestServer.h"
 #include "MainWindow.h"
 #include "SystemTray.h"
 #include "WindowClosing.h"
@@ -22,8 +21,6 @@
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr int kPeriod = 512;
 constexpr int kSim = 0;
 constexpr int kNao = 1;
 
@@ -53,39 +50,8 @@ public:
     std::vector<UserPrompt::Request> asked;
 };
 
-class ClosingTest : public ::testing::Test {
+class ClosingTest : public apptest::JackWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        apptest::ensureApplication();
-        tvtest::JackTestServer::Options options;
-        options.rate = kRate;
-        options.period = kPeriod;
-        server = new tvtest::JackTestServer(options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
-    void TearDown() override
-    {
-        if (ui.window && ui.window->engine().isRunning()) {
-            ui.window->stop_audio();
-            apptest::waitFor([&] { return !ui.window->engine().isRunning(); });
-        }
-    }
-
-    MainWindow& openWithJack(std::function<void(AppSettings&)> tweak = {})
-    {
-        ui.folder.writeJackDevices(kRate, kPeriod, std::move(tweak));
-        return ui.open();
-    }
-
     // What a fresh store reads back from the file the window wrote.
     std::unique_ptr<AppSettings> stored()
     {
@@ -94,12 +60,8 @@ protected:
         return settings;
     }
 
-    static tvtest::JackTestServer* server;
-    apptest::WindowUnderTest ui;
     Answers choices;
 };
-
-tvtest::JackTestServer* ClosingTest::server = nullptr;
 
 TEST_F(ClosingTest, SimSavesTheParametersAndPanelsAndEndsTheWindow)
 {

@@ -4,7 +4,7 @@
 // voice, the overwrite question's answers, the last file restored at start-up,
 // a playback that runs to the end of its file, the 99:00 limit, and recordings
 // the engine refuses.
-#include "AppTestSupport.h"
+#include "JackWindowTest.h"
 #include "ActionButton.h"
 #include "AudioOperations.h"
 #include "EffectProcessor.h"
@@ -13,7 +13,6 @@
 #include "FilePanel.h"
 #include "JackTestPlayer.h"
 #include "JackTestRecorder.h"
-#include "JackTestServer.h"
 #include "MainWindow.h"
 #include "RecordingName.h"
 #include "SignalAnalysis.h"
@@ -32,9 +31,6 @@
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr int kPeriod = 512;
-
 const QStringList kOverwriteButtons{QStringLiteral("    Escrever por cima    "),
                                     QStringLiteral("Especificar novo ficheiro"),
                                     QStringLiteral("        Cancelar        ")};
@@ -47,28 +43,11 @@ struct TickSeen {
     int seconds;
 };
 
-class RecordingAudioTest : public ::testing::Test {
+class RecordingAudioTest : public apptest::JackWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        apptest::ensureApplication();
-        tvtest::JackTestServer::Options options;
-        options.rate = kRate;
-        options.period = kPeriod;
-        server = new tvtest::JackTestServer(options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(server && server->running());
+        ASSERT_NO_FATAL_FAILURE(JackWindowTest::SetUp());
         folder = makeTempFolder("window-rec");
         ASSERT_FALSE(folder.empty());
         FileDialogs::setHandler([this](const FileDialogs::Request& request) {
@@ -90,10 +69,7 @@ protected:
     {
         if (player)
             player->close();
-        if (ui.window && ui.window->engine().isRunning()) {
-            ui.window->stop_audio();
-            apptest::waitFor([&] { return !ui.window->engine().isRunning(); });
-        }
+        stopFeedback();
         ui.window.reset();
         FileDialogs::setHandler({});
         UserPrompt::setChoiceHandler({});
@@ -102,8 +78,7 @@ protected:
 
     MainWindow& openWithJack(std::function<void(AppSettings&)> tweak = {})
     {
-        ui.folder.writeJackDevices(kRate, kPeriod, std::move(tweak));
-        MainWindow& window = ui.open();
+        MainWindow& window = JackWindowTest::openWithJack(std::move(tweak));
         EXPECT_EQ(window.mode(), Idle);
         return window;
     }
@@ -157,8 +132,6 @@ protected:
         EXPECT_EQ((long long)w.dataSize, w.fileSize - 44);
     }
 
-    static tvtest::JackTestServer* server;
-    apptest::WindowUnderTest ui;
     std::string folder;
     std::vector<FileDialogs::Request> dialogs;
     std::deque<QString> answers;
@@ -167,8 +140,6 @@ protected:
     std::vector<TickSeen> ticks;
     std::unique_ptr<tvtest::JackTestPlayer> player;
 };
-
-tvtest::JackTestServer* RecordingAudioTest::server = nullptr;
 
 TEST_F(RecordingAudioTest, ARecordingToTheProposedNameCountsDownBlinksAndStopsByItself)
 {

@@ -1,14 +1,13 @@
 // The window driving the real engine on a private JACK dummy server: the
 // start-up paths (first run, devices that no longer open, automatic start),
 // starting and stopping feedback, changes during a run, and a failed start.
-#include "AppTestSupport.h"
+#include "JackWindowTest.h"
 #include "ActionButton.h"
 #include "AudioOperations.h"
 #include "DrawPlots.h"
 #include "EffectProcessor.h"
 #include "Evento.h"
 #include "FeedbackControls.h"
-#include "JackTestServer.h"
 #include "MainWindow.h"
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
@@ -21,55 +20,15 @@
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr int kPeriod = 512;
-
 const char* const kDeviceError =
     "Ocorreu um erro ao carregar as definições dos dispositivos\nde áudio utilizados pelo Tonvera Pro.\n"
     "Por favor seleccione um dispositivo compatível do menu de opções da aplicação.";
 
-class WindowAudioTest : public ::testing::Test {
+class WindowAudioTest : public apptest::JackWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        apptest::ensureApplication();
-        tvtest::JackTestServer::Options options;
-        options.rate = kRate;
-        options.period = kPeriod;
-        server = new tvtest::JackTestServer(options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
-    void SetUp() override { ASSERT_TRUE(server && server->running()); }
-
-    void TearDown() override
-    {
-        if (ui.window && ui.window->engine().isRunning()) {
-            ui.window->stop_audio();
-            apptest::waitFor([&] { return !ui.window->engine().isRunning(); });
-        }
-    }
-
-    MainWindow& openWithJack(std::function<void(AppSettings&)> tweak = {})
-    {
-        ui.folder.writeJackDevices(kRate, kPeriod, std::move(tweak));
-        return ui.open();
-    }
-
     bool waitForMode(int mode) { return apptest::waitFor([&] { return ui.window->mode() == mode; }); }
 
-    static tvtest::JackTestServer* server;
-    apptest::WindowUnderTest ui;
 };
-
-tvtest::JackTestServer* WindowAudioTest::server = nullptr;
 
 TEST_F(WindowAudioTest, FirstRunStaysWithoutDevicesUntilTheOptionsAreConfirmed)
 {
