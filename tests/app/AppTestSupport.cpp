@@ -10,6 +10,28 @@
 
 namespace apptest {
 
+void FileAnswers::installAnswers()
+{
+    FileDialogs::setHandler([this](const FileDialogs::Request& request) {
+        dialogs.push_back(request);
+        if (answers.empty())
+            return QString();
+        const QString answer = answers.front();
+        answers.pop_front();
+        return answer == QStringLiteral("=") ? request.proposal : answer;
+    });
+    UserPrompt::setChoiceHandler([this](const UserPrompt::Request& request) {
+        questions.push_back(request);
+        return choice;
+    });
+}
+
+void FileAnswers::removeAnswers()
+{
+    FileDialogs::setHandler({});
+    UserPrompt::setChoiceHandler({});
+}
+
 void ensureApplication()
 {
     if (QApplication::instance())

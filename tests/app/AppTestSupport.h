@@ -1,11 +1,13 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "FileDialogs.h"
 #include "UserPrompt.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,6 +89,22 @@ struct WindowUnderTest {
     PromptRecorder prompts;
     ModalDialogs dialogs;
     std::unique_ptr<MainWindow> window;
+};
+
+// Answers the file panel's dialogs and its questions with buttons in place of
+// the user, and keeps what they asked. A fixture derives from it, installs the
+// answers in SetUp and removes them in TearDown.
+struct FileAnswers {
+    explicit FileAnswers(int defaultChoice) : choice(defaultChoice) {}
+
+    void installAnswers();
+    void removeAnswers();
+
+    std::vector<FileDialogs::Request> dialogs;
+    // What the next dialogs return; empty: the user cancels; "=": what the dialog proposes.
+    std::deque<QString> answers;
+    std::vector<UserPrompt::Request> questions;
+    int choice;  // the button index every question is answered with
 };
 
 // Runs the event loop until condition holds or timeoutMs passes; returns the condition.

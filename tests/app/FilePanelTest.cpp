@@ -64,8 +64,10 @@ void writeBytes(const std::string& path, const std::vector<char>& bytes)
     f.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-class FilePanelTest : public ::testing::Test {
+class FilePanelTest : public ::testing::Test, public apptest::FileAnswers {
 protected:
+    FilePanelTest() : FileAnswers(1) {}
+
     void SetUp() override
     {
         folder = makeTempFolder("panel");
@@ -73,18 +75,7 @@ protected:
         good = file("good.wav");
         ASSERT_TRUE(writeWav16(good.toStdString(), 22050, 1, tone(11025)));
 
-        FileDialogs::setHandler([this](const FileDialogs::Request& request) {
-            dialogs.push_back(request);
-            if (answers.empty())
-                return QString();
-            const QString answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-        UserPrompt::setChoiceHandler([this](const UserPrompt::Request& request) {
-            questions.push_back(request);
-            return choice;
-        });
+        installAnswers();
 
         window = &ui.open();
         // No sound server here: the window starts without devices. The file
@@ -96,8 +87,7 @@ protected:
 
     void TearDown() override
     {
-        FileDialogs::setHandler({});
-        UserPrompt::setChoiceHandler({});
+        removeAnswers();
         removeTree(folder);
     }
 
@@ -133,10 +123,6 @@ protected:
     MainWindow* window = nullptr;
     std::string folder;
     QString good;
-    std::vector<FileDialogs::Request> dialogs;
-    std::deque<QString> answers;  // what the next dialogs return; empty: the user cancels
-    std::vector<UserPrompt::Request> questions;
-    int choice = 1;  // the button index every question is answered with
 };
 
 TEST_F(FilePanelTest, AFileThatPlaysBecomesCurrentAndTheNextDialogStartsBesideIt)

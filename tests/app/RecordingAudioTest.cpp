@@ -43,26 +43,16 @@ struct TickSeen {
     int seconds;
 };
 
-class RecordingAudioTest : public apptest::JackWindowTest {
+class RecordingAudioTest : public apptest::JackWindowTest, public apptest::FileAnswers {
 protected:
+    RecordingAudioTest() : FileAnswers(CancelAnswer) {}
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(JackWindowTest::SetUp());
         folder = makeTempFolder("window-rec");
         ASSERT_FALSE(folder.empty());
-        FileDialogs::setHandler([this](const FileDialogs::Request& request) {
-            dialogs.push_back(request);
-            if (answers.empty())
-                return QString();
-            const QString answer = answers.front();
-            answers.pop_front();
-            // "=" takes what the dialog proposes.
-            return answer == QStringLiteral("=") ? request.proposal : answer;
-        });
-        UserPrompt::setChoiceHandler([this](const UserPrompt::Request& request) {
-            questions.push_back(request);
-            return choice;
-        });
+        installAnswers();
     }
 
     void TearDown() override
@@ -71,8 +61,7 @@ protected:
             player->close();
         stopFeedback();
         ui.window.reset();
-        FileDialogs::setHandler({});
-        UserPrompt::setChoiceHandler({});
+        removeAnswers();
         removeTree(folder);
     }
 
@@ -133,10 +122,6 @@ protected:
     }
 
     std::string folder;
-    std::vector<FileDialogs::Request> dialogs;
-    std::deque<QString> answers;
-    std::vector<UserPrompt::Request> questions;
-    int choice = CancelAnswer;
     std::vector<TickSeen> ticks;
     std::unique_ptr<tvtest::JackTestPlayer> player;
 };
