@@ -1,5 +1,6 @@
 #include "EngineRig.h"
 
+#include "EngineOnJack.h"
 #include "SignalAnalysis.h"
 
 #include <thread>
@@ -13,10 +14,7 @@ EngineRig::EngineRig(JackTestServer::Options serverOptions)
     engine = std::make_unique<AudioOperations>();
     events = std::make_unique<EngineEvents>(engine.get());
     engine->setEffectProcessor(&effects);
-    effects.setAlgorithm(EffectProcessor::kTimeDomain);
-    effects.setDelayRange(40.0f, 200.0f);
-    effects.setDelay(40.0f);
-    effects.setPitch(0);
+    useShortestDelay(effects);
     engine->setTargetGain(1.0f);
 }
 
@@ -30,15 +28,7 @@ bool EngineRig::start(std::string* error)
 {
     if (!server.start(error))
         return false;
-    auto& c = engine->config;
-    c.apiNumber = AudioApi::kJack;
-    c.inputDeviceId = 0;
-    c.outputDeviceId = 0;
-    c.inputChannels = 1;
-    c.outputChannels = 2;
-    c.sampleRate = server.rate();
-    c.bufferSize = 512;
-    c.numberOfBuffers = 2;
+    useJackSystemDevice(*engine, server.rate());
     return true;
 }
 

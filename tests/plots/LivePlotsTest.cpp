@@ -5,6 +5,7 @@
 #include "AudioOperations.h"
 #include "DrawPlots.h"
 #include "EffectProcessor.h"
+#include "EngineOnJack.h"
 #include "JackTestPlayer.h"
 #include "JackTestServer.h"
 #include "PlotsTestSupport.h"
@@ -43,19 +44,8 @@ protected:
         ASSERT_TRUE(server.start(&error)) << error;
 
         engine = std::make_unique<AudioOperations>();
-        auto& c = engine->config;
-        c.apiNumber = AudioApi::kJack;
-        c.inputDeviceId = 0;
-        c.outputDeviceId = 0;
-        c.inputChannels = 1;
-        c.outputChannels = 2;
-        c.sampleRate = server.rate();
-        c.bufferSize = 512;
-        c.numberOfBuffers = 2;
-        effects.setAlgorithm(EffectProcessor::kTimeDomain);
-        effects.setDelayRange(40.0f, 200.0f);
-        effects.setDelay(40.0f);
-        effects.setPitch(0);
+        useJackSystemDevice(*engine, server.rate());
+        useShortestDelay(effects);
         engine->setEffectProcessor(&effects);
         engine->setTargetGain(kGain);
 
