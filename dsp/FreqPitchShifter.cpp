@@ -1,4 +1,5 @@
 #include "FreqPitchShifter.h"
+#include "Butterflies.h"
 
 #include "FatalError.h"
 #include "PitchFactor.h"
@@ -189,34 +190,6 @@ void FreqPitchShifter::synthesise()
     }
 }
 
-namespace {
-
-#if defined(__GNUC__) || defined(_MSC_VER)
-#define TV_RESTRICT __restrict
-#else
-#define TV_RESTRICT
-#endif
-
-// One group of radix-2 decimation-in-time butterflies: t = w*b; b = a - t;
-// a = a + t.
-inline void butterflies(float* aReIn, float* aImIn, int half, const float* TV_RESTRICT twRe,
-                        const float* TV_RESTRICT twIm)
-{
-    float* TV_RESTRICT aRe = aReIn;
-    float* TV_RESTRICT aIm = aImIn;
-    float* TV_RESTRICT bRe = aReIn + half;
-    float* TV_RESTRICT bIm = aImIn + half;
-    for (int k = 0; k < half; ++k) {
-        const float tr = bRe[k] * twRe[k] - bIm[k] * twIm[k];
-        const float ti = bRe[k] * twIm[k] + bIm[k] * twRe[k];
-        bRe[k] = aRe[k] - tr;
-        bIm[k] = aIm[k] - ti;
-        aRe[k] += tr;
-        aIm[k] += ti;
-    }
-}
-
-} // namespace
 
 // In-place radix-2 complex FFT of F points held as separate real and
 // imaginary arrays, unnormalised: bin k = sum over n of x[n] * exp(sign *
@@ -236,13 +209,13 @@ void FreqPitchShifter::fft(const float* twRe, const float* twIm)
         // overhead does not dominate; the arithmetic is the same.
         if (half == 1) {
             for (int group = 0; group < F; group += 2)
-                butterflies(re + group, im + group, 1, twRe, twIm);
+                butterflies::ditGroup(re + group, im + group, 1, twRe, twIm);
         } else if (half == 2) {
             for (int group = 0; group < F; group += 4)
-                butterflies(re + group, im + group, 2, twRe, twIm);
+                butterflies::ditGroup(re + group, im + group, 2, twRe, twIm);
         } else {
             for (int group = 0; group < F; group += l)
-                butterflies(re + group, im + group, half, twRe, twIm);
+                butterflies::ditGroup(re + group, im + group, half, twRe, twIm);
         }
         twRe += half;
         twIm += half;

@@ -1,4 +1,5 @@
 #include "Transform.h"
+#include "Butterflies.h"
 
 #include "FatalError.h"
 
@@ -149,52 +150,8 @@ void TRANSFORM::bitReverse(double* re, double* im) const
     }
 }
 
-namespace {
-
-#if defined(__GNUC__) || defined(_MSC_VER)
-#define TV_RESTRICT __restrict
-#else
-#define TV_RESTRICT
-#endif
-
-// One radix-2 butterfly group of `half` pairs; a stage is a run of groups.
-// Decimation in time: t = w*b; b = a - t; a = a + t.
-inline void ditGroup(double* aReIn, double* aImIn, int half, const double* TV_RESTRICT twRe,
-                     const double* TV_RESTRICT twIm)
-{
-    double* TV_RESTRICT aRe = aReIn;
-    double* TV_RESTRICT aIm = aImIn;
-    double* TV_RESTRICT bRe = aReIn + half;
-    double* TV_RESTRICT bIm = aImIn + half;
-    for (int k = 0; k < half; ++k) {
-        const double tRe = twRe[k] * bRe[k] - twIm[k] * bIm[k];
-        const double tIm = twRe[k] * bIm[k] + twIm[k] * bRe[k];
-        bRe[k] = aRe[k] - tRe;
-        bIm[k] = aIm[k] - tIm;
-        aRe[k] += tRe;
-        aIm[k] += tIm;
-    }
-}
-
-// Decimation in frequency: a' = a + b; b' = (a - b)*w.
-inline void difGroup(double* aReIn, double* aImIn, int half, const double* TV_RESTRICT twRe,
-                     const double* TV_RESTRICT twIm)
-{
-    double* TV_RESTRICT aRe = aReIn;
-    double* TV_RESTRICT aIm = aImIn;
-    double* TV_RESTRICT bRe = aReIn + half;
-    double* TV_RESTRICT bIm = aImIn + half;
-    for (int t = 0; t < half; ++t) {
-        const double dRe = aRe[t] - bRe[t];
-        const double dIm = aIm[t] - bIm[t];
-        aRe[t] += bRe[t];
-        aIm[t] += bIm[t];
-        bRe[t] = dRe * twRe[t] - dIm * twIm[t];
-        bIm[t] = dRe * twIm[t] + dIm * twRe[t];
-    }
-}
-
-} // namespace
+using butterflies::difGroup;
+using butterflies::ditGroup;
 
 // The two smallest stages have groups of one and two pairs; giving them
 // loops of their own keeps the group overhead from dominating. The
