@@ -40,6 +40,11 @@ QString applyApplicationStyle()
 int runApplicationLoop(int& argc, char** argv)
 {
     registerTranslations();
+    // The form is laid out in pixels; on a high-density screen Qt scales it and
+    // the pictures' 2x renderings keep it sharp. Both must be set before the
+    // first application object.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     int language = QLocale::Portuguese;
     for (;;) {
         auto* application = new QApplication(argc, argv);
