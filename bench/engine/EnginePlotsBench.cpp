@@ -55,13 +55,13 @@ struct PlotWindow {
         window.resize(489, 266);
         time = new QFrame(&window);
         time->setGeometry(0, 0, 489, 130);
-        spec = new QFrame(&window);
-        spec->setGeometry(0, 136, 489, 130);
+        spectrum = new QFrame(&window);
+        spectrum->setGeometry(0, 136, 489, 130);
         window.show();
     }
     QWidget window;
     QFrame* time = nullptr;
-    QFrame* spec = nullptr;
+    QFrame* spectrum = nullptr;
 };
 
 // The engine and what its callback reaches. Members are destroyed in reverse
@@ -71,7 +71,7 @@ struct PlotRig {
     explicit PlotRig(int algorithm)
     {
         setUpEngine(engine, effects, algorithm);
-        plots = std::make_unique<DrawPlots>(window.time, window.spec, &engine);
+        plots = std::make_unique<DrawPlots>(window.time, window.spectrum, &engine);
         // As the window does: the stop report reaches the plots on the GUI thread.
         QObject::connect(&engine, &AudioOperations::audioStop, plots.get(), [this] { plots->stopPlots(); });
     }

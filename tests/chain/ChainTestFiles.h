@@ -86,7 +86,7 @@ inline void appendChunk(Bytes& b, const char* id, const Bytes& body)
         b.push_back(0);  // word alignment
 }
 
-struct WavSpec {
+struct WavLayout {
     unsigned formatTag = 1;
     unsigned channels = 1;
     std::uint32_t rate = 22050;
@@ -98,27 +98,27 @@ struct WavSpec {
 };
 
 // A RIFF/WAVE file with the given sample bytes as its data chunk.
-inline Bytes makeWav(const WavSpec& spec, const Bytes& samples)
+inline Bytes makeWav(const WavLayout& layout, const Bytes& samples)
 {
     Bytes fmt;
-    appendU16(fmt, spec.formatTag);
-    appendU16(fmt, spec.channels);
-    appendU32(fmt, spec.rate);
-    appendU32(fmt, spec.rate * spec.channels * (spec.bits / 8));
-    appendU16(fmt, spec.channels * (spec.bits / 8));
-    appendU16(fmt, spec.bits);
-    while (fmt.size() < spec.fmtSize)
+    appendU16(fmt, layout.formatTag);
+    appendU16(fmt, layout.channels);
+    appendU32(fmt, layout.rate);
+    appendU32(fmt, layout.rate * layout.channels * (layout.bits / 8));
+    appendU16(fmt, layout.channels * (layout.bits / 8));
+    appendU16(fmt, layout.bits);
+    while (fmt.size() < layout.fmtSize)
         fmt.push_back(0);
 
     Bytes body;
     appendId(body, "WAVE");
     appendChunk(body, "fmt ", fmt);
-    for (const Bytes& chunk : spec.chunksBeforeData)
+    for (const Bytes& chunk : layout.chunksBeforeData)
         body.insert(body.end(), chunk.begin(), chunk.end());
     appendId(body, "data");
-    appendU32(body, spec.dataSizeZero ? 0 : static_cast<std::uint32_t>(samples.size()));
+    appendU32(body, layout.dataSizeZero ? 0 : static_cast<std::uint32_t>(samples.size()));
     body.insert(body.end(), samples.begin(), samples.end());
-    for (const Bytes& chunk : spec.chunksAfterData)
+    for (const Bytes& chunk : layout.chunksAfterData)
         body.insert(body.end(), chunk.begin(), chunk.end());
 
     Bytes file;

@@ -108,19 +108,19 @@ Bytes stereoWav(const std::vector<int>& left, std::uint32_t rate)
         interleaved.push_back(left[i]);
         interleaved.push_back(right[i]);
     }
-    WavSpec spec;
-    spec.channels = 2;
-    spec.rate = rate;
-    return makeWav(spec, pcm16(interleaved));
+    WavLayout layout;
+    layout.channels = 2;
+    layout.rate = rate;
+    return makeWav(layout, pcm16(interleaved));
 }
 
 Bytes monoWav(std::uint32_t rate, unsigned tag = 1, unsigned channels = 1)
 {
-    WavSpec spec;
-    spec.rate = rate;
-    spec.formatTag = tag;
-    spec.channels = channels;
-    return makeWav(spec, pcm16(randomPcm(4000 * channels, 8000, 5)));
+    WavLayout layout;
+    layout.rate = rate;
+    layout.formatTag = tag;
+    layout.channels = channels;
+    return makeWav(layout, pcm16(randomPcm(4000 * channels, 8000, 5)));
 }
 
 std::vector<float> readMono(const std::string& path, int* rate)
@@ -293,9 +293,9 @@ TEST_P(RenderShifted, SummaryTellsWhereTheOutputLags)
     const ShifterCase& c = GetParam();
     TempDir dir;
     const std::vector<int> input = randomPcm(20000, 8000, 21);
-    WavSpec spec;
-    spec.rate = 44100;
-    writeBytes(dir.file("noise.wav"), makeWav(spec, pcm16(input)));
+    WavLayout layout;
+    layout.rate = 44100;
+    writeBytes(dir.file("noise.wav"), makeWav(layout, pcm16(input)));
 
     const RunResult r = runRender({"--algorithm", c.algorithm, "--buffer-size", c.buffer, "--delay", "60",
                                    dir.file("noise.wav"), dir.file("shifted.wav")});

@@ -99,10 +99,10 @@ TEST_P(WavStreamDecode, ReadsChannelZeroAtFullScale)
     const DecodeCase& c = GetParam();
     TempDir dir;
     const std::string path = dir.file("in.wav");
-    WavSpec spec;
-    spec.bits = c.bits;
-    spec.channels = c.channels;
-    writeBytes(path, makeWav(spec, c.data));
+    WavLayout layout;
+    layout.bits = c.bits;
+    layout.channels = c.channels;
+    writeBytes(path, makeWav(layout, c.data));
 
     WavStream wav;
     ASSERT_TRUE(wav.openRead(path));
@@ -136,7 +136,7 @@ TEST(WavStreamRead, ShortReadIsPaddedWithZerosAndTheEndReadsNothing)
     TempDir dir;
     const std::string path = dir.file("short.wav");
     std::vector<int> values(100, 3000);
-    writeBytes(path, makeWav(WavSpec{}, pcm16(values)));
+    writeBytes(path, makeWav(WavLayout{}, pcm16(values)));
 
     WavStream wav;
     ASSERT_TRUE(wav.openRead(path));
@@ -155,7 +155,7 @@ TEST(WavStreamRead, ShortReadIsPaddedWithZerosAndTheEndReadsNothing)
 // The chunk walk: what precedes or follows the data chunk is never heard.
 struct LayoutCase {
     const char* name;
-    WavSpec spec;
+    WavLayout layout;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
@@ -167,7 +167,7 @@ TEST_P(WavStreamLayout, SamplesStartAtTheDataChunk)
     TempDir dir;
     const std::string path = dir.file("layout.wav");
     const std::vector<int> values = {100, -200, 300, -400, 500};
-    writeBytes(path, makeWav(GetParam().spec, pcm16(values)));
+    writeBytes(path, makeWav(GetParam().layout, pcm16(values)));
 
     WavStream wav;
     ASSERT_TRUE(wav.openRead(path));
@@ -177,37 +177,37 @@ TEST_P(WavStreamLayout, SamplesStartAtTheDataChunk)
         EXPECT_FLOAT_EQ(out[k], values[k] / 32767.0f) << "frame " << k;
 }
 
-WavSpec withFmtSize(unsigned size)
+WavLayout withFmtSize(unsigned size)
 {
-    WavSpec s;
+    WavLayout s;
     s.fmtSize = size;
     return s;
 }
 
-WavSpec withChunksBefore(std::vector<Bytes> chunks)
+WavLayout withChunksBefore(std::vector<Bytes> chunks)
 {
-    WavSpec s;
+    WavLayout s;
     s.chunksBeforeData = std::move(chunks);
     return s;
 }
 
-WavSpec withTrailingList()
+WavLayout withTrailingList()
 {
-    WavSpec s;
+    WavLayout s;
     s.chunksAfterData = {chunk("LIST", Bytes(30, 'x'))};
     return s;
 }
 
-WavSpec unfinishedRecording()
+WavLayout unfinishedRecording()
 {
-    WavSpec s;
+    WavLayout s;
     s.dataSizeZero = true;
     return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Chunks, WavStreamLayout,
-    ::testing::Values(LayoutCase{"plain_44_byte_header", WavSpec{}},
+    ::testing::Values(LayoutCase{"plain_44_byte_header", WavLayout{}},
                       LayoutCase{"fmt_of_18_bytes", withFmtSize(18)},
                       LayoutCase{"list_and_fact_before_data",
                                  withChunksBefore({chunk("LIST", Bytes(26, 'i')), chunk("fact", Bytes(4, 0))})},
@@ -242,7 +242,7 @@ TEST_P(WavStreamRefusal, OpenFailsAndReadsNothing)
 
 Bytes fileWith(unsigned tag, unsigned channels, unsigned bits)
 {
-    WavSpec s;
+    WavLayout s;
     s.formatTag = tag;
     s.channels = channels;
     s.bits = bits;
@@ -257,7 +257,7 @@ Bytes truncated(Bytes b, std::size_t size)
 
 Bytes notRiff()
 {
-    Bytes b = makeWav(WavSpec{}, pcm16({1, 2, 3}));
+    Bytes b = makeWav(WavLayout{}, pcm16({1, 2, 3}));
     std::copy_n("RIFX", 4, b.begin());
     return b;
 }
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"three_channels", fileWith(1, 3, 16), WavStream::ReadError::UnsupportedChannels},
                       RefusalCase{"twelve_bits", fileWith(1, 1, 12), WavStream::ReadError::UnsupportedSampleWidth},
                       RefusalCase{"not_riff", notRiff(), WavStream::ReadError::NotWave},
-                      RefusalCase{"header_cut_short", truncated(makeWav(WavSpec{}, {}), 40),
+                      RefusalCase{"header_cut_short", truncated(makeWav(WavLayout{}, {}), 40),
                                   WavStream::ReadError::NotWave},
                       RefusalCase{"empty_file", Bytes{}, WavStream::ReadError::NotWave},
                       RefusalCase{"text_file", Bytes(200, 'a'), WavStream::ReadError::NotWave}),

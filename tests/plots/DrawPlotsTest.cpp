@@ -21,7 +21,7 @@ namespace {
 
 class DrawPlotsIdle : public testing::Test {
 protected:
-    DrawPlotsIdle() { plots = std::make_unique<DrawPlots>(panels.time, panels.spec, &engine); }
+    DrawPlotsIdle() { plots = std::make_unique<DrawPlots>(panels.time, panels.spectrum, &engine); }
     ~DrawPlotsIdle() override { plots.reset(); }
 
     PlotPanels panels;
@@ -61,13 +61,13 @@ TEST_F(DrawPlotsIdle, PlotsAndScalesSitInTheirPanels)
         EXPECT_EQ(plot->itemList(QwtPlotItem::Rtti_PlotGrid).size(), 1);
     }
     EXPECT_EQ(plots->timePlot()->parentWidget(), panels.time);
-    EXPECT_EQ(plots->specPlot()->parentWidget(), panels.spec);
+    EXPECT_EQ(plots->specPlot()->parentWidget(), panels.spectrum);
     for (escalaFreq* scale : {plots->timeScale(), plots->specScale()}) {
         ASSERT_NE(scale, nullptr);
         EXPECT_EQ(scale->geometry(), QRect(QPoint(34, 105), QPoint(483, 114)));
     }
     EXPECT_EQ(plots->timeScale()->parentWidget(), panels.time);
-    EXPECT_EQ(plots->specScale()->parentWidget(), panels.spec);
+    EXPECT_EQ(plots->specScale()->parentWidget(), panels.spectrum);
 }
 
 TEST_F(DrawPlotsIdle, AxesSpanTheCurvesAndTheirLevels)
@@ -182,7 +182,7 @@ TEST(DrawPlotsLifetime, SurvivesItsPanelsGoingFirst)
 {
     AudioOperations engine;
     auto panels = std::make_unique<PlotPanels>();
-    auto plots = std::make_unique<DrawPlots>(panels->time, panels->spec, &engine);
+    auto plots = std::make_unique<DrawPlots>(panels->time, panels->spectrum, &engine);
     panels.reset();
     EXPECT_EQ(plots->timePlot(), nullptr);
     plots->clearPlots();

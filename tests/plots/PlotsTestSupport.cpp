@@ -47,8 +47,8 @@ PlotPanels::PlotPanels()
     window->resize(489, 270);
     time = new QFrame(window.get());
     time->setGeometry(0, 0, 489, 130);
-    spec = new QFrame(window.get());
-    spec->setGeometry(0, 136, 489, 130);
+    spectrum = new QFrame(window.get());
+    spectrum->setGeometry(0, 136, 489, 130);
     window->show();
 }
 

@@ -25,7 +25,7 @@ struct PlotPanels {
     PlotPanels();
     std::unique_ptr<QWidget> window;
     QFrame* time = nullptr;
-    QFrame* spec = nullptr;
+    QFrame* spectrum = nullptr;
 };
 
 // A mono 16-bit PCM file of `frames` silent samples at `rate`.
