@@ -773,7 +773,7 @@ int AudioOperations::openPlayFile()
     bytesConsumed_ = 0;
     fileSize_ = std::max<std::int64_t>(QFileInfo(playFileName_).size(), 1);
     if (!playStream_.openRead(filePath(playFileName_)) || !playStream_.hasReadHeader()
-        || playStream_.readFormat().sampleRate <= 0) {
+        || playStream_.readFormat().sampleRate <= 0 || !playStream_.reserveFrames(kAccumulatorSize)) {
         errorCode_.store(PlayFileUnreadable);
         return closePlayFile();
     }
@@ -829,7 +829,7 @@ int AudioOperations::openRecordFile()
         return closeRecordFile();
     }
     recordPath_ = filePath(recordFileName_);
-    if (!recordStream_.openWrite(recordPath_, activeRate())) {
+    if (!recordStream_.openWrite(recordPath_, activeRate()) || !recordStream_.reserveFrames(kAccumulatorSize)) {
         errorCode_.store(RecordFileUnwritable);
         return closeRecordFile();
     }

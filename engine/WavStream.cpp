@@ -344,6 +344,22 @@ bool WavStream::ensureBuffer(std::size_t bytes)
     return true;
 }
 
+bool WavStream::reserveFrames(int frames)
+{
+    if (frames <= 0)
+        return true;
+    std::size_t bytes = 0;
+    if (writeFile_)
+        bytes = static_cast<std::size_t>(frames) * 2;
+    if (readFile_) {
+        const std::size_t readBytes = static_cast<std::size_t>(frames)
+                                      * static_cast<std::size_t>(readFormat_.channels)
+                                      * static_cast<std::size_t>(readFormat_.bytesPerSample());
+        bytes = std::max(bytes, readBytes);
+    }
+    return ensureBuffer(bytes);
+}
+
 void WavStream::releaseBufferIfUnused()
 {
     if (!readFile_ && !writeFile_)

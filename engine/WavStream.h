@@ -92,6 +92,11 @@ public:
     bool isWriteOpen() const { return writeFile_ != nullptr; }
     std::uint32_t writtenDataBytes() const { return writeDataBytes_; }
 
+    // Sizes the conversion buffer for calls of up to `frames` frames on the
+    // open side(s), so that read and write never allocate afterwards (they run
+    // on the audio thread). Call after opening; false when memory is short.
+    bool reserveFrames(int frames);
+
     // The low-level diagnostics ("Formato de audio nao suportado: %i",
     // "memoria insuficiente") go to the standard error stream unless a
     // caller that reports failures itself turns them off.
