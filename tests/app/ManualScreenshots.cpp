@@ -1,0 +1,258 @@
+// Takes the pictures of the user manual from the real application on a real X
+// server (run under xvfb-run; scripts/take-manual-screenshots does it for both
+// languages): the window at rest, the options dialog, live feedback on a
+// private JACK dummy server with a voiced test tone at the input and every
+// panel open, and the file panel during a recording.
+//
+//   tv-manual-screenshots pt|en OUTPUT-FOLDER
+//
+// The interface language is loaded as the application's entry loop loads it,
+// so the English pictures show the English catalogue as it stands.
+#include "AppTestSupport.h"
+#include "ApplicationLoop.h"
+#include "AudioOperations.h"
+#include "DrawPlots.h"
+#include "FileDialogs.h"
+#include "JackTestPlayer.h"
+#include "JackTestServer.h"
+#include "MainWindow.h"
+#include "SignalAnalysis.h"
+#include "ui_guiApp.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr int kPeriod = 256;
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "manual screenshots: %s\n", what);
+    return 1;
+}
+
+// The user's folders, under a throw-away folder whose inner names look like a
+// real home: the file panel shows the end of the recording's path.
+class UserFolders {
+public:
+    explicit UserFolders(bool english)
+    {
+        const QString documents = english ? QStringLiteral("Documents") : QStringLiteral("Documentos");
+        where_.iniFile = dir_.filePath(QStringLiteral("config/Quillon Research/Tonvera Pro/Config.ini"));
+        where_.documentsFolder = dir_.filePath(QStringLiteral("home/user/") + documents);
+        QDir().mkpath(where_.documentsFolder);
+    }
+
+    const AppSettings::Locations& locations() const { return where_; }
+
+    // What the options dialog stores after the JACK server's "system" device
+    // was confirmed, with the parameters the pictures show.
+    void writeSettings() const
+    {
+        AppSettings s(where_);
+        s.read();
+        s.setApiNumber(3);  // JACK
+        s.playBackDeviceId = 0;
+        s.playBackDeviceChannels = 2;
+        s.playBackDeviceName = QStringLiteral("system");
+        s.recordDeviceId = 0;
+        s.recordDeviceChannels = 2;
+        s.recordDeviceName = QStringLiteral("system");
+        s.sampleRate = kRate;
+        s.bufferSize = kPeriod;
+        s.nmrBuffers = 2;
+        s.firstExecution = false;
+        s.autoStart = false;
+        s.autoSave = true;
+        s.advnVis = true;
+        s.fileVis = true;
+        s.timeVis = true;
+        s.specVis = true;
+        s.delayValue = 120;
+        s.pitchValue = -30;
+        s.volumnValue = 70;
+        s.algorithm = 0;
+        s.recordInterval = 30;
+        s.write();
+    }
+
+private:
+    QTemporaryDir dir_;
+    AppSettings::Locations where_;
+};
+
+class PictureFolder {
+public:
+    explicit PictureFolder(const QString& path) : path_(path) { QDir().mkpath(path_); }
+
+    bool save(const QPixmap& picture, const char* name) const
+    {
+        const QString file = QDir(path_).filePath(QString::fromLatin1(name));
+        if (picture.isNull() || !picture.save(file, "PNG")) {
+            std::fprintf(stderr, "manual screenshots: could not save %s\n", qPrintable(file));
+            return false;
+        }
+        std::printf("saved %s (%dx%d)\n", qPrintable(file), picture.width(), picture.height());
+        return true;
+    }
+
+private:
+    QString path_;
+};
+
+// The part of the window covered by the given widgets, with a small margin.
+QPixmap grabPanels(QWidget& window, std::initializer_list<QWidget*> widgets)
+{
+    QRect area;
+    for (QWidget* widget : widgets) {
+        if (widget->isHidden())
+            continue;
+        area |= QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    }
+    return window.grab(area.adjusted(-3, -3, 3, 3).intersected(window.rect()));
+}
+
+void pause(int ms)
+{
+    apptest::waitFor([] { return false; }, ms);
+}
+
+// A steady voice-like tone from a JACK client of its own into the window's
+// input port, so the plots have something to show.
+bool feedVoice(tvtest::JackTestPlayer& voice, std::string* error)
+{
+    if (!voice.open(error))
+        return false;
+    int connected = 0;
+    for (const std::string& port : voice.findPorts(".*", JackPortIsInput)) {
+        if (port.find("inport") != std::string::npos && voice.connect(voice.outputPortNames().front(), port))
+            ++connected;
+    }
+    if (connected == 0) {
+        *error = "the window's input port was not found";
+        return false;
+    }
+    voice.play();
+    return true;
+}
+
+int takePictures(MainWindow& window, const PictureFolder& out)
+{
+    Ui::guiAppClass& form = window.form();
+    bool ok = true;
+
+    // At rest, every panel closed: the window as it first looks.
+    window.show_hide_fileBox();
+    window.show_hide_timePlot();
+    window.show_hide_specPlot();
+    pause(300);
+    ok &= out.save(window.grab(), "main-window.png");
+    window.show_hide_fileBox();
+    window.show_hide_timePlot();
+    window.show_hide_specPlot();
+    pause(200);
+
+    // The options dialog with its advanced section open; the modal watcher
+    // photographs it once it is up and closes it as Cancel would.
+    bool dialogTaken = false;
+    bool inHandler = false;
+    apptest::ModalDialogs dialogs([&](QDialog* dialog) {
+        if (inHandler || dialogTaken)
+            return;
+        inHandler = true;
+        pause(300);
+        ok &= out.save(dialog->grab(), "options.png");
+        dialogTaken = true;
+        dialog->reject();
+        inHandler = false;
+    });
+    window.open_option_dialog();
+    if (!dialogTaken)
+        return fail("the options dialog did not open");
+
+    // Live feedback with every panel open.
+    window.start_feedback();
+    if (!apptest::waitFor([&] { return window.mode() == Feedback; }))
+        return fail("feedback did not start");
+    tvtest::JackTestPlayer voice(tvtest::harmonicTone(kRate, 140.0, 2.0, 12, 0.5f), true, 1, "tv-voice");
+    std::string error;
+    if (!feedVoice(voice, &error))
+        return fail(error.c_str());
+    QSignalSpy redrawn(&window.plots(), &DrawPlots::plotsRedrawn);
+    apptest::waitFor([&] { return redrawn.count() >= 15 && !form.realDelayLabel->text().isEmpty(); }, 8000);
+    pause(300);
+    ok &= out.save(window.grab(), "main-feedback.png");
+    ok &= out.save(grabPanels(window, {form.paramsFrame, form.paramGroupBox}), "parameters.png");
+    ok &= out.save(grabPanels(window, {form.timeFrame, form.timePlotBox, form.spectralFrame, form.specPlotBox}),
+                   "plots.png");
+
+    // A recording joined to the feedback, into the name the program proposes.
+    FileDialogs::setHandler([](const FileDialogs::Request& request) { return request.proposal; });
+    window.start_recording_file();
+    if (!apptest::waitFor([&] { return window.mode() == Recording; }))
+        return fail("the recording did not start");
+    pause(2600);
+    ok &= out.save(grabPanels(window, {form.fileFrame, form.fileGroupBox}), "file-panel.png");
+    FileDialogs::setHandler({});
+
+    voice.close();
+    window.stop_audio();
+    apptest::waitFor([&] { return !window.engine().isRunning(); });
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || (qstrcmp(argv[1], "pt") != 0 && qstrcmp(argv[1], "en") != 0)) {
+        std::fprintf(stderr, "usage: %s pt|en OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    const bool english = qstrcmp(argv[1], "en") == 0;
+    const int language = english ? int(QLocale::English) : int(QLocale::Portuguese);
+    const PictureFolder out(QString::fromLocal8Bit(argv[2]));
+
+    registerTranslations();
+    apptest::ensureApplication();
+    QTranslator translator;
+    translator.load(catalogueFor(language));
+    qApp->installTranslator(&translator);
+    applyApplicationStyle();
+
+    tvtest::JackTestServer::Options options;
+    options.rate = kRate;
+    options.period = kPeriod;
+    tvtest::JackTestServer server(options);
+    std::string error;
+    if (!server.start(&error))
+        return fail(error.c_str());
+
+    const UserFolders folders(english);
+    folders.writeSettings();
+    // Every message box is answered with Ok in place of the user.
+    apptest::PromptRecorder prompts;
+    int status = 0;
+    {
+        MainWindow window(language, folders.locations());
+        apptest::settle();
+        if (window.mode() != Idle)
+            return fail("the stored JACK devices did not open");
+        status = takePictures(window, out);
+    }
+    apptest::settle();
+    for (const QString& text : prompts.texts())
+        std::printf("message shown: %s\n", qPrintable(text));
+    return status;
+}
