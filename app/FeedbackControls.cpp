@@ -46,7 +46,7 @@ void FeedbackControls::restoreParameters()
 
     delay_ = stored.delayValue;
     form.delaySlider->setSliderPosition(delay_);
-    form.delayValEdit->setText(withUnit(delay_, " ms"));
+    form.delayValEdit->setText(withUnit(delay_, QT_TRANSLATE_NOOP("MainWindow", " ms")));
     window_.processor().setDelayRange(float(form.delaySlider->minimum()), float(form.delaySlider->maximum()));
     window_.processor().setDelay(float(delay_));
 
@@ -70,7 +70,7 @@ void FeedbackControls::delayMoved(int value)
     // applied once, on release, so the ring does not jump with every pixel.
     if (!window_.form().delaySlider->isSliderDown())
         window_.postEvent(WindowEvent::Delay);
-    window_.form().delayValEdit->setText(withUnit(value, " ms"));
+    window_.form().delayValEdit->setText(withUnit(value, QT_TRANSLATE_NOOP("MainWindow", " ms")));
 }
 
 void FeedbackControls::delayReleased()
@@ -122,7 +122,7 @@ void FeedbackControls::applyPitch()
 {
     pitchRatio_ = float(pitch_) / 100.0f;
     window_.processor().setPitch(pitch_);
-    window_.form().pitchValEdit->setText(withUnit(pitch_, " %"));
+    window_.form().pitchValEdit->setText(withUnit(pitch_, QT_TRANSLATE_NOOP("MainWindow", " %")));
     // Two bars back to back: the left one grows toward lower pitch, the right
     // one toward higher pitch.
     window_.widgets().leftPitchMeter->setLevel(pitchRatio_ < 0.0f ? -pitchRatio_ : 0.0f);
@@ -133,7 +133,7 @@ void FeedbackControls::applyVolume()
 {
     volumeRatio_ = float(volume_) / 100.0f;
     window_.engine().setTargetGain(volumeRatio_);
-    window_.form().volumeValEdit->setText(withUnit(volume_, " %"));
+    window_.form().volumeValEdit->setText(withUnit(volume_, QT_TRANSLATE_NOOP("MainWindow", " %")));
     window_.widgets().volumeMeter->setLevel(volumeRatio_ > 0.0f ? volumeRatio_ : 0.0f);
 }
 

@@ -2,10 +2,731 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt">
 <context>
+    <name>AppOptions</name>
+    <message>
+        <source>%1 - Opções</source>
+        <translation>%1 - Options</translation>
+    </message>
+    <message>
+        <source>Opções de configuração</source>
+        <translation>Configuration options</translation>
+    </message>
+    <message>
+        <source>  Dispositivos de áudio  </source>
+        <translation>  Audio devices  </translation>
+    </message>
+    <message>
+        <source>Dispositivos de gravação</source>
+        <translation>Recording devices</translation>
+    </message>
+    <message>
+        <source>Número</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Dispositivos de reprodução</source>
+        <translation>Playback devices</translation>
+    </message>
+    <message>
+        <source>Selecção</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Dispositivo de entrada actualmente seleccionado</source>
+        <translation>Input device currently selected</translation>
+    </message>
+    <message>
+        <source>Selecção:</source>
+        <translation>Selection:</translation>
+    </message>
+    <message>
+        <source>Dispositivo de saída actualmente seleccionado</source>
+        <translation>Output device currently selected</translation>
+    </message>
+    <message>
+        <source>  Informação de dispositivo  </source>
+        <translation>  Device information  </translation>
+    </message>
+    <message>
+        <source>Informação</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Frequência de amostragem</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>Frequência de amostragem do áudio</source>
+        <translation>Audio sample rate</translation>
+    </message>
+    <message>
+        <source>Definições avançadas</source>
+        <translation>Advanced settings</translation>
+    </message>
+    <message>
+        <source>Optimiza a latência da placa de áudio</source>
+        <translation>Tunes the sound card&apos;s latency</translation>
+    </message>
+    <message>
+        <source>Tamanho do buffer</source>
+        <translation>Buffer size</translation>
+    </message>
+    <message>
+        <source>Tamanho do buffer para processamento do áudio</source>
+        <translation>Buffer size for audio processing</translation>
+    </message>
+    <message>
+        <source>Número de buffers</source>
+        <translation>Number of buffers</translation>
+    </message>
+    <message>
+        <source>Número de buffers para processamento do áudio</source>
+        <translation>Number of buffers for audio processing</translation>
+    </message>
+    <message>
+        <source>  Tempo de gravação  </source>
+        <translation>  Recording time  </translation>
+    </message>
+    <message>
+        <source>min:</source>
+        <translation>min:</translation>
+    </message>
+    <message>
+        <source>Tempo de gravação: minutos</source>
+        <translation>Recording time: minutes</translation>
+    </message>
+    <message>
+        <source>seg:</source>
+        <translation>sec:</translation>
+    </message>
+    <message>
+        <source>Tempo de gravação: segundos</source>
+        <translation>Recording time: seconds</translation>
+    </message>
+    <message>
+        <source>  Outras opções  </source>
+        <translation>  Other options  </translation>
+    </message>
+    <message>
+        <source>Iniciar aplicação no arranque</source>
+        <translation>Start biofeedback as soon as the application opens</translation>
+    </message>
+    <message>
+        <source>Auto Start</source>
+        <translation>Auto Start</translation>
+    </message>
+    <message>
+        <source>Guardar modificações automaticamente</source>
+        <translation>Save changes automatically</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>Auto Save</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Confirmar</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Não é possível modificar opções durante o processamento</source>
+        <translation>Options cannot be changed while audio is being processed</translation>
+    </message>
+    <message>
+        <source>Dispositivos que não suportem o modo &quot;full duplex&quot; têm de pertencer à mesma API áudio
+(Ex. Direct Sound)</source>
+        <translation>Devices that do not support &quot;full duplex&quot; mode must belong to the same audio API
+(e.g. Direct Sound)</translation>
+    </message>
+    <message>
+        <source>O dispositivo de áudio especificado não suporta a reprodução do ficheiro actual.
+Deseja prosseguir?</source>
+        <translation>The selected audio device cannot play the current file.
+Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>                Sim                </source>
+        <translation>                Yes                </translation>
+    </message>
+    <message>
+        <source>Não, especificar um novo dispositivo</source>
+        <translation>No, choose another device</translation>
+    </message>
+    <message>
+        <source>Não foi possível carregar as novas configurações para o àudio</source>
+        <translation>The new audio settings could not be loaded</translation>
+    </message>
+    <message>
+        <source>Não existe suporte de tipos nativos..?!</source>
+        <translation>No native data types are supported..?!</translation>
+    </message>
+    <message>
+        <source>Não existem dispositivos de àudio válidos instalados</source>
+        <translation>No valid audio devices are installed</translation>
+    </message>
+    <message>
+        <source>Não foi possível obter informação do dispositivo: %1</source>
+        <translation>Could not get information about the device: %1</translation>
+    </message>
+    <message>
+        <source>A interface de àudio %1 não é suportada.</source>
+        <translation>The audio interface %1 is not supported.</translation>
+    </message>
+    <message>
+        <source>Ocorreu um erro durante a aquisição de informação do dispositivo: %1</source>
+        <translation>An error occurred while reading the device information: %1</translation>
+    </message>
+    <message>
+        <source>Nome do dispositivo de áudio:</source>
+        <translation>Audio device name:</translation>
+    </message>
+    <message>
+        <source>Não existe informação acerca do dispositivo seleccionado...</source>
+        <translation>There is no information about the selected device...</translation>
+    </message>
+    <message>
+        <source>Número de canais de entrada\saída:</source>
+        <translation>Number of input/output channels:</translation>
+    </message>
+    <message>
+        <source>Entrada: </source>
+        <translation>Input: </translation>
+    </message>
+    <message>
+        <source>Saída: </source>
+        <translation>Output: </translation>
+    </message>
+    <message>
+        <source>Duplex: </source>
+        <translation>Duplex: </translation>
+    </message>
+    <message>
+        <source>Tipos de dados suportados:</source>
+        <translation>Supported data types:</translation>
+    </message>
+    <message>
+        <source>Frequências de amostragem (nativas):</source>
+        <translation>Sample rates (native):</translation>
+    </message>
+    <message>
+        <source> Hz</source>
+        <translation> Hz</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>O ficheiro não possui extensão...</source>
+        <translation>The file has no extension...</translation>
+    </message>
+    <message>
+        <source>Ocorreu um erro durante a leitura do ficheiro Wave.</source>
+        <translation>An error occurred while reading the Wave file.</translation>
+    </message>
+    <message>
+        <source>Ocorreu um erro na escrita do ficheiro Wave.
+O ficheiro poderá estar a ser utilizado por outra aplicação.</source>
+        <translation>An error occurred while writing the Wave file.
+The file may be in use by another application.</translation>
+    </message>
+    <message>
+        <source>Não foi possível inicializar o processamento de áudio.</source>
+        <translation>Audio processing could not be started.</translation>
+    </message>
+    <message>
+        <source>Não foi possível inicializar o &quot;streaming&quot; de áudio.</source>
+        <translation>Audio &quot;streaming&quot; could not be started.</translation>
+    </message>
+    <message>
+        <source>Ficheiro inválido.</source>
+        <translation>Invalid file.</translation>
+    </message>
+    <message>
+        <source>O formato do ficheiro de entrada não é suportado.</source>
+        <translation>The input file format is not supported.</translation>
+    </message>
+    <message>
+        <source>O formato do ficheiro de saída deve ser Wave.</source>
+        <translation>The output file format must be Wave.</translation>
+    </message>
+    <message>
+        <source>Ocorreu um erro durante o processamento do efeito.</source>
+        <translation>An error occurred while processing the effect.</translation>
+    </message>
+    <message>
+        <source>A frequência de amostragem deste ficheiro não é suportada pelo dispositivo de áudio actual.</source>
+        <translation>This file&apos;s sample rate is not supported by the current audio device.</translation>
+    </message>
+    <message>
+        <source>Os ficheiros de origem e destino são idênticos</source>
+        <translation>The source and destination files are the same</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source>Waveform Audio Format (*.wav)</source>
+        <translation>Waveform Audio Format (*.wav)</translation>
+    </message>
+    <message>
+        <source>Abrir ficheiro de áudio</source>
+        <translation>Open audio file</translation>
+    </message>
+    <message>
+        <source>O caminho ou o nome do ficheiro especificado não é válido.
+</source>
+        <translation>The path or name of the specified file is not valid.
+</translation>
+    </message>
+    <message>
+        <source>O %1 não possui permissões para ler o ficheiro especificado.</source>
+        <translation>%1 does not have permission to read the specified file.</translation>
+    </message>
+    <message>
+        <source>O ficheiro especificado não está no formato Wave.</source>
+        <translation>The specified file is not in Wave format.</translation>
+    </message>
+    <message>
+        <source>Novo ficheiro de gravação</source>
+        <translation>New recording file</translation>
+    </message>
+    <message>
+        <source>O ficheiro especificado não é válido.
+</source>
+        <translation>The specified file is not valid.
+</translation>
+    </message>
+    <message>
+        <source>O %1 não possui permissões para escrever no ficheiro especificado.</source>
+        <translation>%1 does not have permission to write to the specified file.</translation>
+    </message>
+    <message>
+        <source>Os dispositivos de áudio actualmente definidos
+não possibilitam a reprodução do ficheiro especificado.</source>
+        <translation>The audio devices currently set
+cannot play the specified file.</translation>
+    </message>
+    <message>
+        <source>Abrir novo ficheiro</source>
+        <translation>Open another file</translation>
+    </message>
+    <message>
+        <source>     Cancelar     </source>
+        <translation>     Cancel     </translation>
+    </message>
+    <message>
+        <source>O caminho ou o nome do ficheiro actual não é válido.
+</source>
+        <translation>The path or name of the current file is not valid.
+</translation>
+    </message>
+    <message>
+        <source>Os dispositivos de áudio actualmente definidos não possibilitam a reprodução
+do ficheiro actual.
+</source>
+        <translation>The audio devices currently set cannot play
+the current file.
+</translation>
+    </message>
+    <message>
+        <source>O ficheiro especificado já existe. Escrever por cima do ficheiro?</source>
+        <translation>The specified file already exists. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>    Escrever por cima    </source>
+        <translation>    Overwrite    </translation>
+    </message>
+    <message>
+        <source>Especificar novo ficheiro</source>
+        <translation>Choose another file</translation>
+    </message>
+    <message>
+        <source>        Cancelar        </source>
+        <translation>        Cancel        </translation>
+    </message>
+    <message>
+        <source>Idioma do %1</source>
+        <translation>%1 Language</translation>
+    </message>
+    <message>
+        <source>Parâmetros de biofeedback</source>
+        <translation>Biofeedback parameters</translation>
+    </message>
+    <message>
+        <source>Gravar / Ouvir biofeedback</source>
+        <translation>Record / Listen to biofeedback</translation>
+    </message>
+    <message>
+        <source>Representação temporal do sinal de entrada</source>
+        <translation>Waveform of the input signal</translation>
+    </message>
+    <message>
+        <source>Representação espectral do sinal de entrada</source>
+        <translation>Spectrum of the input signal</translation>
+    </message>
+    <message>
+        <source>Atraso</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>Ajustar atraso</source>
+        <translation>Adjust delay</translation>
+    </message>
+    <message>
+        <source>Atraso actual</source>
+        <translation>Current delay</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>Modificar tonalidade</source>
+        <translation>Change pitch</translation>
+    </message>
+    <message>
+        <source>Pitch actual</source>
+        <translation>Current pitch</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Ajustar volume</source>
+        <translation>Adjust volume</translation>
+    </message>
+    <message>
+        <source>Volume actual</source>
+        <translation>Current volume</translation>
+    </message>
+    <message>
+        <source>Bypass do áudio</source>
+        <translation>Audio bypass</translation>
+    </message>
+    <message>
+        <source>Processamento no tempo</source>
+        <translation>Time-domain processing</translation>
+    </message>
+    <message>
+        <source>Processamento na frequência</source>
+        <translation>Frequency-domain processing</translation>
+    </message>
+    <message>
+        <source>Ficheiro actual</source>
+        <translation>Current file</translation>
+    </message>
+    <message>
+        <source>Ajuda</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Ajuda do %1</source>
+        <translation>%1 Help</translation>
+    </message>
+    <message>
+        <source>Opções</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Opções do %1</source>
+        <translation>%1 Options</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Sair do %1</source>
+        <translation>Exit %1</translation>
+    </message>
+    <message>
+        <source>Não foi possível carregar o ficheiro de ajuda do %1</source>
+        <translation>The %1 help file could not be loaded</translation>
+    </message>
+    <message>
+        <source>Atraso que realmente se ouve durante o processamento: o atraso escolhido
+mais o atraso dos buffers do dispositivo de áudio e do processamento do pitch.</source>
+        <translation>The delay actually heard while processing: the chosen delay
+plus the delay of the audio device buffers and of the pitch processing.</translation>
+    </message>
+    <message>
+        <source>≈ %1 ms</source>
+        <translation>≈ %1 ms</translation>
+    </message>
+    <message>
+        <source>Bem vindo ao %1.
+Neste momento não existem quaisquer dispositivos de áudio pré-definidos.
+Por favor seleccione um dispositivo compatível do menu de opções da aplicação.</source>
+        <translation>Welcome to %1.
+No audio devices have been set up yet.
+Please choose a compatible device in the application&apos;s options.</translation>
+    </message>
+    <message>
+        <source>Ocorreu um erro ao carregar as definições dos dispositivos
+de áudio utilizados pelo %1.
+Por favor seleccione um dispositivo compatível do menu de opções da aplicação.</source>
+        <translation>An error occurred while loading the settings of the audio
+devices used by %1.
+Please choose a compatible device in the application&apos;s options.</translation>
+    </message>
+    <message>
+        <source>Desactivar bypass do áudio</source>
+        <translation>Turn off audio bypass</translation>
+    </message>
+    <message>
+        <source>Activar bypass do áudio</source>
+        <translation>Turn on audio bypass</translation>
+    </message>
+    <message>
+        <source>Restaurar o %1</source>
+        <translation>Restore %1</translation>
+    </message>
+    <message>
+        <source>Iniciar biofeedback</source>
+        <translation>Start biofeedback</translation>
+    </message>
+    <message>
+        <source>Parar reprodução</source>
+        <translation>Stop playback</translation>
+    </message>
+    <message>
+        <source>Parar biofeedback</source>
+        <translation>Stop biofeedback</translation>
+    </message>
+    <message>
+        <source>
+Biofeedback de áudio activo.</source>
+        <translation>
+Audio biofeedback is running.</translation>
+    </message>
+    <message>
+        <source>
+Reprodução de àudio activa.</source>
+        <translation>
+Audio playback is running.</translation>
+    </message>
+    <message>
+        <source>
+Biofeedback de áudio inactivo.</source>
+        <translation>
+Audio biofeedback is stopped.</translation>
+    </message>
+    <message>
+        <source>Escolheu terminar o %1. Tem a certeza?</source>
+        <translation>You chose to exit %1. Are you sure?</translation>
+    </message>
+    <message>
+        <source>Sim</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Não</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar as definições do %1 no ficheiro
+%2
+As modificações desta sessão não ficaram guardadas.</source>
+        <translation>The %1 settings could not be saved to the file
+%2
+The changes made in this session were not saved.</translation>
+    </message>
+    <message>
+        <source>Modificação de linguagem</source>
+        <translation>Change language</translation>
+    </message>
+    <message>
+        <source> Change Language</source>
+        <translation> Change Language</translation>
+    </message>
+    <message>
+        <source>This operation will restart %1.
+Confirm?</source>
+        <translation>This operation will restart %1.
+Confirm?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Iniciar feedback de áudio</source>
+        <translation>Start audio feedback</translation>
+    </message>
+    <message>
+        <source>Parar feedback de áudio</source>
+        <translation>Stop audio feedback</translation>
+    </message>
+    <message>
+        <source>Gravar áudio para o ficheiro</source>
+        <translation>Record audio to the file</translation>
+    </message>
+    <message>
+        <source>Reproduzir ficheiro</source>
+        <translation>Play file</translation>
+    </message>
+    <message>
+        <source>Abrir ficheiro de áudio para reprodução</source>
+        <translation>Open an audio file for playback</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Gravações Tonvera Pro</source>
         <translation>Tonvera Pro recordings</translation>
+    </message>
+</context>
+<context>
+    <name>guiAppClass</name>
+    <message>
+        <source>Tonvera Pro</source>
+        <translation>Tonvera Pro</translation>
+    </message>
+    <message>
+        <source>Parâmetros de biofeedback</source>
+        <translation>Biofeedback parameters</translation>
+    </message>
+    <message>
+        <source>browse</source>
+        <translation>browse</translation>
+    </message>
+    <message>
+        <source>Atraso</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>Ajustar atraso</source>
+        <translation>Adjust delay</translation>
+    </message>
+    <message>
+        <source>Atraso actual</source>
+        <translation>Current delay</translation>
+    </message>
+    <message>
+        <source>40</source>
+        <translation>40</translation>
+    </message>
+    <message>
+        <source>120</source>
+        <translation>120</translation>
+    </message>
+    <message>
+        <source>200</source>
+        <translation>200</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>Modificar tonalidade</source>
+        <translation>Change pitch</translation>
+    </message>
+    <message>
+        <source>Pitch actual</source>
+        <translation>Current pitch</translation>
+    </message>
+    <message>
+        <source>-100</source>
+        <translation>-100</translation>
+    </message>
+    <message>
+        <source>-50</source>
+        <translation>-50</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>50</source>
+        <translation>50</translation>
+    </message>
+    <message>
+        <source>100</source>
+        <translation>100</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Ajustar volume</source>
+        <translation>Adjust volume</translation>
+    </message>
+    <message>
+        <source>Volume actual</source>
+        <translation>Current volume</translation>
+    </message>
+    <message>
+        <source>Bypass do áudio</source>
+        <translation>Audio bypass</translation>
+    </message>
+    <message>
+        <source>Processamento no tempo</source>
+        <translation>Time-domain processing</translation>
+    </message>
+    <message>
+        <source>Processamento na frequência</source>
+        <translation>Frequency-domain processing</translation>
+    </message>
+    <message>
+        <source>Gravar / Ouvir biofeedback</source>
+        <translation>Record / Listen to biofeedback</translation>
+    </message>
+    <message>
+        <source>Ficheiro actual</source>
+        <translation>Current file</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>Representação temporal do sinal de entrada</source>
+        <translation>Waveform of the input signal</translation>
+    </message>
+    <message>
+        <source>Representação espectral do sinal de entrada</source>
+        <translation>Spectrum of the input signal</translation>
+    </message>
+    <message>
+        <source>Ajuda</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Ajuda do Tonvera Pro</source>
+        <translation>Tonvera Pro Help</translation>
+    </message>
+    <message>
+        <source>Opções</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Opções do Tonvera Pro</source>
+        <translation>Tonvera Pro Options</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Sair do Tonvera Pro</source>
+        <translation>Exit Tonvera Pro</translation>
     </message>
 </context>
 </TS>

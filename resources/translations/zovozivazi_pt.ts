@@ -1,4 +1,712 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="pt" sourcelanguage="pt">
+<context>
+    <name>AppOptions</name>
+    <message>
+        <source>%1 - Opções</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opções de configuração</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Dispositivos de áudio  </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dispositivos de gravação</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Número</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dispositivos de reprodução</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selecção</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dispositivo de entrada actualmente seleccionado</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selecção:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dispositivo de saída actualmente seleccionado</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Informação de dispositivo  </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Informação</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frequência de amostragem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frequência de amostragem do áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Definições avançadas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimiza a latência da placa de áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tamanho do buffer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tamanho do buffer para processamento do áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Número de buffers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Número de buffers para processamento do áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Tempo de gravação  </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tempo de gravação: minutos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>seg:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tempo de gravação: segundos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Outras opções  </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Iniciar aplicação no arranque</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guardar modificações automaticamente</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirmar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não é possível modificar opções durante o processamento</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dispositivos que não suportem o modo &quot;full duplex&quot; têm de pertencer à mesma API áudio
+(Ex. Direct Sound)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O dispositivo de áudio especificado não suporta a reprodução do ficheiro actual.
+Deseja prosseguir?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>                Sim                </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não, especificar um novo dispositivo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível carregar as novas configurações para o àudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não existe suporte de tipos nativos..?!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não existem dispositivos de àudio válidos instalados</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível obter informação do dispositivo: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A interface de àudio %1 não é suportada.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ocorreu um erro durante a aquisição de informação do dispositivo: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nome do dispositivo de áudio:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não existe informação acerca do dispositivo seleccionado...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Número de canais de entrada\saída:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entrada: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saída: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplex: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tipos de dados suportados:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frequências de amostragem (nativas):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Hz</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>O ficheiro não possui extensão...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ocorreu um erro durante a leitura do ficheiro Wave.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ocorreu um erro na escrita do ficheiro Wave.
+O ficheiro poderá estar a ser utilizado por outra aplicação.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível inicializar o processamento de áudio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível inicializar o &quot;streaming&quot; de áudio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ficheiro inválido.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O formato do ficheiro de entrada não é suportado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O formato do ficheiro de saída deve ser Wave.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ocorreu um erro durante o processamento do efeito.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A frequência de amostragem deste ficheiro não é suportada pelo dispositivo de áudio actual.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Os ficheiros de origem e destino são idênticos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waveform Audio Format (*.wav)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abrir ficheiro de áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O caminho ou o nome do ficheiro especificado não é válido.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O %1 não possui permissões para ler o ficheiro especificado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O ficheiro especificado não está no formato Wave.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Novo ficheiro de gravação</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O ficheiro especificado não é válido.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O %1 não possui permissões para escrever no ficheiro especificado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Os dispositivos de áudio actualmente definidos
+não possibilitam a reprodução do ficheiro especificado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abrir novo ficheiro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>     Cancelar     </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O caminho ou o nome do ficheiro actual não é válido.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Os dispositivos de áudio actualmente definidos não possibilitam a reprodução
+do ficheiro actual.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O ficheiro especificado já existe. Escrever por cima do ficheiro?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    Escrever por cima    </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Especificar novo ficheiro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>        Cancelar        </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Idioma do %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parâmetros de biofeedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gravar / Ouvir biofeedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Representação temporal do sinal de entrada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Representação espectral do sinal de entrada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atraso</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ajustar atraso</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atraso actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modificar tonalidade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pitch actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ajustar volume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bypass do áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processamento no tempo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processamento na frequência</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ficheiro actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ajuda</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ajuda do %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opções</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opções do %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sair do %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível carregar o ficheiro de ajuda do %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atraso que realmente se ouve durante o processamento: o atraso escolhido
+mais o atraso dos buffers do dispositivo de áudio e do processamento do pitch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>≈ %1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bem vindo ao %1.
+Neste momento não existem quaisquer dispositivos de áudio pré-definidos.
+Por favor seleccione um dispositivo compatível do menu de opções da aplicação.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ocorreu um erro ao carregar as definições dos dispositivos
+de áudio utilizados pelo %1.
+Por favor seleccione um dispositivo compatível do menu de opções da aplicação.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Desactivar bypass do áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activar bypass do áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restaurar o %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Iniciar biofeedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parar reprodução</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parar biofeedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+Biofeedback de áudio activo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+Reprodução de àudio activa.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+Biofeedback de áudio inactivo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Escolheu terminar o %1. Tem a certeza?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar as definições do %1 no ficheiro
+%2
+As modificações desta sessão não ficaram guardadas.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modificação de linguagem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Change Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This operation will restart %1.
+Confirm?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Iniciar feedback de áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parar feedback de áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gravar áudio para o ficheiro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reproduzir ficheiro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abrir ficheiro de áudio para reprodução</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Gravações Tonvera Pro</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>guiAppClass</name>
+    <message>
+        <source>Tonvera Pro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parâmetros de biofeedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atraso</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ajustar atraso</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atraso actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>40</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>120</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modificar tonalidade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pitch actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-50</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>50</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ajustar volume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bypass do áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processamento no tempo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processamento na frequência</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gravar / Ouvir biofeedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ficheiro actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Representação temporal do sinal de entrada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Representação espectral do sinal de entrada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ajuda</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ajuda do Tonvera Pro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opções</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opções do Tonvera Pro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sair do Tonvera Pro</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>
