@@ -1,0 +1,110 @@
+#include "HelpLauncher.h"
+
+#include "HelpCollection.h"
+#include "HelpBookmarks.h"
+#include "HelpWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHelpEngine>
+#include <QLocale>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+
+namespace {
+
+// The page area the window asks for; the frame comes on top.
+constexpr int kWidth = 1100;
+constexpr int kHeight = 800;
+
+} // namespace
+
+HelpLauncher::HelpLauncher(const QString& collectionFile, const QString& cacheFolder, const QString& bookmarksFile)
+{
+    if (!openEngine(collectionFile, cacheFolder))
+        return;
+    window_ = std::make_unique<HelpWindow>(engine_.get(), bookmarksFile);
+    placeWindow();
+}
+
+HelpLauncher::~HelpLauncher()
+{
+    window_.reset();
+    engine_.reset();
+}
+
+QString HelpLauncher::languageFolder(int language)
+{
+    return language == QLocale::English ? QStringLiteral("en") : QStringLiteral("pt");
+}
+
+QString HelpLauncher::defaultCollectionFile(int language)
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tonvera-pro/help/")
+                           + languageFolder(language) + QStringLiteral("/tonvera-pro.qhc"));
+}
+
+QString HelpLauncher::defaultCacheFolder(int language)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/Quillon Research/Tonvera Pro/help/") + languageFolder(language);
+}
+
+QString HelpLauncher::bookmarksFileBeside(const QString& iniFile)
+{
+    return HelpBookmarks::fileNameIn(QFileInfo(iniFile).absolutePath());
+}
+
+bool HelpLauncher::openEngine(const QString& collectionFile, const QString& cacheFolder)
+{
+    HelpCollection collection(collectionFile, cacheFolder);
+    const QString copy = collection.prepare();
+    if (copy.isEmpty()) {
+        failure_ = collection.error();
+        return false;
+    }
+    auto engine = std::make_unique<QHelpEngine>(copy);
+    if (!engine->setupData()) {
+        failure_ = engine->error();
+        return false;
+    }
+    if (engine->registeredDocumentations().isEmpty()) {
+        failure_ = QStringLiteral("%1 holds no documentation").arg(copy);
+        return false;
+    }
+    engine_ = std::move(engine);
+    collectionInUse_ = copy;
+    return true;
+}
+
+void HelpLauncher::placeWindow()
+{
+    // The frame is not known before the window is first shown; the decoration
+    // of a usual desktop is allowed for so the whole window fits.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        window_->resize(kWidth, kHeight);
+        return;
+    }
+    const QRect desktop = screen->availableGeometry();
+    const QSize frame = window_->frameGeometry().size() - window_->geometry().size();
+    const QSize decoration = frame.isEmpty() ? QSize(8, 32) : frame;
+    const QSize size(qMin(kWidth, desktop.width() - decoration.width()),
+                     qMin(kHeight, desktop.height() - decoration.height()));
+    window_->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, desktop));
+}
+
+void HelpLauncher::showWindow()
+{
+    if (!window_)
+        return;
+    if (window_->isMinimized())
+        window_->showNormal();
+    else
+        window_->show();
+    window_->raise();
+    window_->activateWindow();
+}

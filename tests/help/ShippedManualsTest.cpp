@@ -1,0 +1,56 @@
+#include "HelpBrowser.h"
+#include "HelpTestSupport.h"
+#include "HelpWindow.h"
+
+#include <QFileInfo>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace helptest;
+
+namespace {
+
+// The manuals the build compiles, as the program finds them beside bin/.
+class ShippedManualTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedManualTest, LoadsWithContentsIndexAndReadablePages)
+{
+    const QString lang = QString::fromLatin1(GetParam());
+    const QString collection = QStringLiteral(TV_HELP_MANUALS "/") + lang + "/tonvera-pro.qhc";
+    if (!QFileInfo::exists(collection))
+        GTEST_SKIP() << "the " << GetParam() << " manual is not part of this build";
+
+    ensureApplication();
+    QTemporaryDir cache;
+    HelpLauncher launcher(collection, cache.filePath("help/" + lang), cache.filePath("config/HelpBookmarks.json"));
+    ASSERT_TRUE(launcher.hasWindow()) << launcher.failure().toStdString();
+    HelpWindow* window = launcher.window();
+    EXPECT_EQ(window->engine()->registeredDocumentations(),
+              QStringList{"com.quillonresearch.tonverapro." + lang});
+
+    launcher.showWindow();
+    ASSERT_TRUE(waitFor([&] { return window->contents()->model()->rowCount() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return !window->browser()->toPlainText().trimmed().isEmpty(); }));
+    EXPECT_EQ(window->browser()->source().scheme(), QStringLiteral("qthelp"));
+    EXPECT_TRUE(waitFor([&] { return window->index()->model()->rowCount() > 0; }));
+
+    // Every entry of the contents leads to a page with text.
+    QAbstractItemModel* contents = window->contents()->model();
+    QHelpContentModel* model = window->engine()->contentModel();
+    std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+        for (int row = 0; row < contents->rowCount(parent); ++row) {
+            const QModelIndex entry = contents->index(row, 0, parent);
+            const QUrl url = model->contentItemAt(entry)->url();
+            EXPECT_FALSE(window->engine()->fileData(url).isEmpty()) << url.toString().toStdString();
+            visit(entry);
+        }
+    };
+    visit({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedManualTest, ::testing::Values("pt", "en"));
+
+} // namespace
