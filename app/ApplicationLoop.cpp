@@ -1,5 +1,6 @@
 #include "ApplicationLoop.h"
 
+#include "InterfaceLanguage.h"
 #include "MainWindow.h"
 #include "WindowClosing.h"
 
@@ -37,7 +38,7 @@ QString applyApplicationStyle()
     return QApplication::style() ? QApplication::style()->objectName() : QString();
 }
 
-int runApplicationLoop(int& argc, char** argv)
+int runApplicationLoop(int& argc, char** argv, const ApplicationLoopOptions& options)
 {
     registerTranslations();
     // The form is laid out in pixels; on a high-density screen Qt scales it and
@@ -45,7 +46,8 @@ int runApplicationLoop(int& argc, char** argv)
     // first application object.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    int language = QLocale::Portuguese;
+    int language = InterfaceLanguage::atStart(AppSettings::storedLanguage(options.locations.iniFile),
+                                              InterfaceLanguage::systemInterfaceLocale());
     for (;;) {
         auto* application = new QApplication(argc, argv);
         auto* translator = new QTranslator;
@@ -54,8 +56,10 @@ int runApplicationLoop(int& argc, char** argv)
         application->installTranslator(translator);
         applyApplicationStyle();
 
-        auto* window = new MainWindow(language);
+        auto* window = new MainWindow(language, options.locations);
         window->show();
+        if (options.windowShown)
+            options.windowShown(*window);
         WindowClosing::endLoopWhenClosed(*application, *window);
         application->exec();
 

@@ -13,6 +13,7 @@
 #include "FilePanel.h"
 #include "HelpLauncher.h"
 #include "ImageExpand.h"
+#include "LanguageChoice.h"
 #include "ModeController.h"
 #include "Pictures.h"
 #include "RealDelayDisplay.h"
@@ -153,6 +154,8 @@ void MainWindow::setUpWidgets()
                               [this] { files_->redisplayCurrentFile(); }, [this] { files_->resetTimeDisplay(); },
                               [this] { tray_->refreshMenu(); }});
     closing_ = std::make_unique<WindowClosing>(*this);
+    // In the footer's gap between the exit button and the copyright panel.
+    languageChoice_ = new LanguageChoice(*this, form_->footerFrame, QRect(255, 5, 22, 24));
 
     const SettingsValues& panelsFrom = settings_->autoSave ? static_cast<const SettingsValues&>(*settings_)
                                                            : settings_->defaults();

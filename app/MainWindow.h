@@ -17,6 +17,7 @@ class EffectProcessor;
 class FeedbackControls;
 class FilePanel;
 class HelpLauncher;
+class LanguageChoice;
 class ModeController;
 class QTimer;
 class RealDelayDisplay;
@@ -81,6 +82,7 @@ public:
     SystemTray& tray() { return *tray_; }
     WindowClosing& closing() { return *closing_; }
     RealDelayDisplay& realDelay() { return *realDelay_; }
+    LanguageChoice& languageChoice() { return *languageChoice_; }
 
     // Which handler carries out each command event; the file panel, the tray
     // and the closing path register theirs here.
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<SystemTray> tray_;
     std::unique_ptr<WindowClosing> closing_;
     std::unique_ptr<RealDelayDisplay> realDelay_;
+    LanguageChoice* languageChoice_ = nullptr;  // a child of the window
     QTimer* tickTimer_ = nullptr;
     EventDispatch dispatch_;
 };

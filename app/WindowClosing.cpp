@@ -69,6 +69,9 @@ bool WindowClosing::saveSettings()
         settings.algorithm = feedback.algorithm();
     }
     settings.setRecentFilePath(window_.files().currentFile());
+    // The language is the user's explicit choice, kept whatever autoSave says;
+    // after a confirmed language change it is already the new one.
+    settings.language = window_.language();
     if (settings.write())
         return true;
 

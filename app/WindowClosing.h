@@ -46,7 +46,7 @@ public:
 
     // Copies what the window shows into the settings store and writes the
     // file: the panels and the feedback parameters when autoSave is set, the
-    // current file always. False (after telling the user) when the file could
+    // current file and the interface language always. False (after telling the user) when the file could
     // not be written.
     bool saveSettings();
 

@@ -79,6 +79,16 @@ private:
 
 bool outside(int value, int low, int high) { return value < low || value > high; }
 
+constexpr int kEnglish = 31;     // QLocale::English
+constexpr int kPortuguese = 91;  // QLocale::Portuguese
+
+int languageFrom(QSettings& ini)
+{
+    bool ok = false;
+    const int n = ini.value(QStringLiteral("GUI/language")).toString().toInt(&ok);
+    return ok && (n == kEnglish || n == kPortuguese) ? n : 0;
+}
+
 // QSettings caches what it parsed per file path and reports a syntax error
 // only when it actually parses, so a file read twice in one process (the
 // language restart builds a new store) would pass as clean the second time,
@@ -121,7 +131,7 @@ const std::vector<FileSection>& fileLayout()
         {"AudioIO",
          {"PlayBackDeviceName", "PlayBackDeviceId", "PlayBackDeviceChannels", "RecordDeviceName", "RecordDeviceId",
           "RecordDeviceChannels", "SampleRate", "BufferSize", "NmrBuffers", "APINumber"}},
-        {"GUI", {"timeVis", "specVis", "advnVis", "fileVis"}},
+        {"GUI", {"timeVis", "specVis", "advnVis", "fileVis", "language"}},
         {"Settings",
          {"delayValue", "pitchValue", "volumnValue", "algorithm", "autoSave", "autoStart", "recentFilePath",
           "recordInterval", "firstExecution"}},
@@ -299,6 +309,16 @@ int AppSettings::platformDefaultApiNumber()
 #endif
 }
 
+int AppSettings::storedLanguage(const QString& iniFile)
+{
+    QByteArray content;
+    ScratchIni scratch;
+    if (!readWholeFile(iniFile, &content) || !scratch.valid() || !scratch.fill(content))
+        return 0;
+    QSettings ini(scratch.path(), QSettings::IniFormat);
+    return languageFrom(ini);
+}
+
 bool AppSettings::setApiNumber(int n)
 {
     apiNumber = n;
@@ -381,6 +401,7 @@ bool AppSettings::readValues(QSettings& ini)
     advnVis = key.boolean("advnVis", d.advnVis);
     fileVis = key.boolean("fileVis", d.fileVis);
     ini.endGroup();
+    language = languageFrom(ini);
 
     ini.beginGroup(QStringLiteral("Settings"));
     delayValue = key.integer("delayValue", d.delayValue);
@@ -469,6 +490,8 @@ void AppSettings::writeValues(QSettings& s) const
     s.setValue(QStringLiteral("specVis"), specVis);
     s.setValue(QStringLiteral("advnVis"), advnVis);
     s.setValue(QStringLiteral("fileVis"), fileVis);
+    if (language == kEnglish || language == kPortuguese)
+        s.setValue(QStringLiteral("language"), language);
     s.endGroup();
 
     s.beginGroup(QStringLiteral("Settings"));

@@ -106,9 +106,19 @@ public:
     static QString apiNameFor(int n);
     // The API a fresh installation uses: DirectSound (6) on Windows, ALSA (1) elsewhere.
     static int platformDefaultApiNumber();
+    // The language stored in that settings file, read without building a
+    // store (which would create the recordings folder under a name in the
+    // wrong language); 0 when the file, the key or a valid value is missing.
+    static int storedLanguage(const QString& iniFile);
 
     // Persisted, but not restored by resetToDefaults().
     bool firstExecution = true;  // no device has been confirmed yet
+    // The interface language the user chose ([GUI] language): 31 English,
+    // 91 Portuguese, 0 when none was chosen yet (files written before the
+    // choice existed) or the stored value is not one of the two. It is not
+    // one of the checked values: a bad entry only means "not chosen", and a
+    // file whose other values fail their checks keeps the user's language.
+    int language = 0;
     int iniVersion = 0;          // written back as read; nothing depends on it
 
     // Not persisted.

@@ -475,3 +475,62 @@ TEST(SettingsStore, DeviceRefsFollowTheHistoricalKeyMapping)
 }
 
 } // namespace
+
+// The interface language: a key of its own in [GUI], written once the user
+// has a language, and never a reason to throw the other settings away.
+struct StoredLanguage {
+    const char* line;  // the [GUI] line in the file, or "" for none
+    int expected;
+};
+
+class LanguageKey : public SettingsFolder, public ::testing::WithParamInterface<StoredLanguage> {};
+
+TEST_P(LanguageKey, ReadsAsAChoiceOrAsNoneWithoutFailingTheFile)
+{
+    const StoredLanguage& c = GetParam();
+    writeIni(validNonDefaultIni() + "[GUI]\n" + QByteArray(c.line) + "\n");
+    AppSettings s(locations());
+    EXPECT_TRUE(s.read());
+    EXPECT_FALSE(s.settingsInvalid);
+    EXPECT_EQ(s.delayValue, 120);
+    EXPECT_EQ(s.language, c.expected);
+    EXPECT_EQ(AppSettings::storedLanguage(iniPath()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LanguageKey,
+                         ::testing::Values(StoredLanguage{"", 0}, StoredLanguage{"language=31", 31},
+                                           StoredLanguage{"language=91", 91}, StoredLanguage{"language=7", 0},
+                                           StoredLanguage{"language=english", 0},
+                                           StoredLanguage{"language=99999999999", 0}));
+
+TEST_F(SettingsFolder, LanguageIsWrittenInTheGuiSectionAndReadBack)
+{
+    AppSettings s(locations());
+    s.read();
+    s.language = 31;
+    ASSERT_TRUE(s.write());
+    QFile f(iniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray content = f.readAll();
+    EXPECT_TRUE(content.contains("fileVis=false\nlanguage=31\n[Settings]") || content.contains("fileVis=false\nlanguage=31\n\n[Settings]"))
+        << content.constData();
+    AppSettings again(locations());
+    again.read();
+    EXPECT_EQ(again.language, 31);
+}
+
+TEST_F(SettingsFolder, OtherValuesFailingTheirChecksKeepTheLanguage)
+{
+    writeIni("[GUI]\nlanguage=31\n[Settings]\ndelayValue=500\nfirstExecution=false\n");
+    AppSettings s(locations());
+    EXPECT_FALSE(s.read());
+    EXPECT_TRUE(sameValues(s, s.defaults()));
+    EXPECT_EQ(s.language, 31);
+}
+
+TEST_F(SettingsFolder, StoredLanguageOfAMissingOrHugeFileIsNone)
+{
+    EXPECT_EQ(AppSettings::storedLanguage(iniPath()), 0);
+    writeIni("[GUI]\nlanguage=31\n" + QByteArray(2 << 20, '#'));
+    EXPECT_EQ(AppSettings::storedLanguage(iniPath()), 0);
+}
