@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth trayer espeak-ng sox imagemagick
   fonts-dejavu-extra
+  dpkg-dev desktop-file-utils appstream
 )
 
 install_missing_packages() {
