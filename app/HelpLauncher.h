@@ -1,27 +1,59 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
-// Starts the help viewer on the manual of the interface language and brings
-// its window forward on request.
+class HelpWindow;
+class QHelpEngine;
+
+// Opens the manual of the interface language in the help window, built once
+// with the main window and kept hidden until the help command asks for it.
 //
-// No viewer is bundled yet, so there is never a help window; the window's help
-// command then tells the user that the manual could not be loaded.
+// The manual is a compiled Qt help collection shipped beside the program
+// (bin/../share/tonvera-pro/help/<lang>/tonvera-pro.qhc). The engine opens a
+// copy of it in the user's cache folder, because it writes its search index
+// beside the collection and the installed one is read-only (HelpCollection).
+// When the collection is missing, cannot be copied or opened, or holds no
+// documentation, there is no help window and the help command says so.
 //
 // GUI thread only.
 class HelpLauncher {
 public:
-    // profilePath: "help/pt/helpIndex.adp" or "help/en/helpIndex.adp".
-    explicit HelpLauncher(QString profilePath)
-        : profilePath_(std::move(profilePath))
-    {
-    }
+    // collectionFile: the shipped .qhc. cacheFolder: where its writable copy
+    // goes. bookmarksFile: the user's help bookmarks.
+    HelpLauncher(const QString& collectionFile, const QString& cacheFolder, const QString& bookmarksFile);
+    ~HelpLauncher();
+    HelpLauncher(const HelpLauncher&) = delete;
+    HelpLauncher& operator=(const HelpLauncher&) = delete;
 
-    const QString& profilePath() const { return profilePath_; }
-    bool hasWindow() const { return false; }
+    // "en" for English (31), "pt" for anything else.
+    static QString languageFolder(int language);
+    // The collection shipped with the program for a language, found from the
+    // program's own location only.
+    static QString defaultCollectionFile(int language);
+    // "<cache>/Quillon Research/Tonvera Pro/help/<lang>".
+    static QString defaultCacheFolder(int language);
+    // The bookmarks file in the folder of the settings file.
+    static QString bookmarksFileBeside(const QString& iniFile);
+
+    bool hasWindow() const { return window_ != nullptr; }
     // Shows the help window and makes it the active window.
-    void showWindow() {}
+    void showWindow();
+
+    // Null when there is no window.
+    HelpWindow* window() const { return window_.get(); }
+    // The collection the engine opened (the cache copy); empty when none.
+    const QString& collectionInUse() const { return collectionInUse_; }
+    // Why there is no window (empty when there is one).
+    const QString& failure() const { return failure_; }
 
 private:
-    QString profilePath_;
+    bool openEngine(const QString& collectionFile, const QString& cacheFolder);
+    void placeWindow();
+
+    QString collectionInUse_;
+    QString failure_;
+    // Declared before the window: the window goes first, the engine after.
+    std::unique_ptr<QHelpEngine> engine_;
+    std::unique_ptr<HelpWindow> window_;
 };

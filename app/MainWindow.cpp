@@ -33,12 +33,6 @@
 
 namespace {
 
-QString helpProfileFor(int language)
-{
-    return language == QLocale::English ? QStringLiteral("help/en/helpIndex.adp")
-                                        : QStringLiteral("help/pt/helpIndex.adp");
-}
-
 // poeImagem leaves the picture on its parent and is not needed afterwards.
 void paintBackground(QWidget* widget, const char* picture)
 {
@@ -56,7 +50,9 @@ MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
     form_->setupUi(this);
     setWindowTitle(appName());
 
-    help_ = std::make_unique<HelpLauncher>(helpProfileFor(language_));
+    help_ = std::make_unique<HelpLauncher>(HelpLauncher::defaultCollectionFile(language_),
+                                           HelpLauncher::defaultCacheFolder(language_),
+                                           HelpLauncher::bookmarksFileBeside(locations.iniFile));
     createEngineAndSettings(locations);
 
     options_ = new AppOptions(this, engine_.get(), settings_.get());
