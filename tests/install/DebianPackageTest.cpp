@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -190,23 +192,38 @@ TEST_F(DebianPackage, ExtractedProgramsStart)
     expectApplicationStartsAndStaysUp(root.filePath(QStringLiteral("usr/bin/tonvera-pro")));
 }
 
-// apt resolves every dependency against this system's package lists without
-// installing anything.
-TEST_F(DebianPackage, EveryDependencyResolvesOnThisSystem)
+// apt resolves the package with everything it depends on and recommends, as
+// on a fresh system: it is given an empty list of installed packages, so
+// nothing counts as present already. Only a simulation; nothing is installed.
+TEST_F(DebianPackage, EveryDependencyResolvesOnAFreshSystem)
 {
     const QDir lists(QStringLiteral("/var/lib/apt/lists"));
     if (QStandardPaths::findExecutable(QStringLiteral("apt-get")).isEmpty()
         || lists.entryList({QStringLiteral("*_Packages*")}, QDir::Files).isEmpty())
         GTEST_SKIP() << "apt-get or its package lists are not available";
 
-    const ToolRun apt = runSystemTool(QStringLiteral("apt-get"),
-                                      {QStringLiteral("--simulate"), QStringLiteral("--no-install-recommends"),
-                                       QStringLiteral("install"), deb_});
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    const QString emptyStatus = state.filePath(QStringLiteral("status"));
+    QFile status(emptyStatus);
+    ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+    status.close();
+
+    const ToolRun apt = runSystemTool(
+        QStringLiteral("apt-get"),
+        {QStringLiteral("--simulate"), QStringLiteral("-o"), QStringLiteral("Dir::State::status=") + emptyStatus,
+         QStringLiteral("install"), deb_});
     ASSERT_TRUE(apt.succeeded()) << describe(QStringLiteral("apt-get --simulate install"), apt);
-    EXPECT_TRUE(apt.out.contains(QStringLiteral("Inst tonvera-pro "))
-                || apt.out.contains(QStringLiteral("tonvera-pro is already the newest version")))
-        << apt.out.toStdString();
-    EXPECT_FALSE(apt.out.contains(QStringLiteral("unmet dependencies"), Qt::CaseInsensitive)) << apt.out.toStdString();
+
+    QSet<QString> installed;
+    static const QRegularExpression inst(QStringLiteral("^Inst (\\S+) "), QRegularExpression::MultilineOption);
+    for (auto it = inst.globalMatch(apt.out); it.hasNext();)
+        installed.insert(it.next().captured(1));
+    for (const QString& package :
+         {QStringLiteral("tonvera-pro"), QStringLiteral("libqt5widgets5"), QStringLiteral("libqt5sql5-sqlite"),
+          QStringLiteral("librtaudio6"), QStringLiteral("libqwt-qt5-6"), QStringLiteral("qt5-style-plugins")})
+        EXPECT_TRUE(installed.contains(package)) << package.toStdString() << " would not be installed:\n"
+                                                 << apt.out.right(3000).toStdString();
 }
 
 }  // namespace
