@@ -104,6 +104,10 @@ bool HelpBookmarks::save()
 bool HelpBookmarks::moveDamagedAside()
 {
     // An earlier damaged file already kept aside is not replaced.
+    if (!QFileInfo(file_).isFile()) {
+        error_ = QStringLiteral("%1 is not a file").arg(file_);
+        return false;
+    }
     QString aside = file_ + QStringLiteral(".bak");
     if (QFile::exists(aside))
         aside = file_ + QStringLiteral(".%1.bak").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")));

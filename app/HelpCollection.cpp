@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -13,9 +14,10 @@ HelpCollection::HelpCollection(QString shippedCollection, QString cacheFolder)
 {
 }
 
-QString HelpCollection::prepare()
+QString HelpCollection::prepare(Copy when)
 {
     error_.clear();
+    copied_ = false;
     if (!QFileInfo(shipped_).isFile()) {
         error_ = QStringLiteral("no help collection at %1").arg(shipped_);
         return {};
@@ -27,19 +29,26 @@ QString HelpCollection::prepare()
         return {};
     }
 
-    const QStringList files = shippedFiles();
-    const QString stamp = stampOf(files);
-    if (copyIsCurrent(files, stamp))
-        return copyPath();
-
-    removeOldCopy();
     if (!QDir().mkpath(cache_)) {
         error_ = QStringLiteral("cannot create the help cache folder %1").arg(cache_);
         return {};
     }
+    QLockFile lock(QDir(cache_).filePath(QStringLiteral("copy.lock")));
+    if (!lock.tryLock(10000)) {
+        error_ = QStringLiteral("the help cache folder %1 stays locked").arg(cache_);
+        return {};
+    }
+
+    const QStringList files = shippedFiles();
+    const QString stamp = stampOf(files);
+    if (when == Copy::IfChanged && copyIsCurrent(files, stamp))
+        return copyPath();
+
+    removeOldCopy();
     // The stamp goes last: a copy cut short leaves no stamp and is made again.
     if (!copyFiles(files) || !writeStamp(stamp))
         return {};
+    copied_ = true;
     return copyPath();
 }
 

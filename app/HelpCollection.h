@@ -10,7 +10,8 @@
 // it (.qch) are copied into a cache folder of the user, and the copy is what
 // the engine opens. The copy is made again only when the shipped files change
 // (another size or modification time), which also throws away a search index
-// built for the old manual.
+// built for the old manual. Two copies of the program starting at once take
+// turns through a lock file in the cache folder.
 //
 // GUI thread only (it runs once, while the help launcher is built).
 class HelpCollection {
@@ -19,9 +20,15 @@ public:
     // folder used for nothing else (it is created when missing).
     HelpCollection(QString shippedCollection, QString cacheFolder);
 
-    // Brings the copy up to date. Returns the path of the collection to open,
-    // or an empty string when there is nothing usable (error() says why).
-    QString prepare();
+    enum class Copy { IfChanged, Always };
+
+    // Brings the copy up to date (Always: makes it again even when the
+    // shipped files did not change, for a copy the engine could not open).
+    // Returns the path of the collection to open, or an empty string when
+    // there is nothing usable (error() says why).
+    QString prepare(Copy when = Copy::IfChanged);
+    // The last prepare() made a new copy.
+    bool copied() const { return copied_; }
 
     const QString& error() const { return error_; }
 
@@ -40,4 +47,5 @@ private:
     QString shipped_;
     QString cache_;
     QString error_;
+    bool copied_ = false;
 };

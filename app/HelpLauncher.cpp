@@ -61,23 +61,41 @@ QString HelpLauncher::bookmarksFileBeside(const QString& iniFile)
 bool HelpLauncher::openEngine(const QString& collectionFile, const QString& cacheFolder)
 {
     HelpCollection collection(collectionFile, cacheFolder);
-    const QString copy = collection.prepare();
+    QString copy = collection.prepare();
     if (copy.isEmpty()) {
         failure_ = collection.error();
         return false;
     }
+    engine_ = openCollection(copy);
+    // A copy spoilt since it was made (a crash while the engine wrote to it,
+    // a full disk) is made again from the shipped files once.
+    if (!engine_ && !collection.copied()) {
+        copy = collection.prepare(HelpCollection::Copy::Always);
+        if (copy.isEmpty()) {
+            failure_ = collection.error();
+            return false;
+        }
+        engine_ = openCollection(copy);
+    }
+    if (!engine_)
+        return false;
+    collectionInUse_ = copy;
+    failure_.clear();
+    return true;
+}
+
+std::unique_ptr<QHelpEngine> HelpLauncher::openCollection(const QString& copy)
+{
     auto engine = std::make_unique<QHelpEngine>(copy);
     if (!engine->setupData()) {
         failure_ = engine->error();
-        return false;
+        return nullptr;
     }
     if (engine->registeredDocumentations().isEmpty()) {
         failure_ = QStringLiteral("%1 holds no documentation").arg(copy);
-        return false;
+        return nullptr;
     }
-    engine_ = std::move(engine);
-    collectionInUse_ = copy;
-    return true;
+    return engine;
 }
 
 void HelpLauncher::placeWindow()

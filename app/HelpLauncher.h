@@ -49,6 +49,7 @@ public:
 
 private:
     bool openEngine(const QString& collectionFile, const QString& cacheFolder);
+    std::unique_ptr<QHelpEngine> openCollection(const QString& copy);
     void placeWindow();
 
     QString collectionInUse_;

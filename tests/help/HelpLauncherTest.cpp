@@ -98,10 +98,17 @@ TEST(HelpLauncherCache, ARelativeCacheFolderIsRefusedAndNothingIsWrittenWhereThe
 {
     HelpPlace place;
     place.ship("first");
-    const QStringList before = listing(QDir::currentPath());
-    HelpLauncher launcher(place.shippedCollection(), "relative/cache", place.bookmarksFile());
-    EXPECT_FALSE(launcher.hasWindow());
-    EXPECT_EQ(listing(QDir::currentPath()), before);
+    // An empty folder of its own to run in, so other processes writing
+    // beside the test cannot disturb the check.
+    QTemporaryDir runFolder;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(runFolder.path()));
+    {
+        HelpLauncher launcher(place.shippedCollection(), "relative/cache", place.bookmarksFile());
+        EXPECT_FALSE(launcher.hasWindow());
+    }
+    EXPECT_TRUE(listing(runFolder.path()).isEmpty());
+    QDir::setCurrent(previous);
 }
 
 // --- A manual that loads ---
@@ -212,6 +219,20 @@ TEST_F(CacheCopyTest, AnUnchangedShippedCollectionKeepsTheCopyAndItsSearchIndex)
     ASSERT_TRUE(second->hasWindow());
     EXPECT_EQ(QFileInfo(stamp.filePath()).lastModified(), stamped);
     EXPECT_FALSE(listing(place.cacheFolder() + "/.tonvera-pro").isEmpty());
+}
+
+TEST_F(CacheCopyTest, ASpoiltCopyIsMadeAgainFromTheShippedFiles)
+{
+    place.ship("first");
+    place.launch();
+    QFile copy(place.cacheFolder() + "/tonvera-pro.qhc");
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write(QByteArray(8192, '\x5a'));
+    copy.close();
+
+    const auto launcher = place.launch();
+    ASSERT_TRUE(launcher->hasWindow()) << launcher->failure().toStdString();
+    EXPECT_TRUE(pageText(*launcher).contains("First edition"));
 }
 
 TEST_F(CacheCopyTest, AChangedShippedCollectionReplacesTheStaleCopy)
