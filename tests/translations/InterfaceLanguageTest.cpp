@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -69,8 +70,9 @@ std::string joinLines(const QStringList& lines)
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
-// Texts that belong to one language only: the sources whose English differs
-// (Portuguese), or those English translations (English).
+// Texts that belong to one language only: the sources not translated to
+// the same words (Portuguese, unfinished ones included), and the English
+// translations that differ from their source.
 struct LanguageTexts {
     QSet<QString> portugueseOnly;
     QSet<QString> englishOnly;
@@ -81,13 +83,27 @@ LanguageTexts languageTexts()
     QString error;
     LanguageTexts texts;
     for (const catalogue::Message& m : catalogue::read(kEnglishTs, &error)) {
-        if (!m.finished || m.translation == m.source)
+        if (m.finished && m.translation == m.source)
             continue;
         texts.portugueseOnly << m.source;
-        texts.englishOnly << m.translation;
+        if (m.finished)
+            texts.englishOnly << m.translation;
     }
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return texts;
+}
+
+// Shown texts with letters English never uses: a text that never reached
+// the catalogue (not marked for translation) still shows up this way.
+QStringList withPortugueseLetters(const QStringList& shown)
+{
+    static const QString letters = QStringLiteral("ãõçáéíóúâêôàÃÕÇÁÉÍÓÚÂÊÔÀ");
+    QStringList found;
+    for (const QString& text : shown) {
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return letters.contains(c); }))
+            found << text;
+    }
+    return found;
 }
 
 // The shown texts that are in the given set; "%1" texts are compared once
@@ -131,6 +147,8 @@ TEST(InterfaceLanguageTest, TheEnglishWindowAndOptionsDialogShowEnglish)
     const QStringList shown = textfit::shownTexts(&english.window()) + textfit::shownTexts(&english.options());
     EXPECT_TRUE(foundIn(shown, texts.portugueseOnly).isEmpty())
         << "Portuguese in the English interface:\n" << joinLines(foundIn(shown, texts.portugueseOnly));
+    EXPECT_TRUE(withPortugueseLetters(shown).isEmpty())
+        << "Portuguese in the English interface:\n" << joinLines(withPortugueseLetters(shown));
     EXPECT_FALSE(foundIn(shown, texts.englishOnly).isEmpty());
 }
 
