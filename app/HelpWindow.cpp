@@ -48,7 +48,8 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& bookmarksFile, QWidge
     splitter->addWidget(browser_);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({300, 800});
+    // Wide enough for the four tab names side by side.
+    splitter->setSizes({360, 740});
     setCentralWidget(splitter);
     makeToolBar();
 
@@ -74,7 +75,9 @@ QWidget* HelpWindow::makeContentsTab()
     });
     // The contents fill in the background; a window already on screen with
     // no page yet gets the first one as soon as they are there.
+    // The manual is one book: its chapters are shown open from the start.
     connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
+        contents_->expandToDepth(0);
         if (isVisible() && browser_->source().isEmpty())
             goHome();
     });
