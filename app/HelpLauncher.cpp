@@ -1,7 +1,8 @@
 #include "HelpLauncher.h"
 
-#include "HelpCollection.h"
 #include "HelpBookmarks.h"
+#include "HelpCollection.h"
+#include "HelpSearchTexts.h"
 #include "HelpWindow.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,9 @@ HelpLauncher::HelpLauncher(const QString& collectionFile, const QString& cacheFo
 {
     if (!openEngine(collectionFile, cacheFolder))
         return;
+    // Before the window, so its search panel is made with our texts.
+    searchTexts_ = std::make_unique<HelpSearchTexts>();
+    QCoreApplication::installTranslator(searchTexts_.get());
     window_ = std::make_unique<HelpWindow>(engine_.get(), bookmarksFile);
     placeWindow();
 }
@@ -34,6 +38,8 @@ HelpLauncher::~HelpLauncher()
 {
     window_.reset();
     engine_.reset();
+    if (searchTexts_)
+        QCoreApplication::removeTranslator(searchTexts_.get());
 }
 
 QString HelpLauncher::languageFolder(int language)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+class HelpSearchTexts;
 class HelpWindow;
 class QHelpEngine;
 
@@ -55,6 +56,7 @@ private:
     QString collectionInUse_;
     QString failure_;
     // Declared before the window: the window goes first, the engine after.
+    std::unique_ptr<HelpSearchTexts> searchTexts_;
     std::unique_ptr<QHelpEngine> engine_;
     std::unique_ptr<HelpWindow> window_;
 };

@@ -7,6 +7,7 @@ add_library(tv_help STATIC
   HelpBrowser.cpp HelpBrowser.h
   HelpCollection.cpp HelpCollection.h
   HelpLauncher.cpp HelpLauncher.h
+  HelpSearchTexts.cpp HelpSearchTexts.h
   HelpWindow.cpp HelpWindow.h
 )
 set_target_properties(tv_help PROPERTIES AUTOMOC ON)

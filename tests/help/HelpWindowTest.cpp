@@ -2,7 +2,10 @@
 #include "HelpTestSupport.h"
 #include "HelpWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QHelpSearchResultWidget>
 #include <QDesktopServices>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -88,6 +91,18 @@ TEST_F(HelpWindowTest, TheWindowSpeaksTheInterfaceLanguage)
     }
     EXPECT_EQ(actions, (QStringList{QStringLiteral("Anterior"), QStringLiteral("Seguinte"), QStringLiteral("Início"),
                                     QStringLiteral("Adicionar marcador")}));
+
+    // Qt's own search panel too, in place of its English.
+    QStringList buttons;
+    for (QAbstractButton* button : window->searchQuery()->findChildren<QAbstractButton*>())
+        buttons << button->text() << button->toolTip();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Pesquisar"))) << buttons.join('|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Pesquisa anterior")));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Pesquisa seguinte")));
+    QStringList labels;
+    for (QLabel* label : window->searchResults()->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("0 - 0 de 0 resultados"))) << labels.join('|').toStdString();
 }
 
 TEST_F(HelpWindowTest, TheContentsListThePagesAndAClickShowsOne)
@@ -179,6 +194,10 @@ TEST_F(HelpWindowTest, TheFullTextSearchFindsAWordOnlyOnePageHas)
     const QVector<QHelpSearchResult> results = window->engine()->searchEngine()->searchResults(0, 1);
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results.first().url().fileName(), QStringLiteral("headphones.html"));
+    QStringList labels;
+    for (QLabel* label : window->searchResults()->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("1 - 1 de 1 resultados"))) << labels.join('|').toStdString();
 }
 
 } // namespace
