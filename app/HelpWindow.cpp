@@ -35,6 +35,9 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& bookmarksFile, QWidge
     , bookmarks_(bookmarksFile)
 {
     setWindowTitle(tr("%1 - Ajuda").arg(appName()));
+    // The application ends with its main window; a manual left open beside it
+    // must not keep it running (nor hold up the restart in another language).
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     browser_ = new HelpBrowser(engine_, this);
     tabs_ = new QTabWidget(this);

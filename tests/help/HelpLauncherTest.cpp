@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHelpEngineCore>
 #include <QLocale>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -153,6 +155,25 @@ TEST_F(LoadedManualTest, ShowWindowShowsItActiveWithTheFirstPage)
     launcher->showWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
+}
+
+TEST_F(LoadedManualTest, AManualLeftOpenDoesNotKeepTheApplicationRunning)
+{
+    QWidget mainWindow;
+    int lastClosed = 0;
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &mainWindow, [&] { ++lastClosed; });
+    mainWindow.show();
+    launcher->showWindow();
+
+    // Qt tells of the last window only from within the event loop.
+    QTimer::singleShot(0, &mainWindow, [&] {
+        mainWindow.close();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    QTimer::singleShot(5000, qApp, &QCoreApplication::quit);  // a hang fails below, not forever
+    qApp->exec();
+
+    EXPECT_EQ(lastClosed, 1);
 }
 
 // --- The writable copy ---
