@@ -217,6 +217,99 @@ Do you want to continue?</translation>
     </message>
 </context>
 <context>
+    <name>HelpSearchTexts</name>
+    <message>
+        <source>Procurar:</source>
+        <translation>Search for:</translation>
+    </message>
+    <message>
+        <source>Pesquisar</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Pesquisa anterior</source>
+        <translation>Previous search</translation>
+    </message>
+    <message>
+        <source>Pesquisa seguinte</source>
+        <translation>Next search</translation>
+    </message>
+    <message>
+        <source>0 - 0 de 0 resultados</source>
+        <translation>0 - 0 of 0 results</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 - %2 de %n resultados</source>
+        <translation>
+            <numerusform>%1 - %2 of %n result</numerusform>
+            <numerusform>%1 - %2 of %n results</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>%1 - Ajuda</source>
+        <translation>%1 - Help</translation>
+    </message>
+    <message>
+        <source>Conteúdo</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>Índice</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>Pesquisa</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Marcadores</source>
+        <translation>Bookmarks</translation>
+    </message>
+    <message>
+        <source>Procurar:</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>Adicionar marcador</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>Remover</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Navegação</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>Anterior</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Seguinte</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Início</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar os marcadores da ajuda em
+%1
+%2</source>
+        <translation>The help bookmarks could not be saved to
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>O ficheiro de marcadores anterior não era legível e foi guardado como %1</source>
+        <translation>The previous bookmarks file could not be read and was kept as %1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>O ficheiro não possui extensão...</source>

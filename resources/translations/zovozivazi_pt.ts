@@ -215,6 +215,97 @@ Deseja prosseguir?</source>
     </message>
 </context>
 <context>
+    <name>HelpSearchTexts</name>
+    <message>
+        <source>Procurar:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pesquisar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pesquisa anterior</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pesquisa seguinte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0 - 0 de 0 resultados</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 - %2 de %n resultados</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>%1 - Ajuda</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conteúdo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Índice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pesquisa</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marcadores</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Procurar:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adicionar marcador</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Navegação</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anterior</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Seguinte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Início</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar os marcadores da ajuda em
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O ficheiro de marcadores anterior não era legível e foi guardado como %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>O ficheiro não possui extensão...</source>

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace catalogue {
 
 QString Message::describe() const
@@ -16,21 +18,38 @@ QString Message::describe() const
 
 namespace {
 
+// Reads a <translation> element: its text, or its <numerusform> children.
+void readTranslation(QXmlStreamReader& xml, Message& message)
+{
+    const QString type = xml.attributes().value(QLatin1String("type")).toString();
+    if (message.numerus) {
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("numerusform"))
+                message.translations << xml.readElementText();
+            else
+                xml.skipCurrentElement();
+        }
+    } else {
+        message.translations << xml.readElementText();
+    }
+    const bool allWritten = std::none_of(message.translations.begin(), message.translations.end(),
+                                         [](const QString& text) { return text.isEmpty(); });
+    message.finished = type.isEmpty() && !message.translations.isEmpty() && allWritten;
+}
+
 // Reads one <message> element; the reader stands on its start tag.
 Message readMessage(QXmlStreamReader& xml, const QString& context)
 {
     Message message;
     message.context = context;
+    message.numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
     while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("source")) {
+        if (xml.name() == QLatin1String("source"))
             message.source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            const QString type = xml.attributes().value(QLatin1String("type")).toString();
-            message.translation = xml.readElementText();
-            message.finished = type.isEmpty() && !message.translation.isEmpty();
-        } else {
+        else if (xml.name() == QLatin1String("translation"))
+            readTranslation(xml, message);
+        else
             xml.skipCurrentElement();
-        }
     }
     return message;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The messages of a Qt translation source (.ts) file, read as the translation
@@ -10,8 +11,11 @@ namespace catalogue {
 struct Message {
     QString context;
     QString source;
-    QString translation;
-    bool finished = false;  // has a translation that is not marked unfinished
+    // One text, or for a text with a count (%n) one per plural form, in the
+    // target language's order (English: one, many).
+    QStringList translations;
+    bool numerus = false;
+    bool finished = false;  // translated and not marked unfinished
 
     QString describe() const;  // context and source, quoted, for failure lists
 };

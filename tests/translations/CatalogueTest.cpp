@@ -113,7 +113,7 @@ TEST(CatalogueTest, BothCataloguesListTheSameTextsAndOnlyTheEnglishOneTranslates
     for (const catalogue::Message& m : portuguese) {
         portugueseKeys << m.describe();
         // Portuguese is the source language: a translation there would hide the source text.
-        if (!m.translation.isEmpty())
+        if (!m.translations.join(QString()).isEmpty())
             translatedInPortuguese << m.describe();
     }
     EXPECT_EQ(englishKeys, portugueseKeys) << kUpdateHint.toStdString();
@@ -126,13 +126,15 @@ TEST(CatalogueTest, TranslationsKeepPlaceholdersAndTheSpaceAroundTheText)
     for (const catalogue::Message& m : readOrFail(kEnglishTs)) {
         if (!m.finished)
             continue;
-        if (catalogue::placeholders(m.source) != catalogue::placeholders(m.translation))
-            faults << QStringLiteral("placeholders differ: ") + m.describe();
-        // Padding spaces centre group box titles and button texts; newlines at
-        // either end space out message and balloon texts.
-        if (catalogue::leadingSpace(m.source) != catalogue::leadingSpace(m.translation)
-            || catalogue::trailingSpace(m.source) != catalogue::trailingSpace(m.translation))
-            faults << QStringLiteral("space at the ends differs: ") + m.describe();
+        for (const QString& translation : m.translations) {
+            if (catalogue::placeholders(m.source) != catalogue::placeholders(translation))
+                faults << QStringLiteral("placeholders differ: ") + m.describe();
+            // Padding spaces centre group box titles and button texts; newlines at
+            // either end space out message and balloon texts.
+            if (catalogue::leadingSpace(m.source) != catalogue::leadingSpace(translation)
+                || catalogue::trailingSpace(m.source) != catalogue::trailingSpace(translation))
+                faults << QStringLiteral("space at the ends differs: ") + m.describe();
+        }
     }
     EXPECT_TRUE(faults.isEmpty()) << joinLines(faults);
 }
@@ -163,9 +165,14 @@ TEST_F(CompiledCatalogueTest, TheEnglishCatalogueInTheBundleSaysWhatItsSourceSay
     for (const catalogue::Message& m : readOrFail(kEnglishTs)) {
         if (!m.finished)
             continue;
-        const QString shown = english.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData());
-        if (shown != m.translation)
-            stale << m.describe() + QStringLiteral(" gives \"") + shown + QLatin1Char('"');
+        // English plural forms: one, then many.
+        const std::vector<int> counts = m.numerus ? std::vector<int>{1, 2} : std::vector<int>{-1};
+        for (size_t form = 0; form < counts.size() && form < size_t(m.translations.size()); ++form) {
+            const QString shown = english.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData(),
+                                                    nullptr, counts[form]);
+            if (shown != m.translations.at(int(form)))
+                stale << m.describe() + QStringLiteral(" gives \"") + shown + QLatin1Char('"');
+        }
     }
     EXPECT_TRUE(stale.isEmpty()) << joinLines(stale);
 }

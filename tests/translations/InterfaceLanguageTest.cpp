@@ -83,11 +83,11 @@ LanguageTexts languageTexts()
     QString error;
     LanguageTexts texts;
     for (const catalogue::Message& m : catalogue::read(kEnglishTs, &error)) {
-        if (m.finished && m.translation == m.source)
+        if (m.finished && m.translations == QStringList(m.source))
             continue;
         texts.portugueseOnly << m.source;
         if (m.finished)
-            texts.englishOnly << m.translation;
+            texts.englishOnly += QSet<QString>(m.translations.begin(), m.translations.end());
     }
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return texts;

@@ -78,7 +78,7 @@ Need labelNeed(const QLabel* label)
     return {widestLine(label->fontMetrics(), label->text()), room.width()};
 }
 
-// What a push or tool button draws: its text and icon inside the style's
+// What a push button draws: its text and icon inside the style's
 // button margin and frame (the style's own minimum button width left out,
 // which a narrow form is free to ignore).
 Need plainButtonNeed(const QAbstractButton* button)
@@ -111,8 +111,21 @@ Need indicatorButtonNeed(const QAbstractButton* button, QStyle::SubElement conte
     return {needed, room.width()};
 }
 
+// A tool button draws its text inside its frame alone, with no button
+// margin: small square buttons rely on it.
+Need toolButtonNeed(const QToolButton* button)
+{
+    int needed = widestLine(button->fontMetrics(), withoutMnemonic(button->text()));
+    if (button->toolButtonStyle() != Qt::ToolButtonTextOnly && !button->icon().isNull())
+        needed += button->iconSize().width() + 4;
+    const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    return {needed, button->width() - 2 * frame};
+}
+
 Need buttonNeed(const QAbstractButton* button)
 {
+    if (auto* tool = qobject_cast<const QToolButton*>(button))
+        return toolButtonNeed(tool);
     if (qobject_cast<const QCheckBox*>(button))
         return indicatorButtonNeed(button, QStyle::SE_CheckBoxContents);
     if (qobject_cast<const QRadioButton*>(button))
