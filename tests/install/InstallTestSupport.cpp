@@ -53,6 +53,16 @@ ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs, 
     return run;
 }
 
+QStringList builtManuals()
+{
+    QStringList langs;
+    const QDir help(kBuildDir + QStringLiteral("/share/tonvera-pro/help"));
+    for (const QString& lang : help.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QFileInfo::exists(help.filePath(lang + QStringLiteral("/tonvera-pro.qhc"))))
+            langs << lang;
+    return langs;
+}
+
 ToolRun runSystemTool(const QString& name, const QStringList& args)
 {
     const QString program = QStandardPaths::findExecutable(name);
@@ -132,6 +142,13 @@ void expectApplicationStartsAndStaysUp(const QString& program)
             ADD_FAILURE() << program.toStdString() << " did not end on SIGTERM";
         }
         err = QString::fromLocal8Bit(app.readAllStandardError());
+    }
+    // Whichever language a first start picks, its manual is there to open.
+    if (builtManuals().size() >= 2) {
+        QDirIterator copies(home.path() + QStringLiteral("/.cache"), {QStringLiteral("tonvera-pro.qhc")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+        EXPECT_TRUE(copies.hasNext()) << program.toStdString()
+                                      << " opened no manual from ../share/tonvera-pro/help";
     }
     for (const QString& message : kMissingPieceMessages)
         EXPECT_FALSE(err.contains(message, Qt::CaseInsensitive))

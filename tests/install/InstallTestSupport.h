@@ -35,9 +35,14 @@ ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs =
 // A tool of the system found on PATH, run in the C locale so its output can be read.
 ToolRun runSystemTool(const QString& name, const QStringList& args);
 
+// The manuals this build compiled ("en", "pt"), by language folder.
+QStringList builtManuals();
+
 // Starts tonvera-pro as a new user would (own home, offscreen display, no
 // JACK server), expects it still running after two seconds, ends it with
 // SIGTERM and expects no sign of a missing run-time piece on its stderr.
+// Where the build has both manuals, the program must also have opened one
+// from its installed place (it copies it into the user's cache folder).
 void expectApplicationStartsAndStaysUp(const QString& program);
 
 // tonvera-render answers --help and renders a short tone.

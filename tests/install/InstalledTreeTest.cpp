@@ -55,17 +55,6 @@ QSize pngSize(const QString& path)
     return QSize(int(be32(16)), int(be32(20)));
 }
 
-// The manuals this build compiled, by language folder.
-QStringList builtManuals()
-{
-    QStringList langs;
-    const QDir help(kBuildDir + QStringLiteral("/share/tonvera-pro/help"));
-    for (const QString& lang : help.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (QFileInfo::exists(help.filePath(lang + QStringLiteral("/tonvera-pro.qhc"))))
-            langs << lang;
-    return langs;
-}
-
 class InstalledTree : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { prefix_ = new InstalledPrefix; }
