@@ -50,7 +50,13 @@ public:
 
     bool catalogueLoaded() const { return loaded_; }
     MainWindow& window() { return *window_; }
-    QDialog& options() { return window_->options(); }
+    // The dialog as it would open: a first run without devices may never
+    // show it, and a style adjusts widgets only when it polishes them.
+    QDialog& options()
+    {
+        window_->options().ensurePolished();
+        return window_->options();
+    }
     const apptest::PromptRecorder& prompts() const { return prompts_; }
 
 private:
