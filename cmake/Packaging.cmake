@@ -70,7 +70,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # run time does not show in their link list:
 #   libqt5sql5-sqlite  the SQLite driver Qt Help loads to read the manual,
 #   qt5-style-plugins  the Cleanlooks style (Fusion is used without it),
-#   fonts              the window's texts are laid out for a narrow sans font,
+#   fonts              faces to stand in for the Tahoma the window is laid out in,
 #   jackd2             a JACK server, only for those who choose the JACK interface.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite")
