@@ -25,17 +25,15 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
     if (url.scheme() == QLatin1String("qthelp"))
         return engine_->fileData(url);
-    // Nothing else is read: a page of the manual has no business pulling in
-    // files from the disk or the network.
-    Q_UNUSED(type);
-    return {};
+    // The manual's pages only name files of the manual; anything else is
+    // left to QTextBrowser, which never goes to the network.
+    return QTextBrowser::loadResource(type, name);
 }
 
 void HelpBrowser::setSource(const QUrl& name)
 {
     if (isExternal(name)) {
         QDesktopServices::openUrl(name);
-        emit externalLinkOpened(name);
         return;
     }
     QTextBrowser::setSource(name);

@@ -23,10 +23,6 @@ public:
     using QTextBrowser::setSource;
     void setSource(const QUrl& name) override;
 
-signals:
-    // A link that left the manual was handed to the desktop.
-    void externalLinkOpened(const QUrl& url);
-
 private:
     QHelpEngineCore* engine_;
 };
