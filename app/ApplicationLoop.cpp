@@ -2,9 +2,11 @@
 
 #include "InterfaceLanguage.h"
 #include "MainWindow.h"
+#include "Pictures.h"
 #include "WindowClosing.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QStyle>
 #include <QTranslator>
@@ -55,6 +57,11 @@ int runApplicationLoop(int& argc, char** argv, const ApplicationLoopOptions& opt
         translator->load(catalogueFor(language));
         application->installTranslator(translator);
         applyApplicationStyle();
+        // The title bar's and task switcher's icon, and the menu entry that
+        // desktops (Wayland's in particular) match the running window with.
+        tv::initPictures();
+        application->setWindowIcon(QIcon(QStringLiteral(":/image/appicons/zovozivazi_16x16.png")));
+        QGuiApplication::setDesktopFileName(QStringLiteral("tonvera-pro"));
 
         auto* window = new MainWindow(language, options.locations);
         window->show();

@@ -47,6 +47,7 @@ struct Pass {
     QString bypass;
     QString dialogTitle;
     QString dialogHeading;
+    bool hasIcon = false;
 };
 
 // Runs the entry loop on a private settings folder. Message boxes are
@@ -114,6 +115,7 @@ protected:
         p.helpButton = window.form().helpButton->text();
         p.optionsButton = window.form().optButton->text();
         p.bypass = window.form().bypassCheckBox->text();
+        p.hasIcon = !window.windowIcon().isNull();
         return p;
     }
 
@@ -170,6 +172,7 @@ TEST_F(EntryLoop, ChoosingEnglishRebuildsTheWindowAndDialogInEnglishAndRemembers
     const Pass& en = passes[1];
     EXPECT_EQ(en.language, InterfaceLanguage::English);
     EXPECT_EQ(en.languageButton, "EN");
+    EXPECT_TRUE(pt.hasIcon && en.hasIcon);
     EXPECT_EQ(en.helpButton, "Help");
     EXPECT_EQ(en.optionsButton, "Options");
     EXPECT_EQ(en.bypass, "Audio bypass");
