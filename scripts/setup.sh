@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth trayer espeak-ng sox imagemagick
   fonts-dejavu-extra
   dpkg-dev desktop-file-utils appstream
+  python3
 )
 
 install_missing_packages() {
