@@ -34,6 +34,7 @@
 #include "JackTestPlayer.h"
 #include "JackTestRecorder.h"
 #include "JackTestServer.h"
+#include "LanguageChoice.h"
 #include "MainWindow.h"
 #include "SignalAnalysis.h"
 #include "SpeechSample.h"
@@ -44,6 +45,7 @@
 #include "ui_guiApp.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -752,8 +754,8 @@ private:
         SCRIPT_CHECK(language == QLocale::Portuguese, "the first pass is not Portuguese");
         shot("portuguese");
 
-        // No control of the form offers the choice yet; the slot is its interface.
-        GuiScript::post([this] { window_->call_select_language_english(); });
+        // The footer's language menu, "English".
+        GuiScript::post([this] { window_->languageChoice().englishAction()->trigger(); });
         SCRIPT_CHECK(waitForMessageBox(QStringLiteral("This operation will restart Tonvera Pro.\nConfirm?")),
                      "the language choice did not ask");
         QString title;
@@ -775,9 +777,15 @@ private:
         GuiScript::call<QString>([this] { return window_->settings().recordingsFolder(); }, &englishRecordings);
         shot("english");
 
+        QString exitText;
+        GuiScript::call<QString>([this] { return window_->form().closeButton->text(); }, &exitText);
+        SCRIPT_CHECK(exitText == QStringLiteral("Exit"), "the exit button reads " << exitText.toStdString());
+
+        // The closing question, now in English.
         GuiScript::post([this] { click(window_->form().closeButton); });
-        SCRIPT_CHECK(waitForMessageBox(QStringLiteral("Escolheu terminar o Tonvera Pro.")), "no closing question");
-        answer(QStringLiteral("Sim"));
+        SCRIPT_CHECK(waitForMessageBox(QStringLiteral("You chose to exit Tonvera Pro.")), "no English closing question");
+        shot("english-closing-question");
+        answer(QStringLiteral("Yes"));
         for (int i = 0; i < 500 && !GuiScript::ended(); ++i)
             GuiScript::pause(20);
         SCRIPT_CHECK(GuiScript::ended(), "\"Sim\" did not end the second pass");
@@ -867,6 +875,12 @@ private:
         setenv("XDG_DATA_HOME", (home_ + "/.local/share").c_str(), 1);
         setenv("XDG_CACHE_HOME", (home_ + "/.cache").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (home_ + "/run").c_str(), 1);
+        // The user of these sessions has a Portuguese desktop, so a first run
+        // comes up in Portuguese.
+        setenv("LANG", "pt_PT.UTF-8", 1);
+        setenv("LANGUAGE", "pt_PT", 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
         for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "DBUS_SESSION_BUS_ADDRESS",
                                     "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"})
             unsetenv(desktop);
