@@ -7,8 +7,9 @@ recording and quitting, a soft amber for expert settings), rounded shapes,
 1-pixel borders on half-pixel lines so the 1x renderings stay crisp.
 
 Usage: draw_pictures.py OUTPUT_DIR
-Writes OUTPUT_DIR/<name>.svg for every picture (names as the program uses them,
-without ".png"); scripts/render-pictures turns them into PNGs.
+Writes OUTPUT_DIR/<name>.svg for every picture (file names without ".png"; the
+program asks for them by the same names, save the few scripts/render-pictures
+maps); scripts/render-pictures turns them into PNGs.
 """
 
 import os
@@ -214,7 +215,7 @@ def plot_screen():
 def plots():
     return {
         "timeplot": plot_panel(["1", "0.5", "0", "-0.5", "-1"], "", "ms"),
-        "specplot": plot_panel(["120", "100", "80", "60", "40", "20"], "dB", "kHz"),
+        "spectrumplot": plot_panel(["120", "100", "80", "60", "40", "20"], "dB", "kHz"),
         "innerplot": plot_screen(),
     }
 
