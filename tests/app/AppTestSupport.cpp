@@ -114,20 +114,25 @@ void SettingsFolder::write(std::function<void(AppSettings&)> tweak)
     settings.write();
 }
 
+void useJackSystemDevice(AppSettings& s, int sampleRate, int bufferSize)
+{
+    s.setApiNumber(3);  // JACK
+    s.playBackDeviceId = 0;
+    s.playBackDeviceChannels = 1;
+    s.playBackDeviceName = QStringLiteral("system");
+    s.recordDeviceId = 0;
+    s.recordDeviceChannels = 2;
+    s.recordDeviceName = QStringLiteral("system");
+    s.sampleRate = sampleRate;
+    s.bufferSize = bufferSize;
+    s.nmrBuffers = 3;
+    s.firstExecution = false;
+}
+
 void SettingsFolder::writeJackDevices(int sampleRate, int bufferSize, std::function<void(AppSettings&)> tweak)
 {
     write([&](AppSettings& s) {
-        s.setApiNumber(3);  // JACK
-        s.playBackDeviceId = 0;
-        s.playBackDeviceChannels = 1;
-        s.playBackDeviceName = QStringLiteral("system");
-        s.recordDeviceId = 0;
-        s.recordDeviceChannels = 2;
-        s.recordDeviceName = QStringLiteral("system");
-        s.sampleRate = sampleRate;
-        s.bufferSize = bufferSize;
-        s.nmrBuffers = 3;
-        s.firstExecution = false;
+        useJackSystemDevice(s, sampleRate, bufferSize);
         if (tweak)
             tweak(s);
     });

@@ -54,6 +54,10 @@ private:
     QTimer timer_;
 };
 
+// What the options dialog stores after the JACK server's "system" device was
+// confirmed for both directions (one input channel, two output channels).
+void useJackSystemDevice(AppSettings& settings, int sampleRate, int bufferSize);
+
 // A private settings file and documents folder, removed with the object.
 class SettingsFolder {
 public:

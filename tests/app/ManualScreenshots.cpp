@@ -62,17 +62,9 @@ public:
     {
         AppSettings s(where_);
         s.read();
-        s.setApiNumber(3);  // JACK
-        s.playBackDeviceId = 0;
+        apptest::useJackSystemDevice(s, kRate, kPeriod);
         s.playBackDeviceChannels = 2;
-        s.playBackDeviceName = QStringLiteral("system");
-        s.recordDeviceId = 0;
-        s.recordDeviceChannels = 2;
-        s.recordDeviceName = QStringLiteral("system");
-        s.sampleRate = kRate;
-        s.bufferSize = kPeriod;
         s.nmrBuffers = 2;
-        s.firstExecution = false;
         s.autoStart = false;
         s.autoSave = true;
         s.advnVis = true;
