@@ -1,4 +1,5 @@
 #include "FreqPitchShifter.h"
+#include "ShifterChecks.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -106,19 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, FreqShifterFactor,
 TEST(FreqShifter, FactorsOutsideTheOctaveRangeAreLimited)
 {
     const int N = 256, R = 11025;
-    const auto in = harmonic(R, 140.0, 11, 0.3, 16 * N);
-    FreqPitchShifter atTwo;
-    atTwo.init(N, R);
-    const auto expected = runBlocks(atTwo, in, N, 2.0f);
-    FreqPitchShifter beyond;
-    beyond.init(N, R);
-    EXPECT_EQ(runBlocks(beyond, in, N, 7.0f), expected);
-    for (float bad : { 0.0f, -1.0f, std::nanf("") }) {
-        FreqPitchShifter shifter;
-        shifter.init(N, R);
-        for (float v : runBlocks(shifter, in, N, bad))
-            ASSERT_TRUE(std::fabs(v) <= 0.85f) << "factor " << bad;
-    }
+    expectFactorsAreLimited<FreqPitchShifter>(harmonic(R, 140.0, 11, 0.3, 16 * N), N, R, 2.0f, 7.0f);
 }
 
 TEST(FreqShifterDeathTest, BlockSizesTheTransformCannotServeEndTheProcess)

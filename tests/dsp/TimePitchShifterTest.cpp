@@ -1,3 +1,4 @@
+#include "ShifterChecks.h"
 #include "TestSignals.h"
 #include "TimePitchShifter.h"
 
@@ -91,19 +92,7 @@ TEST(TimeShifter, AfterTheVoiceStopsTheInputPassesThroughAgain)
 TEST(TimeShifter, FactorsOutsideTheOctaveRangeAreLimited)
 {
     const int N = 256, R = 11025;
-    const auto in = harmonic(R, 150.0, 11, 0.25, 20 * N);
-    TimePitchShifter atHalf;
-    atHalf.init(N, R);
-    const auto expected = runBlocks(atHalf, in, N, 0.5f);
-    TimePitchShifter below;
-    below.init(N, R);
-    EXPECT_EQ(runBlocks(below, in, N, 0.1f), expected);
-    for (float bad : { 0.0f, -1.0f, std::nanf("") }) {
-        TimePitchShifter shifter;
-        shifter.init(N, R);
-        for (float v : runBlocks(shifter, in, N, bad))
-            ASSERT_TRUE(std::fabs(v) <= 0.85f) << "factor " << bad;
-    }
+    expectFactorsAreLimited<TimePitchShifter>(harmonic(R, 150.0, 11, 0.25, 20 * N), N, R, 0.5f, 0.1f);
 }
 
 TEST(TimeShifterDeathTest, BlockSizesTheTransformCannotServeEndTheProcess)
