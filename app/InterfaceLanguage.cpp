@@ -24,9 +24,4 @@ int atStart(int stored, const QLocale& system)
     return forLocale(system);
 }
 
-QString folderName(int language)
-{
-    return language == English ? QStringLiteral("en") : QStringLiteral("pt");
-}
-
 } // namespace InterfaceLanguage

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 class QLocale;
 
 // The two interface languages, as QLocale::Language values: the settings
@@ -21,8 +19,5 @@ int forLocale(const QLocale& locale);
 // The language to start in: the user's stored choice when there is one
 // (31 or 91), else the system's.
 int atStart(int stored, const QLocale& system);
-
-// "en" or "pt": the folder of that language's manual.
-QString folderName(int language);
 
 } // namespace InterfaceLanguage
