@@ -12,10 +12,10 @@ PACKAGES=(
   libqwt-qt5-dev librtaudio-dev libjack-jackd2-dev jackd2 qt5-style-plugins
   libgtest-dev libbenchmark-dev
   xvfb xauth trayer espeak-ng sox imagemagick
-  fonts-dejavu-extra fonts-liberation2
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   dpkg-dev desktop-file-utils appstream
   python3 python3-numpy praat libsoundtouch-dev librubberband-dev
-  alsa-utils libasound2-plugins
+  alsa-utils libasound2-plugins pulseaudio pulseaudio-utils libclang-rt-14-dev clang
 )
 
 # Prints the packages of PACKAGES that dpkg does not list as installed.
@@ -70,7 +70,3 @@ build_programs() {
   cmake --build "$BUILD_DIR" -j "$(nproc 2>/dev/null || echo 2)" --target tv_programs
 }
 
-# Lets tests source this file for its functions without running anything.
-if [ "${TV_SETUP_SOURCE_ONLY:-0}" = 1 ]; then
-  return 0 2>/dev/null || exit 0
-fi
