@@ -21,7 +21,7 @@
 #include "SystemTray.h"
 #include "UserPrompt.h"
 #include "WindowClosing.h"
-#include "WindowFonts.h"
+#include "WindowFaces.h"
 #include "WindowWidgets.h"
 #include "poeImagem.h"
 #include "ui_guiApp.h"
@@ -46,8 +46,8 @@ MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
     , language_(language)
 {
     tv::initPictures();
-    installFontSubstitutes();
     form_->setupUi(this);
+    tv::applyWindowFaces(this);
     setWindowTitle(appName());
 
     help_ = std::make_unique<HelpLauncher>(HelpLauncher::defaultCollectionFile(language_),

@@ -5,6 +5,7 @@
 #   share/icons/hicolor/<N>x<N>/apps/tonvera-pro.png, scalable/apps/tonvera-pro.svg
 #   share/metainfo/com.quillonresearch.tonverapro.metainfo.xml
 #   share/tonvera-pro/help/<lang>/  (installed by help/)
+#   share/doc/tonvera-pro/fonts/     licences of the faces compiled into the program
 #
 # The application looks for its manual beside its own folder
 # (<bin>/../share/tonvera-pro/help), so the layout must keep bin/ and share/
@@ -41,6 +42,10 @@ if(TARGET tonvera-pro)
           DESTINATION ${_tv_icons}/32x32/apps RENAME tonvera-pro.png)
   install(FILES ${_tv_res}/images/svg/appicons/zovozivazi_16x16.svg
           DESTINATION ${_tv_icons}/scalable/apps RENAME tonvera-pro.svg)
+
+  # The window's faces travel inside the program (cmake/WindowFaces.cmake);
+  # their licences travel beside it.
+  install(FILES ${TV_FACES_LICENCES} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tonvera-pro/fonts)
 endif()
 
 # --------------------------------------------------------------- Debian package
@@ -70,11 +75,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # run time does not show in their link list:
 #   libqt5sql5-sqlite  the SQLite driver Qt Help loads to read the manual,
 #   qt5-style-plugins  the Cleanlooks style (Fusion is used without it),
-#   fonts              faces to stand in for the Tahoma the window is laid out in,
 #   jackd2             a JACK server, only for those who choose the JACK interface.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt5-style-plugins, fonts-liberation2 | fonts-dejavu-extra")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt5-style-plugins")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2")
 
 set(CPACK_GENERATOR DEB)

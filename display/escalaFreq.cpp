@@ -1,5 +1,7 @@
 #include "escalaFreq.h"
 
+#include "WindowFaces.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -20,7 +22,8 @@ escalaFreq::escalaFreq(QWidget *parent, const float *maximum)
 // would carry its font engines and resolution over.
 QFont escalaFreq::labelFont()
 {
-    QFont font(QStringLiteral("Verdana"), 7, QFont::Normal, false);
+    tv::loadWindowFaces();
+    QFont font(tv::windowFaceFor(QStringLiteral("Verdana")), 7, QFont::Normal, false);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }

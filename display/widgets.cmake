@@ -16,7 +16,10 @@ add_library(tv_widgets
   ${CMAKE_CURRENT_LIST_DIR}/escalaFreq.cpp
   ${CMAKE_CURRENT_LIST_DIR}/poeImagem.h
   ${CMAKE_CURRENT_LIST_DIR}/poeImagem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowFaces.h
+  ${CMAKE_CURRENT_LIST_DIR}/WindowFaces.cpp
   ${CMAKE_SOURCE_DIR}/resources/images.qrc
+  ${TV_FACES_QRC}
 )
 set_target_properties(tv_widgets PROPERTIES AUTOMOC ON AUTORCC ON)
 target_include_directories(tv_widgets PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -187,6 +187,11 @@ TEST_P(TextsFitTest, EveryTextFitsItsWidgetInTheMainWindowAndTheOptionsDialog)
     // The widgets of collapsed panels count too: a panel opened later shows them as they are.
     const QStringList cut = textfit::cutTexts(&ui.window()) + textfit::cutTexts(&ui.options());
     EXPECT_TRUE(cut.isEmpty()) << "texts cut off:\n" << joinLines(cut);
+    // Whatever fonts the machine has, the text is drawn in the faces the
+    // program carries, so the measurements above hold everywhere.
+    const QStringList foreign = textfit::textsInOtherFaces(&ui.window(), {"Liberation Sans", "DejaVu Sans"})
+                                + textfit::textsInOtherFaces(&ui.options(), {"Liberation Sans", "DejaVu Sans"});
+    EXPECT_TRUE(foreign.isEmpty()) << "texts drawn in a face of the machine:\n" << joinLines(foreign);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFitTest,

@@ -1,7 +1,10 @@
 #include "TextFit.h"
 
+#include <QFontInfo>
+
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -207,6 +210,24 @@ QStringList cutTexts(QWidget* root)
         }
     }
     return cut;
+}
+
+QStringList textsInOtherFaces(QWidget* root, const QStringList& faces)
+{
+    QStringList foreign;
+    for (QWidget* w : widgetsOf(root)) {
+        if (unseen(w))
+            continue;
+        const bool showsText = (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty())
+                               || (qobject_cast<QAbstractButton*>(w) && !static_cast<QAbstractButton*>(w)->text().isEmpty())
+                               || (qobject_cast<QGroupBox*>(w) && !static_cast<QGroupBox*>(w)->title().isEmpty());
+        if (!showsText)
+            continue;
+        const QString face = QFontInfo(w->font()).family();
+        if (!faces.contains(face))
+            foreign << QStringLiteral("%1 (%2): %3").arg(w->objectName(), QLatin1String(w->metaObject()->className()), face);
+    }
+    return foreign;
 }
 
 QStringList shownTexts(QWidget* root)

@@ -17,6 +17,11 @@ namespace textfit {
 // seen by the user and are left out.
 QStringList cutTexts(QWidget* root);
 
+// The widgets of root's window showing a label, button or group title whose
+// text is drawn in a face outside `faces` (as QFontInfo resolves it), one line
+// each: object name, class, the face found.
+QStringList textsInOtherFaces(QWidget* root, const QStringList& faces);
+
 // Every widget text the user can read in root's window: texts, titles, tool
 // tips, window titles, column titles. Empty texts are left out.
 QStringList shownTexts(QWidget* root);
