@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace AudioApi {
@@ -56,16 +57,22 @@ int platformDefault()
     return AppSettings::platformDefaultApiNumber();
 }
 
+const std::vector<unsigned int>& supportedRates()
+{
+    static const std::vector<unsigned int> rates = {11025, 22050, 32000, 44100, 48000};
+    return rates;
+}
+
 bool acceptsPlaybackRate(int fileNumber, int rate)
 {
     switch (fileNumber) {
     case kAsio:
-        return rate == 44100;
+        return rate == 44100 || rate == 48000;
     case kDirectSound:
     case kAlsa:
     case kJack:
     case kCoreAudio:
-        return rate == 11025 || rate == 22050 || rate == 32000 || rate == 44100;
+        return std::find(supportedRates().begin(), supportedRates().end(), unsigned(rate)) != supportedRates().end();
     default:
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include <RtAudio.h>
 
+#include <vector>
+
 // The audio interfaces as the INI file numbers them, and their link to
 // RtAudio. The file keeps the numbers of its own table whatever RtAudio
 // numbers its enum; this is the one place that translates between the two.
@@ -45,11 +47,14 @@ bool isCompiled(int fileNumber);
 // ALSA (1) elsewhere.
 int platformDefault();
 
+// The rates the application runs at, lowest first: 11025, 22050, 32000,
+// 44100 and 48000 Hz (the rate of most USB headsets and sound servers).
+const std::vector<unsigned int>& supportedRates();
+
 // Whether a WAV file of this rate may be played through the interface: ASIO
-// runs only 44100 Hz; the general interfaces (DirectSound, ALSA, CoreAudio)
-// and JACK get the rates the options dialog offers, 11025, 22050, 32000 and
-// 44100 Hz. Other interfaces accept none. A rate the device or server cannot
-// run still fails when the stream opens.
+// runs only 44100 and 48000 Hz; the general interfaces (DirectSound, ALSA,
+// CoreAudio) and JACK get every supported rate. Other interfaces accept none.
+// A rate the device or server cannot run still fails when the stream opens.
 bool acceptsPlaybackRate(int fileNumber, int rate);
 
 } // namespace AudioApi

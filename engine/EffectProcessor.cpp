@@ -9,9 +9,9 @@
 
 namespace {
 
-// The largest block plus 200 ms at 44100 Hz: no rate or buffer change ever
-// needs a larger ring.
-constexpr int kRingSize = EffectProcessor::kMaxBlockSize + int(0.2 * 44100);
+// The largest block plus 200 ms at the highest rate, 48000 Hz: no rate or
+// buffer change ever needs a larger ring.
+constexpr int kRingSize = EffectProcessor::kMaxBlockSize + int(0.2 * 48000);
 // Beyond this a block could read samples the ring has already overwritten.
 constexpr int kMaxDelaySamples = kRingSize - EffectProcessor::kMaxBlockSize;
 // Below this rate the time-domain shifter cannot work.

@@ -5,6 +5,7 @@
 #include "ImageExpand.h"
 #include "Pictures.h"
 #include "UserPrompt.h"
+#include "WindowFaces.h"
 #include "ui_appOptions.h"
 
 #include <QComboBox>
@@ -26,6 +27,7 @@ AppOptions::AppOptions(QWidget* mainWindow, AudioOperations* engine, AppSettings
     : QDialog(mainWindow), ui_(new Ui::AppOptions), mainWindow_(mainWindow), engine_(engine), settings_(settings)
 {
     ui_->setupUi(this);
+    tv::applyWindowFaces(this);
     setFixedSize(631, 450);
 
     DeviceBrowser::Widgets lists;
@@ -179,6 +181,11 @@ void AppOptions::reject()
 
 void AppOptions::confirmOptions()
 {
+    if (!devices_->noCommonRateReason().isEmpty()) {
+        // Stay open, nothing stored: the user has to pick another device.
+        UserPrompt::warning(this, windowTitle(), devices_->noCommonRateReason());
+        return;
+    }
     int apiNumber = apiNumber_;
     const bool merged = mergeApis(&apiNumber);
     if (merged && !lowRateFileAccepted(apiNumber))

@@ -421,7 +421,7 @@ bool AppSettings::readValues(QSettings& ini)
 bool AppSettings::valuesInRange()
 {
     bool ok = true;
-    if (outside(sampleRate, 8000, 44100))
+    if (outside(sampleRate, 8000, 48000))
         ok = false;
     if (bufferSize != 128 && bufferSize != 256 && bufferSize != 512 && bufferSize != 1024)
         ok = false;

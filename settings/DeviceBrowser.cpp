@@ -1,5 +1,6 @@
 #include "DeviceBrowser.h"
 
+#include "AudioApi.h"
 #include "UserPrompt.h"
 
 #include <QComboBox>
@@ -39,8 +40,7 @@ QTreeWidgetItem* addInfoChild(QTreeWidgetItem* parent, const QString& text)
 
 const std::vector<unsigned int>& acceptedSampleRates()
 {
-    static const std::vector<unsigned int> rates = {11025, 22050, 32000, 44100};
-    return rates;
+    return AudioApi::supportedRates();
 }
 
 std::vector<int> commonSampleRates(const RtAudio::DeviceInfo& output, const RtAudio::DeviceInfo& input,
@@ -84,6 +84,21 @@ QString describeRates(const std::vector<unsigned int>& rates)
     for (unsigned int rate : rates)
         parts << QString::number(rate) + QStringLiteral("Hz");
     return parts.join(QStringLiteral(", "));
+}
+
+// Names what each side runs at and what the application runs at, so the user
+// can see which device to change (a 48000 Hz-only headset against a card
+// without 48000 Hz, say).
+QString describeNoCommonRate(const RtAudio::DeviceInfo& input, const RtAudio::DeviceInfo& output)
+{
+    const QString none = QCoreApplication::translate("AppOptions", "nenhuma");
+    const QString inputRates = input.sampleRates.empty() ? none : describeRates(input.sampleRates);
+    const QString outputRates = output.sampleRates.empty() ? none : describeRates(output.sampleRates);
+    return QCoreApplication::translate("AppOptions",
+               "Os dispositivos escolhidos não têm nenhuma frequência de amostragem em comum que o %1 suporte.\n\n"
+               "Entrada: %2\nSaída: %3\n%1: %4\n\n"
+               "Escolha outro dispositivo de entrada ou de saída.")
+        .arg(QStringLiteral("Tonvera Pro"), inputRates, outputRates, describeRates(acceptedSampleRates()));
 }
 
 DeviceBrowser::DeviceBrowser(const Widgets& widgets, AudioInterfaceFactory factory)
@@ -318,6 +333,7 @@ bool DeviceBrowser::describeDevice(const RtAudio::DeviceInfo& info)
 
 void DeviceBrowser::fillSampleRates()
 {
+    noCommonRateReason_.clear();
     AudioInterface* outputInterface = interfaceFor(output_.device.apiNumber);
     AudioInterface* inputInterface = interfaceFor(input_.device.apiNumber);
     if (!outputInterface || !inputInterface || output_.device.deviceNumber < 0 || input_.device.deviceNumber < 0)
@@ -334,8 +350,10 @@ void DeviceBrowser::fillSampleRates()
     rateListReady_ = false;
     w_.sampleRateBox->clear();
     const bool only44100 = interfaceByApi(input_.device.apiNumber)->only44100;
-    for (int rate : commonSampleRates(outputInfo, inputInfo, only44100))
+    const std::vector<int> common = commonSampleRates(outputInfo, inputInfo, only44100);
+    for (int rate : common)
         w_.sampleRateBox->addItem(QString::number(rate) + QCoreApplication::translate("AppOptions", " Hz"), rate);
+    noCommonRateReason_ = common.empty() ? describeNoCommonRate(inputInfo, outputInfo) : QString();
     selectSampleRate();
     rateListReady_ = true;
 }

@@ -39,6 +39,8 @@ std::vector<int> commonSampleRates(const RtAudio::DeviceInfo& output, const RtAu
 QString describeFormats(RtAudioFormat formats);
 // "8000Hz, 11025Hz, 44100Hz".
 QString describeRates(const std::vector<unsigned int>& rates);
+// The message for a pair of devices that share no rate the application runs at.
+QString describeNoCommonRate(const RtAudio::DeviceInfo& input, const RtAudio::DeviceInfo& output);
 
 // Lists the devices of the platform's two interfaces in the options dialog,
 // finds the stored choice again, proposes the system's default devices when
@@ -87,6 +89,9 @@ public:
     int sampleRate() const { return sampleRate_; }
     void setSampleRate(int rate) { sampleRate_ = rate; }
     bool rateListReady() const { return rateListReady_; }
+    // Why no rate is offered for the chosen pair, naming the rates each side
+    // runs at; empty while a rate is offered or before both sides are known.
+    QString noCommonRateReason() const { return noCommonRateReason_; }
 
 private:
     AudioInterface* interfaceFor(int apiNumber);
@@ -106,4 +111,5 @@ private:
     int storedApi_ = 0;
     int sampleRate_ = 0;
     bool rateListReady_ = false;
+    QString noCommonRateReason_;
 };

@@ -215,6 +215,26 @@ Do you want to continue?</translation>
         <source> Hz</source>
         <translation> Hz</translation>
     </message>
+    <message>
+        <source>nenhuma</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Os dispositivos escolhidos não têm nenhuma frequência de amostragem em comum que o %1 suporte.
+
+Entrada: %2
+Saída: %3
+%1: %4
+
+Escolha outro dispositivo de entrada ou de saída.</source>
+        <translation>The chosen devices share no sample rate that %1 supports.
+
+Input: %2
+Output: %3
+%1: %4
+
+Choose another input or output device.</translation>
+    </message>
 </context>
 <context>
     <name>HelpSearchTexts</name>

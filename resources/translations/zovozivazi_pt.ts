@@ -213,6 +213,20 @@ Deseja prosseguir?</source>
         <source> Hz</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>nenhuma</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Os dispositivos escolhidos não têm nenhuma frequência de amostragem em comum que o %1 suporte.
+
+Entrada: %2
+Saída: %3
+%1: %4
+
+Escolha outro dispositivo de entrada ou de saída.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HelpSearchTexts</name>

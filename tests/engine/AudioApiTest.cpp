@@ -50,13 +50,14 @@ TEST(AudioApi, PlatformDefaultAndCompiledInterfaces)
 
 TEST(AudioApi, PlaybackRatesByInterface)
 {
-    const std::set<int> offered = {11025, 22050, 32000, 44100};
+    const std::set<int> offered = {11025, 22050, 32000, 44100, 48000};
     for (int api : {AudioApi::kDirectSound, AudioApi::kAlsa, AudioApi::kJack, AudioApi::kCoreAudio})
         for (int rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000})
             EXPECT_EQ(AudioApi::acceptsPlaybackRate(api, rate), offered.count(rate) == 1) << api << " " << rate;
-    for (int rate : {11025, 22050, 32000, 48000})
+    for (int rate : {11025, 22050, 32000, 96000})
         EXPECT_FALSE(AudioApi::acceptsPlaybackRate(AudioApi::kAsio, rate)) << rate;
     EXPECT_TRUE(AudioApi::acceptsPlaybackRate(AudioApi::kAsio, 44100));
+    EXPECT_TRUE(AudioApi::acceptsPlaybackRate(AudioApi::kAsio, 48000));
     for (int api : {AudioApi::kUnspecified, AudioApi::kOss, AudioApi::kDummy, 9})
         EXPECT_FALSE(AudioApi::acceptsPlaybackRate(api, 22050)) << api;
 }

@@ -61,7 +61,8 @@ TEST_F(EngineFiles, CheckPlayFile)
 {
     std::vector<float> tone(4410, 0.1f);
     ASSERT_TRUE(writeWav16(path("ok.wav"), 11025, 1, tone));
-    ASSERT_TRUE(writeWav16(path("fast.wav"), 48000, 1, tone));
+    ASSERT_TRUE(writeWav16(path("headset.wav"), 48000, 1, tone));
+    ASSERT_TRUE(writeWav16(path("fast.wav"), 96000, 1, tone));
     {
         std::FILE* f = std::fopen(path("broken.wav").c_str(), "wb");
         std::fputs("this is no wave file at all, only some text long enough for a header", f);
@@ -74,6 +75,7 @@ TEST_F(EngineFiles, CheckPlayFile)
         int code;
     } cases[] = {
         {"ok.wav", true, 0},
+        {"headset.wav", true, 0},
         {"fast.wav", false, AudioOperations::PlayRateUnsupported},
         {"missing.wav", false, AudioOperations::PlayFileUnreadable},
         {"broken.wav", false, AudioOperations::PlayFileUnreadable},

@@ -506,6 +506,53 @@ TEST_F(OptionsDialog, DuplexInputTakesTheOutputAlong)
     EXPECT_EQ(settings.apiNumber, AudioApi::kJack);
 }
 
+// A JACK server at 48000 Hz, as PipeWire desktops and USB headsets run:
+// the rate is offered, confirmed, written and read back unchanged.
+TEST_F(OptionsDialog, AJackServerAt48000IsOfferedAndItsRateKept)
+{
+    ASSERT_TRUE(startServer({48000, 512, 2, 2}));
+    freshStart();
+    makeDialog();
+    const bool accepted = run([&] {
+        EXPECT_EQ(items(widget<QComboBox>("sampleRateBox")), QStringList{"48000 Hz"});
+        okButton()->click();
+    });
+    EXPECT_TRUE(accepted) << prompts.texts().join("; ").toStdString();
+    EXPECT_EQ(settings.sampleRate, 48000);
+    ASSERT_TRUE(settings.write());
+    AppSettings reread(AppSettings::Locations{dir.path() + "/Config.ini", dir.path() + "/Documents"});
+    EXPECT_TRUE(reread.read());
+    EXPECT_FALSE(reread.settingsInvalid);
+    EXPECT_EQ(reread.sampleRate, 48000);
+}
+
+// Two devices with no rate in common: Confirm says which rates each runs at
+// and leaves the dialog open for another choice, storing nothing.
+TEST_F(OptionsDialog, DevicesWithNoCommonRateAreExplainedAndTheDialogStaysOpen)
+{
+    const int general = platformInterfaces()[0].apiNumber;
+    storedJackChoice();
+    makeDialog(fake::factory({{general,
+        {fake::device("Headset", 1, 0, 0, {48000}), fake::device("Old card", 0, 2, 0, {22050, 44100})}}}));
+    bool stillOpen = false;
+    const bool accepted = run([&] {
+        press(inputList(), row(inputList(), platformInterfaces()[0].label, "Headset"));
+        press(outputList(), row(outputList(), platformInterfaces()[0].label, "Old card"));
+        EXPECT_EQ(widget<QComboBox>("sampleRateBox")->count(), 0);
+        okButton()->click();
+        stillOpen = dialog->isVisible();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(accepted);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, UserPrompt::Kind::Warning);
+    EXPECT_EQ(prompts.shown[0].title, kTitle);
+    const QString text = prompts.shown[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Entrada: 48000Hz"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Saída: 22050Hz, 44100Hz"))) << text.toStdString();
+    EXPECT_EQ(settings.playBackDeviceName, "system") << "nothing stored";
+}
+
 TEST_F(OptionsDialog, DevicesOnDifferentInterfacesNeedADuplexOne)
 {
     const int general = platformInterfaces()[0].apiNumber;

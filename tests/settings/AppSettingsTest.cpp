@@ -215,7 +215,7 @@ TEST_P(RejectedValue, ResetsEverythingAndFails)
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, RejectedValue,
     ::testing::Values(BadValue{"rate below 8000", "SampleRate=7999\n", ""},
-                      BadValue{"rate 48000", "SampleRate=48000\n", ""},
+                      BadValue{"rate above 48000", "SampleRate=48001\n", ""},
                       BadValue{"buffer size 1000", "BufferSize=1000\n", ""},
                       BadValue{"one buffer", "NmrBuffers=1\n", ""},
                       BadValue{"nine buffers", "NmrBuffers=9\n", ""},
@@ -268,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GoodValue{"1024 x 4 frames", "BufferSize=1024\nNmrBuffers=4\n", ""},
                       GoodValue{"128 x 8 frames", "BufferSize=128\nNmrBuffers=8\n", ""},
                       GoodValue{"rate 8000", "SampleRate=8000\n", ""},
+                      GoodValue{"rate 48000", "SampleRate=48000\n", ""},
                       GoodValue{"ALSA", "APINumber=1\n", ""},
                       GoodValue{"no API", "APINumber=0\n", ""},
                       GoodValue{"dummy API", "APINumber=7\n", ""},

@@ -298,30 +298,40 @@ TEST_P(RateList, OffersTheCommonAcceptedRatesAndKeepsTheClosestBelow)
     EXPECT_EQ(browser->sampleRate(), c.chosenRate);
     EXPECT_EQ(rateBox.currentData().toInt(), c.items.isEmpty() ? 0 : c.chosenRate);
     EXPECT_TRUE(browser->rateListReady());
+    // No rate at all is explained, naming what each side runs at.
+    if (c.items.isEmpty()) {
+        const QString reason = browser->noCommonRateReason();
+        EXPECT_TRUE(reason.contains(describeRates(c.inputRates))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(describeRates(c.outputRates))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("48000Hz"))) << "what the application runs at";
+    } else {
+        EXPECT_TRUE(browser->noCommonRateReason().isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DeviceDiscovery, RateList,
     ::testing::Values(
         RateCase{"working_32000", {8000, 11025, 22050, 44100, 48000}, {22050, 44100, 48000}, 32000,
-                 {"22050 Hz", "44100 Hz"}, 22050},
+                 {"22050 Hz", "44100 Hz", "48000 Hz"}, 22050},
         RateCase{"working_8000_takes_the_first", {8000, 11025, 22050, 44100, 48000}, {22050, 44100, 48000}, 8000,
-                 {"22050 Hz", "44100 Hz"}, 22050},
+                 {"22050 Hz", "44100 Hz", "48000 Hz"}, 22050},
         RateCase{"working_44100", {8000, 11025, 22050, 44100, 48000}, {22050, 44100, 48000}, 44100,
-                 {"22050 Hz", "44100 Hz"}, 44100},
+                 {"22050 Hz", "44100 Hz", "48000 Hz"}, 44100},
         RateCase{"output_order_is_kept_and_the_last_fit_wins", {44100, 32000, 11025}, {11025, 32000, 44100}, 32000,
                  {"44100 Hz", "32000 Hz", "11025 Hz"}, 11025},
         RateCase{"nothing_in_common", {44100}, {22050}, 22050, {}, 0},
-        RateCase{"a_jack_server_at_48000", {48000}, {48000}, 22050, {}, 0},
+        RateCase{"rates_the_application_does_not_run", {16000, 96000}, {16000, 96000}, 22050, {}, 0},
+        RateCase{"a_jack_server_at_48000", {48000}, {48000}, 22050, {"48000 Hz"}, 48000},
         RateCase{"a_jack_server_at_22050", {22050}, {22050}, 44100, {"22050 Hz"}, 22050}),
     [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.what); });
 
-TEST(DeviceDiscovery, AsioOffers44100Alone)
+TEST(DeviceDiscovery, AsioOffersOnly44100AndAbove)
 {
     RtAudio::DeviceInfo out = fake::device("Out", 0, 2, 0, {8000, 11025, 22050, 44100, 48000}).info;
     RtAudio::DeviceInfo in = fake::device("In", 2, 0, 0, {22050, 44100, 48000}).info;
-    EXPECT_EQ(commonSampleRates(out, in, true), std::vector<int>{44100});
-    EXPECT_EQ(commonSampleRates(out, in, false), (std::vector<int>{22050, 44100}));
+    EXPECT_EQ(commonSampleRates(out, in, true), (std::vector<int>{44100, 48000}));
+    EXPECT_EQ(commonSampleRates(out, in, false), (std::vector<int>{22050, 44100, 48000}));
 }
 
 TEST_F(Browsing, PressingARowRebuildsTheRatesForTheNewPair)
