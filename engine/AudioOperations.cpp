@@ -21,6 +21,10 @@ namespace {
 
 constexpr unsigned int kResetCallFrames = 0xFFFFFFFFu;
 constexpr int kWatchIntervalMs = 100;
+// Sound servers reached through ALSA (PulseAudio, PipeWire) can hold a new
+// stream's first cycles back for a second or two while they settle their
+// buffering; a stall is judged by the ordinary limit only after this.
+constexpr qint64 kStartGraceMs = 5000;
 
 // RtAudio's error callback carries no user data; the one engine of the
 // process registers itself here.
@@ -267,6 +271,7 @@ bool AudioOperations::startStream()
     }
     watchedCycles_ = 0;
     lastProgressMs_ = QDateTime::currentMSecsSinceEpoch();
+    runStartedMs_ = lastProgressMs_;
     watchdog_.start();
     return true;
 }
@@ -602,7 +607,8 @@ void AudioOperations::watchRun()
         watchedCycles_ = cycles;
         lastProgressMs_ = now;
     }
-    if (streamFailed_.load() || now - lastProgressMs_ > stallLimitMs())
+    const qint64 limit = now - runStartedMs_ < kStartGraceMs ? kStartGraceMs : stallLimitMs();
+    if (streamFailed_.load() || now - lastProgressMs_ > limit)
         abandonRun(StreamStartFailed);
 }
 

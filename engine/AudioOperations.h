@@ -293,6 +293,7 @@ private:
     QTimer watchdog_;
     std::uint64_t watchedCycles_ = 0;
     qint64 lastProgressMs_ = 0;
+    qint64 runStartedMs_ = 0;
 
     // Files.
     QString playFileName_;

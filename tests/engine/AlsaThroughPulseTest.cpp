@@ -74,22 +74,23 @@ TEST_F(AlsaThroughPulse, TheDefaultDeviceRunsFeedbackWithARecordingAndStopsClean
     ASSERT_TRUE(engine->setRecordFile(QString::fromStdString(take)));
     ASSERT_TRUE(engine->startAudio()) << "error " << engine->errorCode();
     const auto started = std::chrono::steady_clock::now();
-    pumpUntil([] { return false; }, 2000);
+    pumpUntil([] { return false; }, 3000);
     EXPECT_EQ(events->stops, 0) << "the run goes on until it is stopped";
     engine->requestStop();
     ASSERT_TRUE(pumpUntil([&] { return events->stops == 1; }, 5000)) << "a stop never hangs";
     const double ranSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_EQ(events->errors, 0);
+    EXPECT_EQ(events->errors, 0) << "error " << engine->errorCode();
     EXPECT_EQ(engine->busyTokensAvailable(), 1);
 
     ParsedWav w = readWav44(take);
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(w.sampleRate, kRate);
     EXPECT_EQ((long long)w.dataSize, w.fileSize - 44);
-    // The server's clock drives the stream: about as long as the run, give or
-    // take what the plugin buffers.
-    EXPECT_GT(double(w.dataSize) / 2 / kRate, ranSeconds * 0.7);
-    EXPECT_LT(double(w.dataSize) / 2 / kRate, ranSeconds * 1.1);
+    // The server's clock drives the stream. It may hold the first cycles back
+    // while it settles (up to about two seconds here), never more than the run.
+    const double recordedSeconds = double(w.dataSize) / 2 / kRate;
+    EXPECT_GT(recordedSeconds, 0.8) << "ran " << ranSeconds << " s";
+    EXPECT_LT(recordedSeconds, ranSeconds + 0.1);
 }
 
 // A rate the server's ALSA plugin resamples is still a rate the engine runs.
@@ -101,5 +102,5 @@ TEST_F(AlsaThroughPulse, APlaybackOfA48kFileEndsByItself)
     effects.setPassThrough(true);
     ASSERT_TRUE(engine->startAudio()) << "error " << engine->errorCode();
     ASSERT_TRUE(pumpUntil([&] { return events->stops == 1; }, 5000)) << "half a second of file, then the stop";
-    EXPECT_EQ(events->errors, 0);
+    EXPECT_EQ(events->errors, 0) << "error " << engine->errorCode();
 }
