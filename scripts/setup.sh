@@ -8,14 +8,16 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5opengl5-dev
-  qttranslations5-l10n libqt5sql5-sqlite
+  libqt5sql5-sqlite
   libqwt-qt5-dev librtaudio-dev libjack-jackd2-dev jackd2 qt5-style-plugins
   libgtest-dev libbenchmark-dev
   xvfb xauth trayer espeak-ng sox imagemagick
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   dpkg-dev desktop-file-utils appstream
   python3 python3-numpy praat libsoundtouch-dev librubberband-dev
-  alsa-utils libasound2-plugins pulseaudio pulseaudio-utils libclang-rt-14-dev clang
+  libasound2-plugins pulseaudio pulseaudio-utils
+  pipewire pipewire-bin pipewire-jack wireplumber dbus-daemon
+  libclang-rt-14-dev clang
 )
 
 # Prints the packages of PACKAGES that dpkg does not list as installed.
