@@ -421,9 +421,13 @@ bool AppSettings::valuesInRange()
     // Only meaningful once both factors are known to be sane (and cannot overflow).
     if (ok && bufferSize * nmrBuffers > 4096)
         ok = false;
-    if (playBackDeviceChannels > 2)
+    // The engine hands channel counts and device numbers to the audio
+    // library as unsigned numbers.
+    if (outside(playBackDeviceChannels, 1, 2))
         ok = false;
-    if (recordDeviceChannels > 2)
+    if (outside(recordDeviceChannels, 1, 2))
+        ok = false;
+    if (playBackDeviceId < 0 || recordDeviceId < 0)
         ok = false;
     if (!setApiNumber(apiNumber))
         ok = false;
