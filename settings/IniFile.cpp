@@ -259,10 +259,13 @@ private:
     bool isList_ = false;
 };
 
-// "@Name(...)" is a typed value; "@@..." is text that starts with '@'.
+const QLatin1String kTextForm("@String(");
+
+// "@Name(...)" is a typed value; "@@..." is text that starts with '@', and
+// "@String(...)" is text too (QSettings writes text holding a NUL so).
 bool isTyped(const QString& s)
 {
-    if (s.size() < 3 || s[0] != QLatin1Char('@') || !s.endsWith(QLatin1Char(')')))
+    if (s.size() < 3 || s[0] != QLatin1Char('@') || !s.endsWith(QLatin1Char(')')) || s.startsWith(kTextForm))
         return false;
     int i = 1;
     while (i < s.size() && s[i].isLetter())
@@ -270,9 +273,13 @@ bool isTyped(const QString& s)
     return i > 1 && i < s.size() && s[i] == QLatin1Char('(');
 }
 
-QString withoutEscapedAt(const QString& s)
+QString asText(const QString& s)
 {
-    return s.startsWith(QLatin1String("@@")) ? s.mid(1) : s;
+    if (s.startsWith(QLatin1String("@@")))
+        return s.mid(1);
+    if (s.startsWith(kTextForm) && s.endsWith(QLatin1Char(')')))
+        return s.mid(kTextForm.size(), s.size() - kTextForm.size() - 1);
+    return s;
 }
 
 // What a line's value stands for, and whether it is in a typed form.
@@ -283,13 +290,13 @@ QVariant plainValue(const QVariant& parsed, bool* typed)
         QStringList items = parsed.toStringList();
         for (QString& item : items) {
             *typed = *typed || isTyped(item);
-            item = withoutEscapedAt(item);
+            item = asText(item);
         }
         return items;
     }
     const QString text = parsed.toString();
     *typed = isTyped(text);
-    return withoutEscapedAt(text);
+    return asText(text);
 }
 
 // A header's name: "[General]" is the root, "[%General]" a section called

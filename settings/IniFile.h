@@ -30,8 +30,9 @@ public:
     bool headersClosed() const { return headersClosed_; }
     // Every line of the section is a key=value pair (comments aside).
     bool sectionWellFormed(const QString& section) const;
-    // A value in the section has one of QSettings' typed forms, "@Name(...)"
-    // ("@@" at the start is an escaped '@' and stands for plain text).
+    // A value in the section has one of QSettings' typed forms, "@Name(...)".
+    // Two forms stand for text and read as such: "@@..." (an escaped '@') and
+    // "@String(...)" (how QSettings writes text holding a NUL).
     bool sectionHoldsTypedValue(const QString& section) const;
 
 private:

@@ -435,11 +435,15 @@ TEST_F(SettingsFolder, NamesStartingWithAnAtSignReadAsText)
     EXPECT_EQ(s.playBackDeviceName, QStringLiteral("@Variant(1)"));
     EXPECT_EQ(s.recordDeviceName, QStringLiteral("@home, @office"));
 
+    // QSettings writes text holding a NUL as "@String(...)", the one typed
+    // form that is text.
     s.playBackDeviceName = QStringLiteral("@Rect(1 2 3 4)");
+    s.recordDeviceName = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
     ASSERT_TRUE(s.write());
     AppSettings again(locations());
     ASSERT_TRUE(again.read());
     EXPECT_EQ(again.playBackDeviceName, QStringLiteral("@Rect(1 2 3 4)"));
+    EXPECT_EQ(again.recordDeviceName, s.recordDeviceName);
 }
 
 TEST_F(SettingsFolder, FailedWriteIsReportedAndLosesNothing)

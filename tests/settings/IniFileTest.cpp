@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"crlf_and_lone_cr", "[A]\r\nk=1\r\nj=2\rm=3", {"A/k", "A/j", "A/m"}},
         DialectCase{"empty_values", "[A]\nk=\nj=\"\"\nm= , \n", {"A/k", "A/j", "A/m"}},
         DialectCase{"equals_in_value", "[A]\nk=a=b\n\"q=x\"=1\n", {"A/k"}},
-        DialectCase{"at_signs_as_text", "[A]\nk=@@x\nj=@home\nm=@@a, b\n", {"A/k", "A/j", "A/m"}}),
+        DialectCase{"at_signs_as_text", "[A]\nk=@@x\nj=@home\nm=@@a, b\nt=@String(a\\0b)\n",
+                    {"A/k", "A/j", "A/m", "A/t"}}),
     [](const ::testing::TestParamInfo<DialectCase>& info) { return std::string(info.param.name); });
 
 // Whatever text QSettings writes comes back unchanged.
@@ -98,6 +99,7 @@ TEST(IniFileRoundTrip, TextsWrittenByQSettingsReadBack)
         QString::fromUtf8("Gravações «2» 中文 😀"),
         QStringLiteral("tab\there\nnew line\r\x01\x7f end"),
         QStringLiteral("\\x41 is not an escape here"),
+        QStringLiteral("holds a NUL: ") + QChar(0) + QStringLiteral(" here"),
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("round.ini"));
