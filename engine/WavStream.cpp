@@ -11,6 +11,10 @@ namespace {
 constexpr int kHeaderBytes = 44;
 constexpr int kChunkHeaderBytes = 8;
 constexpr int kPcmFmtBytes = 16;
+constexpr int kExtensibleFmtBytes = 40;  // 16 + cbSize + valid bits + speaker mask + sub-format GUID
+// Bytes 4..15 of every standard sub-format GUID; bytes 0..3 hold the format tag.
+constexpr unsigned char kSubFormatGuidTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                                  0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr std::uint32_t kMaxDataBytes = 0xFFFFFFFFu - 36u;  // RIFF size must fit 32 bits
 
 // The factors map full scale of each width to 1.0 (the positive maximum).
@@ -111,6 +115,7 @@ bool WavStream::openRead(const std::string& path)
     readSystemError_ = 0;
     readHasHeader_ = false;
     readFormat_ = WavFormat{};
+    readPaddingMask_ = 0xFFFFFFFFu;
     readDataOffset_ = 0;
     readLimited_ = false;
     readRemainingBytes_ = 0;
@@ -124,7 +129,9 @@ bool WavStream::openRead(const std::string& path)
     }
     if (!endsWithWav(path)) {
         // Raw samples: 16-bit mono, the form the writer gives such names.
-        readFormat_ = WavFormat{1, 1, 0, 16};
+        readFormat_.formatTag = WavFormat::kPcmTag;
+        readFormat_.channels = 1;
+        readFormat_.bitsPerSample = readFormat_.validBits = 16;
         return true;
     }
     return readWaveHeader();
@@ -165,19 +172,9 @@ bool WavStream::readWaveHeader()
             return fail(ReadError::NotWave);
         const std::uint32_t size = u32le(chunk + 4);
         if (hasId(chunk, "fmt ")) {
-            unsigned char fmt[kPcmFmtBytes];
-            if (size < kPcmFmtBytes || std::fread(fmt, 1, sizeof fmt, readFile_) != sizeof fmt)
-                return fail(ReadError::NotWave);
-            readFormat_.formatTag = u16le(fmt);
-            readFormat_.channels = u16le(fmt + 2);
-            readFormat_.sampleRate = static_cast<int>(std::min<std::uint32_t>(u32le(fmt + 4), 0x7FFFFFFF));
-            readFormat_.bitsPerSample = u16le(fmt + 14);
+            if (!readFmt(size))
+                return false;
             haveFmt = true;
-            if (readFormat_.formatTag != 1) {
-                if (diagnostics_)
-                    std::fprintf(stderr, "Formato de audio nao suportado: %i\n", readFormat_.formatTag);
-                return fail(ReadError::UnsupportedFormat);
-            }
         } else if (hasId(chunk, "data")) {
             if (!haveFmt)
                 return fail(ReadError::NotWave);
@@ -200,6 +197,44 @@ bool WavStream::readWaveHeader()
     if (std::fseek(readFile_, long(readDataOffset_), SEEK_SET) != 0)
         return fail(ReadError::NotWave);
     readHasHeader_ = true;
+    return true;
+}
+
+// The fmt chunk at the read position, size bytes long.
+bool WavStream::readFmt(std::uint32_t size)
+{
+    unsigned char fmt[kExtensibleFmtBytes] = {};
+    const std::size_t wanted = std::min<std::uint32_t>(size, sizeof fmt);
+    if (size < kPcmFmtBytes || std::fread(fmt, 1, wanted, readFile_) != wanted)
+        return fail(ReadError::NotWave);
+    WavFormat& f = readFormat_;
+    f.formatTag = u16le(fmt);
+    f.channels = u16le(fmt + 2);
+    f.sampleRate = static_cast<int>(std::min<std::uint32_t>(u32le(fmt + 4), 0x7FFFFFFF));
+    f.bitsPerSample = u16le(fmt + 14);
+    f.validBits = f.bitsPerSample;
+    if (f.formatTag == WavFormat::kExtensibleTag) {
+        if (size < kExtensibleFmtBytes)
+            return fail(ReadError::NotWave);
+        const std::uint32_t code = u32le(fmt + 24);
+        const bool standard = std::memcmp(fmt + 28, kSubFormatGuidTail, sizeof kSubFormatGuidTail) == 0;
+        f.subFormat = standard && code <= 0xFFFFu ? static_cast<int>(code) : -1;
+    }
+    if (!f.isPcm()) {
+        if (diagnostics_)
+            std::fprintf(stderr, "Formato de audio nao suportado: %i\n", f.subFormat > 0 ? f.subFormat : f.formatTag);
+        return fail(ReadError::UnsupportedFormat);
+    }
+    if (f.formatTag == WavFormat::kExtensibleTag) {
+        const int valid = u16le(fmt + 18);
+        if (valid > f.bitsPerSample)
+            return fail(ReadError::NotWave);
+        if (valid > 0)  // 0: not stated, the whole container
+            f.validBits = valid;
+    }
+    const int padding = f.bitsPerSample - f.validBits;
+    if (padding > 0 && padding < 32)
+        readPaddingMask_ = ~((std::uint32_t(1) << padding) - 1);
     return true;
 }
 
@@ -230,19 +265,20 @@ void WavStream::convertChannel0(float* out, int frames) const
     const int bytes = readFormat_.bytesPerSample();
     const std::size_t stride = static_cast<std::size_t>(bytes) * readFormat_.channels;
     const unsigned char* p = buffer_.data();
+    const std::uint32_t mask = readPaddingMask_;
     for (int k = 0; k < frames; ++k, p += stride) {
         switch (bytes) {
         case 1:
-            out[k] = static_cast<float>(int(p[0]) - 128) * kScale8;
+            out[k] = static_cast<float>(int(p[0] & mask) - 128) * kScale8;
             break;
         case 2:
-            out[k] = static_cast<float>(static_cast<std::int16_t>(u16le(p))) * kScale16;
+            out[k] = static_cast<float>(static_cast<std::int16_t>(u16le(p) & mask)) * kScale16;
             break;
         case 3:
-            out[k] = static_cast<float>(s24le(p) * kScale24);
+            out[k] = static_cast<float>(static_cast<std::int32_t>(std::uint32_t(s24le(p)) & mask) * kScale24);
             break;
         default:
-            out[k] = static_cast<float>(static_cast<std::int32_t>(u32le(p)) * kScale32);
+            out[k] = static_cast<float>(static_cast<std::int32_t>(u32le(p) & mask) * kScale32);
             break;
         }
     }

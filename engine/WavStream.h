@@ -7,10 +7,21 @@
 
 // What the fmt chunk of a file being read says.
 struct WavFormat {
-    int formatTag = 0;      // 1 = integer PCM, the only kind read
+    static constexpr int kPcmTag = 1;
+    static constexpr int kExtensibleTag = 0xFFFE;
+
+    int formatTag = 0;      // 1 = integer PCM; 0xFFFE = extensible, see subFormat
+    int subFormat = 0;      // extensible only: the sub-format's tag (1 PCM, 3 float), -1 when not a standard one
     int channels = 0;       // 1 or 2
     int sampleRate = 0;     // Hz
-    int bitsPerSample = 0;  // 8, 16, 24 or 32
+    int bitsPerSample = 0;  // the container: 8, 16, 24 or 32
+    int validBits = 0;      // bits that carry the signal, at the top of the container
+
+    // Integer PCM, whichever of the two headers says so.
+    bool isPcm() const
+    {
+        return formatTag == kPcmTag || (formatTag == kExtensibleTag && subFormat == kPcmTag);
+    }
 
     int bytesPerSample() const { return bitsPerSample / 8; }
     int bytesPerFrame() const { return bytesPerSample() * channels; }
@@ -38,7 +49,7 @@ public:
         None,
         CannotOpen,              // the file could not be opened; see readSystemError()
         NotWave,                 // no RIFF/WAVE header with a fmt and a data chunk
-        UnsupportedFormat,       // format tag other than 1 (integer PCM)
+        UnsupportedFormat,       // not integer PCM (format tag 1, or extensible with the PCM sub-format)
         UnsupportedChannels,     // not 1 or 2 channels
         UnsupportedSampleWidth,  // not 8, 16, 24 or 32 bits
     };
@@ -53,7 +64,10 @@ public:
     // Opens a file for reading, closing a file that is still open. A WAV file
     // is accepted when its chunks hold an integer PCM fmt chunk (1 or 2
     // channels, 8/16/24/32 bits) followed by a data chunk; other chunks
-    // (LIST, fact, ...) anywhere before the data are skipped.
+    // (LIST, fact, ...) anywhere before the data are skipped. Integer PCM in
+    // the extensible header (what many tools write beyond 16 bits) reads the
+    // same way: the samples sit at the top of their container, the bits
+    // below the valid ones are ignored, and the speaker mask is not used.
     bool openRead(const std::string& path);
 
     // Delivers channel 0 of the next frames into out and returns how many
@@ -107,6 +121,7 @@ private:
     bool fail(ReadError error);
     bool ensureBuffer(std::size_t bytes);
     void releaseBufferIfUnused();
+    bool readFmt(std::uint32_t size);
     void convertChannel0(float* out, int frames) const;
 
     std::FILE* readFile_ = nullptr;
@@ -114,6 +129,7 @@ private:
 
     bool readHasHeader_ = false;
     WavFormat readFormat_;
+    std::uint32_t readPaddingMask_ = 0xFFFFFFFFu;  // clears the bits below the valid ones
     long long readDataOffset_ = 0;
     bool readLimited_ = false;             // the data chunk's size is trustworthy
     std::uint64_t readRemainingBytes_ = 0;  // of the data chunk, when limited

@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 
+#include "IniFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -30,15 +32,18 @@ const std::array<const char*, 8> kApiNames = {
     "MACOSX_CORE", "WINDOWS_ASIO", "WINDOWS_DS", "RTAUDIO_DUMMY",
 };
 
-// Reads one key, converting with Qt's rules. A number that does not parse
-// marks the file as unusable rather than silently becoming 0.
+// Reads one key of the current section, converting with Qt's rules. A
+// number that does not parse marks the file as unusable rather than silently
+// becoming 0.
 class KeyReader {
 public:
-    explicit KeyReader(QSettings& ini) : ini_(ini) {}
+    explicit KeyReader(const IniFile& file) : file_(file) {}
+
+    void enter(const char* section) { section_ = QLatin1String(section); }
 
     int integer(const char* key, int fallback)
     {
-        const QVariant v = ini_.value(QLatin1String(key), fallback);
+        const QVariant v = value(key, fallback);
         bool ok = false;
         // QVariant's own conversion wraps numbers beyond the int range.
         const int n = v.type() == QVariant::String ? v.toString().toInt(&ok) : v.toInt(&ok);
@@ -51,20 +56,14 @@ public:
 
     // The version number decides nothing, so an odd value is not refused
     // (text reads as 0).
-    int lenientInteger(const char* key, int fallback)
-    {
-        return ini_.value(QLatin1String(key), fallback).toInt();
-    }
+    int lenientInteger(const char* key, int fallback) { return value(key, fallback).toInt(); }
 
-    bool boolean(const char* key, bool fallback)
-    {
-        return ini_.value(QLatin1String(key), fallback).toBool();
-    }
+    bool boolean(const char* key, bool fallback) { return value(key, fallback).toBool(); }
 
-    // An unquoted value with commas comes back from the INI parser as a list.
+    // An unquoted value with commas is a list in the file's dialect.
     QString text(const char* key, const QString& fallback)
     {
-        const QVariant v = ini_.value(QLatin1String(key), fallback);
+        const QVariant v = value(key, fallback);
         if (v.type() == QVariant::StringList)
             return v.toStringList().join(QStringLiteral(", "));
         return v.toString();
@@ -73,7 +72,13 @@ public:
     bool anyUnparsed() const { return unparsed_; }
 
 private:
-    QSettings& ini_;
+    QVariant value(const char* key, const QVariant& fallback) const
+    {
+        return file_.value(section_, QLatin1String(key), fallback);
+    }
+
+    const IniFile& file_;
+    QString section_;
     bool unparsed_ = false;
 };
 
@@ -82,29 +87,24 @@ bool outside(int value, int low, int high) { return value < low || value > high;
 constexpr int kEnglish = 31;     // QLocale::English
 constexpr int kPortuguese = 91;  // QLocale::Portuguese
 
-int languageFrom(QSettings& ini)
+int languageFrom(const IniFile& file)
 {
     bool ok = false;
-    const int n = ini.value(QStringLiteral("GUI/language")).toString().toInt(&ok);
+    const int n = file.value(QStringLiteral("GUI"), QStringLiteral("language")).toString().toInt(&ok);
     return ok && (n == kEnglish || n == kPortuguese) ? n : 0;
 }
 
-// QSettings caches what it parsed per file path and reports a syntax error
-// only when it actually parses, so a file read twice in one process (the
-// language restart builds a new store) would pass as clean the second time,
-// and a save would be merged with a stale picture of the file. The store
-// therefore lets QSettings parse and format a private scratch copy under a
-// fresh name, and reads and replaces the real file itself.
+// The sections read() takes values from, in the order it reads them.
+const char* const kSectionsRead[] = {"IniInfo", "AudioIO", "GUI", "Settings"};
+
+// QSettings caches what it parsed per file path, so a save would be merged
+// with a stale picture of the file. The store therefore lets QSettings format
+// a private scratch file under a fresh name, and replaces the real file
+// itself. (Reading never goes through QSettings: see IniFile.)
 class ScratchIni {
 public:
     bool valid() const { return dir_.isValid(); }
     QString path() const { return dir_.filePath(QStringLiteral("scratch.ini")); }
-
-    bool fill(const QByteArray& content) const
-    {
-        QFile f(path());
-        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-    }
 
     bool take(QByteArray* content) const
     {
@@ -312,11 +312,9 @@ int AppSettings::platformDefaultApiNumber()
 int AppSettings::storedLanguage(const QString& iniFile)
 {
     QByteArray content;
-    ScratchIni scratch;
-    if (!readWholeFile(iniFile, &content) || !scratch.valid() || !scratch.fill(content))
+    if (!readWholeFile(iniFile, &content))
         return 0;
-    QSettings ini(scratch.path(), QSettings::IniFormat);
-    return languageFrom(ini);
+    return languageFrom(IniFile(content));
 }
 
 bool AppSettings::setApiNumber(int n)
@@ -349,40 +347,36 @@ bool AppSettings::read()
     settingsInvalid = false;
     QByteArray content;
     const bool readable = readWholeFile(iniFile_, &content);
-    ScratchIni scratch;
-    if (!scratch.valid() || !scratch.fill(content)) {
-        resetToDefaults();  // nothing could be parsed at all
-        return false;
-    }
+    const IniFile file(content);
+    const bool allNumbersParsed = readValues(file);
 
-    bool allNumbersParsed = true;
-    bool parsedCleanly = false;
-    {
-        QSettings ini(scratch.path(), QSettings::IniFormat);
-        ini.setIniCodec(kReadCodec);
-        allNumbersParsed = readValues(ini);
-        parsedCleanly = ini.status() == QSettings::NoError;
+    bool wellFormed = file.headersClosed();
+    bool typedValues = false;
+    for (const char* section : kSectionsRead) {
+        wellFormed = wellFormed && file.sectionWellFormed(QLatin1String(section));
+        typedValues = typedValues || file.sectionHoldsTypedValue(QLatin1String(section));
     }
     // Even when the file is damaged, whatever was read from it is checked:
     // the engine and the pitch shifters rely on every size being in range.
-    if (!allNumbersParsed || !valuesInRange()) {
+    // Typed values are never written by the store, so a file holding them
+    // (under any key of a section read here) was not made by it.
+    if (!allNumbersParsed || typedValues || !valuesInRange()) {
         settingsInvalid = true;
         resetToDefaults();
         return false;
     }
-    return readable && parsedCleanly;
+    return readable && wellFormed;
 }
 
-bool AppSettings::readValues(QSettings& ini)
+bool AppSettings::readValues(const IniFile& file)
 {
-    KeyReader key(ini);
+    KeyReader key(file);
     const SettingsValues& d = defaults_;
 
-    ini.beginGroup(QStringLiteral("IniInfo"));
+    key.enter("IniInfo");
     iniVersion = key.lenientInteger("IniVersion", 0);
-    ini.endGroup();
 
-    ini.beginGroup(QStringLiteral("AudioIO"));
+    key.enter("AudioIO");
     playBackDeviceName = key.text("PlayBackDeviceName", d.playBackDeviceName);
     playBackDeviceId = key.integer("PlayBackDeviceId", d.playBackDeviceId);
     playBackDeviceChannels = key.integer("PlayBackDeviceChannels", d.playBackDeviceChannels);
@@ -393,17 +387,15 @@ bool AppSettings::readValues(QSettings& ini)
     bufferSize = key.integer("BufferSize", d.bufferSize);
     nmrBuffers = key.integer("NmrBuffers", d.nmrBuffers);
     apiNumber = key.integer("APINumber", d.apiNumber);
-    ini.endGroup();
 
-    ini.beginGroup(QStringLiteral("GUI"));
+    key.enter("GUI");
     timeVis = key.boolean("timeVis", d.timeVis);
     specVis = key.boolean("specVis", d.specVis);
     advnVis = key.boolean("advnVis", d.advnVis);
     fileVis = key.boolean("fileVis", d.fileVis);
-    ini.endGroup();
-    language = languageFrom(ini);
+    language = languageFrom(file);
 
-    ini.beginGroup(QStringLiteral("Settings"));
+    key.enter("Settings");
     delayValue = key.integer("delayValue", d.delayValue);
     pitchValue = key.integer("pitchValue", d.pitchValue);
     volumnValue = key.integer("volumnValue", d.volumnValue);
@@ -413,7 +405,6 @@ bool AppSettings::readValues(QSettings& ini)
     recentFilePath = key.text("recentFilePath", d.recentFilePath);
     recordInterval = key.integer("recordInterval", d.recordInterval);
     firstExecution = key.boolean("firstExecution", true);
-    ini.endGroup();
 
     return !key.anyUnparsed();
 }
@@ -430,9 +421,13 @@ bool AppSettings::valuesInRange()
     // Only meaningful once both factors are known to be sane (and cannot overflow).
     if (ok && bufferSize * nmrBuffers > 4096)
         ok = false;
-    if (playBackDeviceChannels > 2)
+    // The engine hands channel counts and device numbers to the audio
+    // library as unsigned numbers.
+    if (outside(playBackDeviceChannels, 1, 2))
         ok = false;
-    if (recordDeviceChannels > 2)
+    if (outside(recordDeviceChannels, 1, 2))
+        ok = false;
+    if (playBackDeviceId < 0 || recordDeviceId < 0)
         ok = false;
     if (!setApiNumber(apiNumber))
         ok = false;

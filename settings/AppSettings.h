@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class IniFile;
 class QSettings;
 
 // The identity of one chosen audio device. The API number is the one stored in
@@ -73,7 +74,8 @@ public:
     AppSettings& operator=(const AppSettings&) = delete;
 
     // Loads every key (missing keys take their defaults) and checks the
-    // values. A value out of range (or text where a number belongs) resets
+    // values. A value out of range (or text where a number belongs, or a
+    // value in one of QSettings' typed "@Name(...)" forms) resets
     // everything to the defaults and returns false; a file with broken
     // syntax, or one that cannot be read, returns false and keeps what was
     // read from it when that passes the checks.
@@ -128,7 +130,7 @@ public:
 private:
     static SettingsValues makeDefaults();
     static QString makeRecordingsFolder(const QString& documentsFolder);
-    bool readValues(QSettings& ini);
+    bool readValues(const IniFile& file);
     bool valuesInRange();
     void writeValues(QSettings& ini) const;
 

@@ -61,9 +61,13 @@ std::string describeReadError(const WavStream& wav, const std::string& path)
         return "cannot read input " + quoted(path) + ": " + std::strerror(wav.readSystemError());
     case WavStream::ReadError::NotWave:
         return "input " + quoted(path) + " is not a WAV file";
-    case WavStream::ReadError::UnsupportedFormat:
-        return "input " + quoted(path) + " has format tag " + std::to_string(f.formatTag)
-               + "; only integer PCM WAV files are read";
+    case WavStream::ReadError::UnsupportedFormat: {
+        std::string format = "format tag " + std::to_string(f.formatTag);
+        if (f.formatTag == WavFormat::kExtensibleTag)
+            format += f.subFormat >= 0 ? " with sub-format " + std::to_string(f.subFormat)
+                                       : std::string(" with an unknown sub-format");
+        return "input " + quoted(path) + " has " + format + "; only integer PCM WAV files are read";
+    }
     case WavStream::ReadError::UnsupportedChannels:
         return "input " + quoted(path) + " has " + std::to_string(f.channels)
                + " channels; only 1 or 2 are read";

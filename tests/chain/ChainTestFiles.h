@@ -92,6 +92,7 @@ struct WavLayout {
     std::uint32_t rate = 22050;
     unsigned bits = 16;
     unsigned fmtSize = 16;           // 18 adds a zero cbSize
+    Bytes fmtExtension;              // after the 16 PCM bytes (see extensibleFmt)
     std::vector<Bytes> chunksBeforeData;  // complete chunks (id, size, body)
     std::vector<Bytes> chunksAfterData;
     bool dataSizeZero = false;        // as a recording left unfinished
@@ -107,6 +108,7 @@ inline Bytes makeWav(const WavLayout& layout, const Bytes& samples)
     appendU32(fmt, layout.rate * layout.channels * (layout.bits / 8));
     appendU16(fmt, layout.channels * (layout.bits / 8));
     appendU16(fmt, layout.bits);
+    fmt.insert(fmt.end(), layout.fmtExtension.begin(), layout.fmtExtension.end());
     while (fmt.size() < layout.fmtSize)
         fmt.push_back(0);
 
@@ -126,6 +128,23 @@ inline Bytes makeWav(const WavLayout& layout, const Bytes& samples)
     appendU32(file, static_cast<std::uint32_t>(body.size()));
     file.insert(file.end(), body.begin(), body.end());
     return file;
+}
+
+// The 24 bytes an extensible fmt chunk (format tag 0xFFFE) adds: cbSize 22,
+// valid bits, speaker mask and the sub-format GUID, whose first four bytes
+// are the sub-format's tag; a non-standard GUID changes its last byte.
+inline Bytes extensibleFmt(unsigned validBits, unsigned subTag = 1, bool standardGuid = true)
+{
+    Bytes b;
+    appendU16(b, 22);
+    appendU16(b, validBits);
+    appendU32(b, 0x4);  // front centre: ignored by the reader
+    appendU32(b, subTag);
+    const unsigned char tail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    b.insert(b.end(), tail, tail + 12);
+    if (!standardGuid)
+        b.back() ^= 0xFF;
+    return b;
 }
 
 inline Bytes chunk(const char* id, const Bytes& body)

@@ -156,6 +156,11 @@ TEST_P(RenderErrors, ExitTwoWithOneLineAndNothingLeftBehind)
     writeBytes(input, monoWav(22050));
     writeBytes(dir.file("text.wav"), Bytes(300, 'x'));
     writeBytes(dir.file("float.wav"), monoWav(22050, 3));
+    WavLayout extensibleFloat;
+    extensibleFloat.formatTag = 0xFFFE;
+    extensibleFloat.bits = 32;
+    extensibleFloat.fmtExtension = extensibleFmt(32, 3);
+    writeBytes(dir.file("xfloat.wav"), makeWav(extensibleFloat, Bytes(64, 0)));
     writeBytes(dir.file("surround.wav"), monoWav(22050, 1, 6));
     writeBytes(dir.file("slow.wav"), monoWav(7000));
     writeBytes(dir.file("fast.wav"), monoWav(96000));
@@ -205,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"input_not_wav_content", {"DIR/text.wav", "DIR/out.wav"}, "is not a WAV file"},
         ErrorCase{"input_not_wav_name", {"DIR/notes.txt", "DIR/out.wav"}, "is not a WAV file"},
         ErrorCase{"float_input", {"DIR/float.wav", "DIR/out.wav"}, "format tag 3"},
+        ErrorCase{"extensible_float_input", {"DIR/xfloat.wav", "DIR/out.wav"}, "format tag 65534 with sub-format 3"},
         ErrorCase{"six_channels", {"DIR/surround.wav", "DIR/out.wav"}, "6 channels"},
         ErrorCase{"rate_too_low", {"DIR/slow.wav", "DIR/out.wav"}, "7000 Hz"},
         ErrorCase{"rate_too_high", {"DIR/fast.wav", "DIR/out.wav"}, "96000 Hz"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -131,6 +132,98 @@ INSTANTIATE_TEST_SUITE_P(
                    {1.0f, -0.5f}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
+// Integer PCM in the extensible header: the samples fill their container from
+// the top; the bits below the valid ones are not part of the signal.
+struct ExtensibleCase {
+    const char* name;
+    unsigned bits;
+    unsigned channels;
+    unsigned validBits;
+    Bytes data;
+    std::vector<float> expected;
+};
+
+void PrintTo(const ExtensibleCase& c, std::ostream* os) { *os << c.name; }
+
+class WavStreamExtensible : public ::testing::TestWithParam<ExtensibleCase> {};
+
+TEST_P(WavStreamExtensible, ReadsLikePlainPcm)
+{
+    const ExtensibleCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("in.wav");
+    WavLayout layout;
+    layout.formatTag = 0xFFFE;
+    layout.bits = c.bits;
+    layout.channels = c.channels;
+    layout.fmtExtension = extensibleFmt(c.validBits);
+    layout.chunksBeforeData = {chunk("fact", Bytes(4, 0))};
+    writeBytes(path, makeWav(layout, c.data));
+
+    WavStream wav;
+    ASSERT_TRUE(wav.openRead(path));
+    EXPECT_TRUE(wav.readFormat().isPcm());
+    std::vector<float> out(c.expected.size() + 2, 99.0f);
+    ASSERT_EQ(wav.read(out.data(), int(out.size())), int(c.expected.size()));
+    for (std::size_t k = 0; k < c.expected.size(); ++k)
+        EXPECT_NEAR(out[k], c.expected[k], 1e-7) << "frame " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, WavStreamExtensible,
+    ::testing::Values(
+        ExtensibleCase{"u8", 8, 1, 8, {128, 255}, {0.0f, 1.0f}},
+        ExtensibleCase{"s16_with_12_valid_bits", 16, 1, 12, {0x0F, 0x40, 0x0F, 0x80},
+                       {16384.0f / 32767, -32768.0f / 32767}},
+        ExtensibleCase{"s24", 24, 1, 24, {0xFF, 0xFF, 0x7F, 0x01, 0x00, 0x00}, {1.0f, 1.0f / 8388607}},
+        ExtensibleCase{"s24_with_20_valid_bits", 24, 1, 20, {0x0F, 0xFF, 0x7F, 0x0F, 0x00, 0x80},
+                       {8388352.0f / 8388607, -8388608.0f / 8388607}},
+        ExtensibleCase{"s24_valid_bits_not_stated", 24, 1, 0, {0x01, 0x00, 0x00}, {1.0f / 8388607}},
+        ExtensibleCase{"s32_stereo_with_24_valid_bits", 32, 2, 24,
+                       {0xFF, 0x00, 0x00, 0x40, 0x12, 0x34, 0x56, 0x78, 0x00, 0x01, 0x00, 0xC0, 0, 0, 0, 0},
+                       {1073741824.0f / 2147483647, -1073741568.0f / 2147483647}}),
+    [](const ::testing::TestParamInfo<ExtensibleCase>& info) { return std::string(info.param.name); });
+
+// sox writes 24- and 32-bit integer PCM with the extensible header, as many
+// recorders do. Its conversion of our 16-bit file keeps every value exactly.
+TEST(WavStreamRead, FilesWrittenBySoxAbove16BitsReadLikeTheOriginal)
+{
+    TempDir dir;
+    std::vector<float> values(2000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = 0.9f * std::sin(0.031f * float(i)) * (i % 7 == 0 ? -1.0f : 1.0f);
+    const std::string original = dir.file("original.wav");
+    WavStream writer;
+    ASSERT_TRUE(writer.openWrite(original, 22050));
+    ASSERT_TRUE(writer.write(values.data(), int(values.size())));
+    ASSERT_TRUE(writer.closeWrite());
+
+    WavStream reference;
+    ASSERT_TRUE(reference.openRead(original));
+    std::vector<float> expected(values.size());
+    ASSERT_EQ(reference.read(expected.data(), int(expected.size())), int(expected.size()));
+
+    for (const char* form : {"-b 24", "-b 32", "-b 24 -c 2", "-b 32 -c 2"}) {
+        SCOPED_TRACE(form);
+        const std::string converted = dir.file("converted.wav");
+        const std::string command = std::string("sox -q '") + original + "' " + form + " -e signed-integer '" + converted + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const Bytes header = readBytes(converted);
+        ASSERT_GE(header.size(), 44u);
+        EXPECT_EQ(u16At(header, 20), 0xFFFEu) << "sox no longer writes the extensible header";
+
+        WavStream wav;
+        ASSERT_TRUE(wav.openRead(converted));
+        EXPECT_EQ(wav.readFormat().sampleRate, 22050);
+        std::vector<float> got(values.size() + 10);
+        ASSERT_EQ(wav.read(got.data(), int(got.size())), int(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            // Full scale is 1.0 at every width, so 16-bit v/32767 becomes
+            // (v * 256)/8388607 at 24 bits: 3.1e-5 apart relatively.
+            ASSERT_NEAR(got[i], expected[i], 3.2e-5 * std::fabs(expected[i]) + 1e-7) << "frame " << i;
+    }
+}
+
 TEST(WavStreamRead, ShortReadIsPaddedWithZerosAndTheEndReadsNothing)
 {
     TempDir dir;
@@ -240,14 +333,17 @@ TEST_P(WavStreamRefusal, OpenFailsAndReadsNothing)
     EXPECT_EQ(wav.read(out, 4), 0);
 }
 
-Bytes fileWith(unsigned tag, unsigned channels, unsigned bits)
+Bytes fileWith(unsigned tag, unsigned channels, unsigned bits, Bytes fmtExtension = {})
 {
     WavLayout s;
     s.formatTag = tag;
     s.channels = channels;
     s.bits = bits;
+    s.fmtExtension = std::move(fmtExtension);
     return makeWav(s, Bytes(32, 0));
 }
+
+constexpr unsigned kExtensible = 0xFFFE;
 
 Bytes truncated(Bytes b, std::size_t size)
 {
@@ -267,6 +363,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"float_samples", fileWith(3, 1, 32), WavStream::ReadError::UnsupportedFormat},
                       RefusalCase{"three_channels", fileWith(1, 3, 16), WavStream::ReadError::UnsupportedChannels},
                       RefusalCase{"twelve_bits", fileWith(1, 1, 12), WavStream::ReadError::UnsupportedSampleWidth},
+                      RefusalCase{"extensible_float", fileWith(kExtensible, 1, 32, extensibleFmt(32, 3)),
+                                  WavStream::ReadError::UnsupportedFormat},
+                      RefusalCase{"extensible_unknown_sub_format", fileWith(kExtensible, 1, 16, extensibleFmt(16, 1, false)),
+                                  WavStream::ReadError::UnsupportedFormat},
+                      RefusalCase{"extensible_without_its_extension", fileWith(kExtensible, 1, 16),
+                                  WavStream::ReadError::NotWave},
+                      RefusalCase{"more_valid_bits_than_the_container", fileWith(kExtensible, 1, 16, extensibleFmt(20)),
+                                  WavStream::ReadError::NotWave},
+                      RefusalCase{"extensible_three_channels", fileWith(kExtensible, 3, 24, extensibleFmt(24)),
+                                  WavStream::ReadError::UnsupportedChannels},
+                      RefusalCase{"extensible_twelve_bit_container", fileWith(kExtensible, 1, 12, extensibleFmt(12)),
+                                  WavStream::ReadError::UnsupportedSampleWidth},
                       RefusalCase{"not_riff", notRiff(), WavStream::ReadError::NotWave},
                       RefusalCase{"header_cut_short", truncated(makeWav(WavLayout{}, {}), 40),
                                   WavStream::ReadError::NotWave},
@@ -284,6 +392,19 @@ TEST(WavStreamRead, FloatFileIsNamedOnStandardError)
     EXPECT_FALSE(wav.openRead(path));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Formato de audio nao suportado: 3\n");
     EXPECT_EQ(wav.readFormat().formatTag, 3);
+}
+
+TEST(WavStreamRead, ExtensibleFloatFileIsNamedByItsSubFormat)
+{
+    TempDir dir;
+    const std::string path = dir.file("float.wav");
+    writeBytes(path, fileWith(kExtensible, 2, 32, extensibleFmt(32, 3)));
+    WavStream wav;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(wav.openRead(path));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Formato de audio nao suportado: 3\n");
+    EXPECT_EQ(wav.readFormat().formatTag, 0xFFFE);
+    EXPECT_EQ(wav.readFormat().subFormat, 3);
 }
 
 TEST(WavStreamRead, MissingFileReportsWhy)

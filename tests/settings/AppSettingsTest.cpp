@@ -222,6 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"1024 x 5 frames", "BufferSize=1024\nNmrBuffers=5\n", ""},
                       BadValue{"4-channel input", "PlayBackDeviceChannels=4\n", ""},
                       BadValue{"3-channel output", "RecordDeviceChannels=3\n", ""},
+                      BadValue{"input without channels", "PlayBackDeviceChannels=0\n", ""},
+                      BadValue{"output without channels", "RecordDeviceChannels=0\n", ""},
+                      BadValue{"most negative channel count", "PlayBackDeviceChannels=-2147483648\n", ""},
+                      BadValue{"negative input device", "PlayBackDeviceId=-1\n", ""},
+                      BadValue{"negative output device", "RecordDeviceId=-2147483648\n", ""},
                       BadValue{"unknown API 9", "APINumber=9\n", ""},
                       BadValue{"negative API", "APINumber=-1\n", ""},
                       BadValue{"delay 39", "", "delayValue=39\n"},
@@ -272,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodValue{"ALSA", "APINumber=1\n", ""},
                       GoodValue{"no API", "APINumber=0\n", ""},
                       GoodValue{"dummy API", "APINumber=7\n", ""},
-                      GoodValue{"zero channels are left to the device test", "PlayBackDeviceChannels=0\n", ""},
+                      GoodValue{"mono devices and the first device numbers",
+                                "PlayBackDeviceChannels=1\nRecordDeviceChannels=1\nPlayBackDeviceId=0\n", ""},
                       GoodValue{"record time 5", "", "recordInterval=5\n"},
                       GoodValue{"record time 600", "", "recordInterval=600\n"},
                       GoodValue{"extreme feedback values", "",
@@ -356,6 +362,89 @@ TEST_F(SettingsFolder, HugeFileIsNotTakenForSettings)
     AppSettings s(locations());
     EXPECT_FALSE(s.read());
     EXPECT_TRUE(sameValues(s, s.defaults()));
+}
+
+// QSettings' typed forms ("@Variant(...)" and the like) are never written by
+// the store. Qt would build objects from them while parsing: a list claiming
+// 2^31 entries threw bad_alloc, a list nested 30,000 deep overflowed the
+// stack. Such a file lands on the defaults like any other bad file.
+QByteArray nestedVariantList(int depth)
+{
+    QByteArray v = "@Variant(";
+    for (int i = 0; i < depth; ++i)
+        v += "\\0\\0\\0\\t\\0\\0\\0\\x1";  // a list of one list of ...
+    return v + ")";
+}
+
+const QByteArray kHugeList = "@Variant(\\0\\0\\0\\x9\\x7f\\xff\\xff\\xff)";
+
+struct TypedFile {
+    const char* what;
+    QByteArray audioIO;   // appended to [AudioIO]
+    QByteArray settings;  // appended to [Settings]
+    QByteArray tail;      // appended to the file
+};
+
+class TypedValue : public SettingsFolder, public ::testing::WithParamInterface<TypedFile> {};
+
+TEST_P(TypedValue, FileIsRefusedWithoutBuildingTheValue)
+{
+    const TypedFile& c = GetParam();
+    writeIni(validNonDefaultIni(c.audioIO, c.settings) + c.tail);
+    AppSettings s(locations());
+    EXPECT_FALSE(s.read());
+    EXPECT_TRUE(s.settingsInvalid);
+    EXPECT_TRUE(sameValues(s, s.defaults()));
+    EXPECT_EQ(AppSettings::storedLanguage(iniPath()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, TypedValue,
+    ::testing::Values(TypedFile{"list claiming 2^31 entries", "SampleRate=" + kHugeList + "\n", "", ""},
+                      TypedFile{"list nested 30000 deep", "SampleRate=" + nestedVariantList(30000) + "\n", "", ""},
+                      TypedFile{"deep list under an unknown key", "", "notAKey=" + nestedVariantList(30000) + "\n", ""},
+                      TypedFile{"deep list as the language", "", "", "[GUI]\nlanguage=" + nestedVariantList(30000)},
+                      TypedFile{"at sign written as an escape", "RecordDeviceName=\\x40Variant(\\0\\0\\0\\x2\\0)\n", "", ""},
+                      TypedFile{"quoted", "RecordDeviceName=\"" + kHugeList + "\"\n", "", ""},
+                      TypedFile{"item of a list", "RecordDeviceName=Phones, " + kHugeList + "\n", "", ""},
+                      TypedFile{"byte array", "PlayBackDeviceName=@ByteArray(Mic)\n", "", ""},
+                      TypedFile{"rectangle under an unknown key", "", "window=@Rect(0 0 10 10)\n", ""},
+                      TypedFile{"invalid marker", "", "recentFilePath=@Invalid()\n", ""},
+                      TypedFile{"version", "", "", "[IniInfo]\nIniVersion=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\a)\n"}),
+    [](const ::testing::TestParamInfo<TypedFile>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST_F(SettingsFolder, TypedValuesOutsideTheSectionsReadAreLeftAlone)
+{
+    writeIni(validNonDefaultIni() + "[Other]\nblob=" + nestedVariantList(30000) + "\nlist=" + kHugeList + "\n");
+    AppSettings s(locations());
+    EXPECT_TRUE(s.read());
+    EXPECT_EQ(s.delayValue, 120);
+}
+
+TEST_F(SettingsFolder, NamesStartingWithAnAtSignReadAsText)
+{
+    // QSettings doubles a leading '@' when it writes text; a single one that
+    // is not a typed form is text too.
+    writeIni("[AudioIO]\nPlayBackDeviceName=@@Variant(1)\nRecordDeviceName=@home, @@office\n");
+    AppSettings s(locations());
+    ASSERT_TRUE(s.read());
+    EXPECT_EQ(s.playBackDeviceName, QStringLiteral("@Variant(1)"));
+    EXPECT_EQ(s.recordDeviceName, QStringLiteral("@home, @office"));
+
+    // QSettings writes text holding a NUL as "@String(...)", the one typed
+    // form that is text.
+    s.playBackDeviceName = QStringLiteral("@Rect(1 2 3 4)");
+    s.recordDeviceName = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    ASSERT_TRUE(s.write());
+    AppSettings again(locations());
+    ASSERT_TRUE(again.read());
+    EXPECT_EQ(again.playBackDeviceName, QStringLiteral("@Rect(1 2 3 4)"));
+    EXPECT_EQ(again.recordDeviceName, s.recordDeviceName);
 }
 
 TEST_F(SettingsFolder, FailedWriteIsReportedAndLosesNothing)
