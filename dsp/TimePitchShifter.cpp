@@ -1,5 +1,6 @@
 #include "TimePitchShifter.h"
 
+#include "FatalError.h"
 #include "PitchFactor.h"
 
 #include <algorithm>
@@ -9,15 +10,19 @@
 namespace {
 
 const float AnalysisScale = 32768.0f;   // samples in 16-bit units
-const float VoicingThresholdDb = 20.0f; // mean spectral level a voiced frame exceeds
+// A frame must be louder than -60 dBFS (mean square) to be shifted; quieter
+// ones are room noise and pass through.
+const float VoicingFloor = 1e-6f;
+// The highest voice looked for: 800 Hz.
+const int HighestPitchHz = 800;
 const float WindowHalfWidth = 0.15f;    // alignment/energy half-width per (period + 1)
 const int OffsetStep = 4;               // grid of trial pitch-mark offsets
-const float StabilityBase = 1.1f;
-const float SalienceFloor = 0.01f;
-const float MinSalience = 0.6f;
 const float OnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
 const float GrainFactorCap = 1.2f;
 const float OutputLimit = 0.85f;
+// Grains further apart than they are long leave gaps; their level is made up
+// for at most by this factor.
+const float MaxGrainGain = 2.0f;
 
 int halfWidth(int period)
 {
@@ -35,13 +40,12 @@ float linearStep(float q, float slope)
 
 void TimePitchShifter::init(int blockSize, int sampleRate)
 {
-    // The transform first: it refuses a block size its tables cannot serve
-    // before anything of that size is allocated.
-    transform = std::make_unique<TRANSFORM>(2 * blockSize);
+    // The fade tables grow with the square of N; the effect chain asks for
+    // powers of two up to 1024, and anything else is a programming error.
+    if (blockSize < 2 || blockSize > 1024 || (blockSize & (blockSize - 1)) != 0)
+        dspFatal("ERROR: TimePitchShifter::init:", blockSize);
     N = blockSize;
     R = sampleRate;
-    statseg = std::make_unique<STATSEG>(2 * N);
-    window = std::make_unique<WINDOW>(2 * N);
 
     inputHistory.assign(3 * N, 0.0f);
     outputAccumulator.assign(3 * N, 0.0f);
@@ -67,6 +71,7 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
 
     const float rate = float(sampleRate);
     maxPeriod = static_cast<int>(std::floor(rate / (rate / float(N) + 5.0f) + 0.5f));
+    detector.init(2 * N, sampleRate, sampleRate / HighestPitchHz, maxPeriod - 2);
     reset();
 }
 
@@ -79,18 +84,10 @@ void TimePitchShifter::reset()
     std::fill(markEnergies.begin(), markEnergies.end(), 0.0f);
     std::fill(synth.begin(), synth.end(), 0);
     std::fill(grainMap.begin(), grainMap.end(), 0);
-    candCount = 0;
-    std::fill(candPeriod, candPeriod + MaxCand, 0);
-    std::fill(candAmp, candAmp + MaxCand, 0.0f);
-    std::fill(candBestMean, candBestMean + MaxCand, 0.0f);
-    std::fill(candBestOffset, candBestOffset + MaxCand, 0);
-    std::fill(candNormAmp, candNormAmp + MaxCand, 0.0f);
-    std::fill(candStability, candStability + MaxCand, 0.0f);
     std::fill(periodHistory, periodHistory + 3, 0);
-    chosen = 0;
     markCount = 0;
     synthCount = 0;
-    meanDb = 0.0f;
+    grainScale = 1.0f;
     period = 0;
     prevPeriod = 0;
     prevVoiced = false;
@@ -108,26 +105,15 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     const float gCap = std::min(g, GrainFactorCap);
 
     shiftHistory(input);
-    prepareAnalysis();
+    const float meanSquare = prepareAnalysis();
     clearBlockState();
 
-    statseg->dirsegtrans(*transform, *window);
-    statseg->powspec(2 * N);
-    meanDb = meanLevelDb();
-    statseg->pitchcand(*transform, R, 2 * N);
-    readCandidates();
-
-    voiced = meanDb > VoicingThresholdDb;
-    if (!voiced)
-        period = 0;
+    voiced = meanSquare > VoicingFloor;
+    period = voiced ? detector.detect(inputHistory.data() + N) : 0;
+    if (period == 0)
+        voiced = false;
     const int phase = (voiced && prevVoiced) ? phaseReference % OffsetStep : 0;
 
-    if (voiced) {
-        // The alignment scores only feed the choice of a voiced block, so an
-        // unvoiced one skips them.
-        alignCandidates(phase);
-        choosePeriod();
-    }
     if (voiced && period + 1 >= maxPeriod) {
         voiced = false;
         period = 0;
@@ -136,7 +122,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         if (prevVoiced)
             placeContinuingMarks();
         else
-            placeOnsetMarks(phase);
+            placeOnsetMarks(alignMarks(phase));
         lastMark = markCount - 1;
         if (lastMark < 2) {
             voiced = false;
@@ -148,7 +134,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     int lastSynth = 0;
     if (voiced) {
         lastSynth = placeSynthesisMarks(g);
-        synthesiseVoiced(gCap, lastSynth);
+        synthesiseVoiced(g, gCap, lastSynth);
     } else {
         synthesiseUnvoiced(gCap);
     }
@@ -166,20 +152,21 @@ void TimePitchShifter::shiftHistory(const float* input)
     std::fill(outputAccumulator.begin() + 2 * N, outputAccumulator.end(), 0.0f);
 }
 
-// The frame in 16-bit units goes straight into the STATSEG's segment; the
-// half-wave rectified copy and its running sums feed the mark alignment.
-void TimePitchShifter::prepareAnalysis()
+// The half-wave rectified frame (in 16-bit units) and its running sums feed
+// the mark alignment. Returns the frame's mean square.
+float TimePitchShifter::prepareAnalysis()
 {
-    double* segment = statseg->segment();
     double running = 0.0;
+    float energy = 0.0f;
     rectifiedPrefix[0] = 0.0;
     for (int p = 0; p < 2 * N; ++p) {
-        const float scaled = AnalysisScale * inputHistory[N + p];
-        segment[p] = scaled;
-        rectified[p] = inputHistory[N + p] > 0.0f ? scaled : 0.0f;
+        const float x = inputHistory[N + p];
+        energy += x * x;
+        rectified[p] = x > 0.0f ? AnalysisScale * x : 0.0f;
         running += rectified[p];
         rectifiedPrefix[p + 1] = running;
     }
+    return energy / float(2 * N);
 }
 
 // Only the entries the previous block wrote can be non-zero, so only those
@@ -190,113 +177,50 @@ void TimePitchShifter::clearBlockState()
     std::fill(markEnergies.begin(), markEnergies.begin() + markCount, 0.0f);
     std::fill(synth.begin(), synth.begin() + synthCount, 0);
     std::fill(grainMap.begin(), grainMap.begin() + synthCount, 0);
-    std::fill(candBestMean, candBestMean + MaxCand, 0.0f);
-    std::fill(candBestOffset, candBestOffset + MaxCand, 0);
-    std::fill(candNormAmp, candNormAmp + MaxCand, 0.0f);
     markCount = 0;
     synthCount = 0;
 }
 
-// The STATSEG already holds 10*log10 of every power value; each is rounded
-// to single precision and summed in single precision.
-float TimePitchShifter::meanLevelDb()
-{
-    const double* dB = statseg->dB();
-    float sum = 0.0f;
-    for (int k = 0; k < N; ++k)
-        sum += float(dB[k]);
-    return sum / float(N);
-}
-
-void TimePitchShifter::readCandidates()
-{
-    candCount = statseg->candidateCount();
-    for (int i = 0; i < MaxCand; ++i) {
-        // Truncation can give one less than the peak's quefrency.
-        candPeriod[i] = static_cast<int>(double(2 * N) / statseg->candValue(i));
-        candAmp[i] = float(statseg->candAmp(i));
-    }
-}
-
-// For each candidate period, the grid offset whose comb of windows one
-// period apart collects the most positive signal: the pitch marks sit on the
-// waveform's main peaks. The window sums come from the running sums, so each
-// costs two look-ups whatever its width.
-void TimePitchShifter::alignCandidates(int phase)
+// The grid offset whose comb of windows one period apart collects the most
+// positive signal: the pitch marks sit on the waveform's main peaks. The
+// window sums come from the running sums, so each costs two look-ups
+// whatever its width. Returns the first mark's frame position.
+int TimePitchShifter::alignMarks(int phase) const
 {
     const int frame = 2 * N;
     const double* prefix = rectifiedPrefix.data();
-    for (int i = 0; i < candCount; ++i) {
-        const int P = candPeriod[i];
-        const int h = halfWidth(P);
-        float best = 0.0f;
-        int k = 0;
-        for (int o = phase; o < P; o += OffsetStep, ++k) {
-            float sum = 0.0f;
-            int count = 1;
-            int m = o;
-            // Windows cut by the frame's start, then whole ones, then those
-            // cut by its end.
-            for (; m < frame && m - h < 0; m += P) {
-                const int hi = std::min(frame - 1, m + h);
-                sum += float(prefix[hi + 1] - prefix[0]);
-                count += hi + 1;
-            }
-            for (; m + h < frame; m += P) {
-                sum += float(prefix[m + h + 1] - prefix[m - h]);
-                count += 2 * h + 1;
-            }
-            for (; m < frame; m += P) {
-                const int lo = std::max(0, m - h);
-                sum += float(prefix[frame] - prefix[lo]);
-                count += frame - lo;
-            }
-            const float mean = sum / float(count);
-            if (best < mean) {
-                best = mean;
-                candBestMean[i] = mean;
-                candBestOffset[i] = k;
-            }
+    const int P = period;
+    const int h = halfWidth(P);
+    float best = 0.0f;
+    int bestOffset = 0;
+    int k = 0;
+    for (int o = phase; o < P; o += OffsetStep, ++k) {
+        float sum = 0.0f;
+        int count = 1;
+        int m = o;
+        // Windows cut by the frame's start, then whole ones, then those cut
+        // by its end.
+        for (; m < frame && m - h < 0; m += P) {
+            const int hi = std::min(frame - 1, m + h);
+            sum += float(prefix[hi + 1] - prefix[0]);
+            count += hi + 1;
+        }
+        for (; m + h < frame; m += P) {
+            sum += float(prefix[m + h + 1] - prefix[m - h]);
+            count += 2 * h + 1;
+        }
+        for (; m < frame; m += P) {
+            const int lo = std::max(0, m - h);
+            sum += float(prefix[frame] - prefix[lo]);
+            count += frame - lo;
+        }
+        const float mean = sum / float(count);
+        if (best < mean) {
+            best = mean;
+            bestOffset = k;
         }
     }
-}
-
-// Strength x alignment x agreement with the last three periods; then the
-// winner must stand out from the other candidates.
-void TimePitchShifter::choosePeriod()
-{
-    const int K = candCount;
-    float bestScore = 0.0f;
-    chosen = 0;
-    for (int i = 0; i < K; ++i) {
-        candNormAmp[i] = candAmp[i] / candAmp[0];
-        const int P = candPeriod[i];
-        float deviation = 0.0f;
-        for (int j = 0; j < 3; ++j) {
-            const int h = periodHistory[j];
-            deviation += float(std::abs(P - h)) / float(std::max(P, h));
-        }
-        candStability[i] = StabilityBase - deviation / 3.0f;
-        const float score = candNormAmp[i] * candBestMean[i] * candStability[i];
-        if (score > bestScore) {
-            bestScore = score;
-            chosen = i;
-        }
-    }
-    period = candPeriod[chosen];
-
-    float salience = 0.0f;
-    if (K > 1) {
-        float others = 0.0f;
-        for (int i = 0; i < K; ++i)
-            if (i != chosen)
-                others += candAmp[i];
-        salience = candAmp[chosen] / (others / float(K - 1) + SalienceFloor);
-    }
-    if (salience < MinSalience) {
-        voiced = false;
-        period = 0;
-    }
+    return OffsetStep * bestOffset + phase;
 }
 
 // Sum of rectified[lo .. hi] from the running sums, so no window is added
@@ -337,13 +261,13 @@ void TimePitchShifter::placeContinuingMarks()
         appendMark(marks[markCount - 1] + period);
 }
 
-void TimePitchShifter::placeOnsetMarks(int phase)
+void TimePitchShifter::placeOnsetMarks(int firstMark)
 {
     slope = 0.0f;
     prevPeriod = period;
     const int h = halfWidth(period);
     const int frame = 2 * N;
-    for (int m = OffsetStep * candBestOffset[chosen] + phase; m < frame; m += period) {
+    for (int m = firstMark; m < frame; m += period) {
         const int lo = std::max(0, m - h);
         const int hi = std::min(frame - 1, m + h);
         if (markCount < N)
@@ -419,7 +343,7 @@ int TimePitchShifter::placeSynthesisMarks(float g)
     return s;
 }
 
-void TimePitchShifter::synthesiseVoiced(float gCap, int lastSynth)
+void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
 {
     const bool onset = !prevVoiced;
     if (onset) {
@@ -434,15 +358,41 @@ void TimePitchShifter::synthesiseVoiced(float gCap, int lastSynth)
     const float halfLength = onset ? float(period) * gCap
                                    : 0.5f * float(prevPeriod + period) * gCap;
     const int W = static_cast<int>(std::floor(0.5f + halfLength));
+    // The carried grain's falling half keeps the level it was laid with.
+    const float carriedScale = grainScale;
+    grainScale = grainGain(float(period) * g, W);
 
     int y, e, D;
-    fallingHalf(carriedAnalysisPos, synth[0], W, &y, &e, &D);
+    fallingHalf(carriedAnalysisPos, synth[0], W, onset ? grainScale : carriedScale, &y, &e, &D);
     for (int k = 1; k < lastSynth; ++k) {
         const int j = std::min(N - 1, std::max(1, grainMap[k]));
-        fallingHalf(marks[j], synth[k], W, &y, &e, &D);
-        risingHalf(marks[j], synth[k], W);
+        fallingHalf(marks[j], synth[k], W, grainScale, &y, &e, &D);
+        risingHalf(marks[j], synth[k], W, grainScale);
     }
-    risingHalf(marks[grainMap[lastSynth]], synth[lastSynth], W);
+    risingHalf(marks[grainMap[lastSynth]], synth[lastSynth], W, grainScale);
+}
+
+// Grains of half-length W laid T apart overlap-add to a constant 1 when
+// W >= T. Further apart (an octave down, W capped at 1.2 periods) the sum
+// of the raised cosines dips between them and the voice would lose up to
+// 3.5 dB; the grains are raised by the inverse of that envelope's RMS.
+float TimePitchShifter::grainGain(float outputPeriod, int halfLength) const
+{
+    const float T = outputPeriod;
+    const float W = float(halfLength);
+    if (W <= 0.0f || W >= T)
+        return 1.0f;
+    const float pi = 3.1415927f;
+    const int points = 32;
+    float sum = 0.0f;
+    for (int i = 0; i < points; ++i) {
+        const float t = (float(i) + 0.5f) * T / float(points);
+        const float a = t < W ? 0.5f * (1.0f + std::cos(pi * t / W)) : 0.0f;
+        const float b = T - t < W ? 0.5f * (1.0f + std::cos(pi * (T - t) / W)) : 0.0f;
+        sum += (a + b) * (a + b);
+    }
+    const float rms = std::sqrt(sum / float(points));
+    return rms > 0.0f ? std::min(MaxGrainGain, 1.0f / rms) : 1.0f;
 }
 
 // After a voiced block the tail of its last grain cross-fades into the
@@ -455,7 +405,7 @@ void TimePitchShifter::synthesiseUnvoiced(float gCap)
     }
     const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(prevPeriod) * gCap)));
     int y, e, D;
-    fallingHalf(carriedAnalysisPos, synth[0], W, &y, &e, &D);
+    fallingHalf(carriedAnalysisPos, synth[0], W, grainScale, &y, &e, &D);
     const float* f = fade(D);
     for (int i = 0; i < D; ++i)
         outputAccumulator[N + y + 1 + i] += f[D - 1 - i] * inputHistory[N + y + 1 + i];
@@ -468,7 +418,7 @@ int TimePitchShifter::clampPosition(int p) const
     return std::min(2 * N - 1, std::max(-N, p));
 }
 
-void TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLength,
+void TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain,
                                    int* yOut, int* eOut, int* dOut)
 {
     const int a = clampPosition(analysisPos);
@@ -479,15 +429,15 @@ void TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLe
     const float* f = fade(D);
     const float* in = inputHistory.data() + N + a;
     float* out = outputAccumulator.data() + N + y;
-    out[0] += 0.5f * f[0] * in[0];
+    out[0] += gain * 0.5f * f[0] * in[0];
     for (int i = 1; i < D; ++i)
-        out[i] += f[i] * in[i];
+        out[i] += gain * f[i] * in[i];
     *yOut = y;
     *eOut = e;
     *dOut = D;
 }
 
-void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLength)
+void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain)
 {
     const int b = clampPosition(analysisPos);
     const int a0 = std::max(-N, b - halfLength + 1);
@@ -498,8 +448,8 @@ void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLen
     const float* in = inputHistory.data() + N + a0;
     float* out = outputAccumulator.data() + N + y0;
     for (int i = 0; i <= D - 2; ++i)
-        out[i] += f[D - 1 - i] * in[i];
-    out[D - 1] += 0.5f * f[0] * in[D - 1];
+        out[i] += gain * f[D - 1 - i] * in[i];
+    out[D - 1] += gain * 0.5f * f[0] * in[D - 1];
 }
 
 void TimePitchShifter::carry(int lastSynth)

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "PeriodDetector.h"
 #include "PitchShifter.h"
-#include "StatSeg.h"
-#include "Transform.h"
-#include "Window.h"
 
-#include <memory>
 #include <vector>
 
 // Pitch-synchronous overlap-add shifter ("Processamento no tempo").
 //
-// Once per block it finds the pitch period from the cepstrum of the last two
-// blocks, puts analysis marks one period apart on the input and synthesis
-// marks one shifted period apart on the output, and lays a raised-cosine
-// grain from the nearest analysis mark at each synthesis mark. Blocks it
-// cannot analyse with confidence pass through unchanged. Latency: N samples.
+// Once per block it finds the pitch period of the last two blocks in the
+// time domain (PeriodDetector), puts analysis marks one period apart on the
+// input and synthesis marks one shifted period apart on the output, and lays
+// a raised-cosine grain from the nearest analysis mark at each synthesis
+// mark. Blocks that are too quiet or have no clear period pass through
+// unchanged. Latency: N samples.
 //
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
@@ -37,25 +35,21 @@ public:
     int maxPeriodSamples() const { return maxPeriod; }
 
 private:
-    static constexpr int MaxCand = STATSEG::MaxCandidates;
-
     void shiftHistory(const float* input);
-    void prepareAnalysis();
+    float prepareAnalysis();
     void clearBlockState();
-    float meanLevelDb();
-    void readCandidates();
-    void alignCandidates(int phase);
-    void buildPrefixSums();
+    int alignMarks(int phase) const;
     float rectifiedSum(int lo, int hi) const;
-    void choosePeriod();
+    float grainGain(float outputPeriod, int halfLength) const;
     void placeContinuingMarks();
-    void placeOnsetMarks(int phase);
+    void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
     int placeSynthesisMarks(float g);
-    void synthesiseVoiced(float gCap, int lastSynth);
+    void synthesiseVoiced(float g, float gCap, int lastSynth);
     void synthesiseUnvoiced(float gCap);
-    void fallingHalf(int analysisPos, int synthesisPos, int halfLength, int* yOut, int* eOut, int* dOut);
-    void risingHalf(int analysisPos, int synthesisPos, int halfLength);
+    void fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, int* yOut, int* eOut,
+                     int* dOut);
+    void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain);
     void carry(int lastSynth);
     void appendMark(int position);
     const float* fade(int length) const { return fadeTable.data() + fadeOffset[length]; }
@@ -72,15 +66,6 @@ private:
     std::vector<float> fadeTable;         // fade[L][j], L = 0 .. N, stored back to back
     std::vector<int> fadeOffset;          // N+1
 
-    int candCount = 0;
-    int candPeriod[MaxCand] = {};
-    float candAmp[MaxCand] = {};
-    float candBestMean[MaxCand] = {};
-    int candBestOffset[MaxCand] = {};
-    float candNormAmp[MaxCand] = {};
-    float candStability[MaxCand] = {};
-    int chosen = 0;
-
     int periodHistory[3] = {};
 
     std::vector<int> marks;           // analysis marks (frame positions)
@@ -93,7 +78,7 @@ private:
     int period = 0;
     float slope = 0.0f;
     int lastMark = 0;
-    float meanDb = 0.0f;
+    float grainScale = 1.0f;          // level compensation of this block's grains
 
     bool prevVoiced = false;
     int prevPeriod = 0;
@@ -101,7 +86,5 @@ private:
     int carriedSynthesisPos = 0;
     int phaseReference = 0;
 
-    std::unique_ptr<STATSEG> statseg;
-    std::unique_ptr<TRANSFORM> transform;
-    std::unique_ptr<WINDOW> window;
+    PeriodDetector detector;
 };

@@ -95,11 +95,11 @@ TEST(TimeShifter, FactorsOutsideTheOctaveRangeAreLimited)
     expectFactorsAreLimited<TimePitchShifter>(harmonic(R, 150.0, 11, 0.25, 20 * N), N, R, 0.5f, 0.1f);
 }
 
-TEST(TimeShifterDeathTest, BlockSizesTheTransformCannotServeEndTheProcess)
+TEST(TimeShifterDeathTest, BlockSizesTheTablesCannotServeEndTheProcess)
 {
     TimePitchShifter shifter;
-    EXPECT_EXIT(shifter.init(2048, 44100), ::testing::ExitedWithCode(1), "^ERROR: TRANSFORM::init:11\n$");
-    EXPECT_EXIT(shifter.init(300, 22050), ::testing::ExitedWithCode(1), "^ERROR: TRANSFORM::init:8\n$");
+    EXPECT_EXIT(shifter.init(2048, 44100), ::testing::ExitedWithCode(1), "^ERROR: TimePitchShifter::init:2048\n$");
+    EXPECT_EXIT(shifter.init(300, 22050), ::testing::ExitedWithCode(1), "^ERROR: TimePitchShifter::init:300\n$");
 }
 
 TEST(TimeShifter, MaxPeriodFollowsTheLowestUsablePitch)

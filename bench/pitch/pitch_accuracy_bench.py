@@ -1,0 +1,277 @@
+#!/usr/bin/python3
+"""Pitch-accuracy benchmark: how well each pitch shifter moves real speech.
+
+Speech of several voices is synthesised with espeak-ng (men and women,
+English and Portuguese, f0 from about 65 to 320 Hz), resampled with sox to
+each sample rate the application offers and, as headset and Bluetooth
+microphones deliver it, low-passed at 8 and 4 kHz. Every copy goes through
+Tonvera's chain (tonvera-render, time and frequency domain) and through
+SoundTouch (pitch_yardstick) at each buffer size and pitch, and the shared
+reference measurement (pitch-accuracy.py, Praat's f0 tracker) gives the
+fraction of frames voiced in both within +-25 cents of the requested factor,
+the median error and the level change.
+
+    pitch_accuracy_bench.py run --build BUILD [--set quick|full] [--out FILE.jsonl]
+    pitch_accuracy_bench.py report FILE.jsonl [--before BEFORE.jsonl]
+
+`run` appends one JSON line per case to --out and prints the report at the
+end; an interrupted run goes on where it stopped. `report` prints the tables
+again, with a before/after comparison when --before is given.
+
+The quick set (the default) takes a few minutes on one core; the full set
+(every rate, buffer size, band and pitch) takes an hour or more.
+"""
+
+import argparse
+import hashlib
+import itertools
+import json
+import math
+import os
+import subprocess
+import sys
+from collections import defaultdict
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_ACCURACY = "/work/shared/tools/pitch-accuracy.py"
+
+TEXT_EN = ("The north wind and the sun were disputing which was the stronger, "
+           "when a traveller came along wrapped in a warm cloak.")
+TEXT_PT = ("O vento norte e o sol discutiam qual dos dois era o mais forte, "
+           "quando passou um viajante envolto numa capa.")
+
+# name: (espeak-ng voice, pitch parameter, text). Median f0 measured by Praat:
+# en_m 79 Hz (65-94), pt_m 104 Hz (90-114), pt_f 212 Hz (174-227),
+# en_f about 290 Hz (250-320).
+VOICES = {
+    "en_m": ("en-us+m3", 20, TEXT_EN),
+    "pt_m": ("pt-br", 50, TEXT_PT),
+    "pt_f": ("pt+f2", 55, TEXT_PT),
+    "en_f": ("en+f4", 95, TEXT_EN),
+}
+
+SETS = {
+    "quick": dict(voices=["en_m", "pt_m", "pt_f", "en_f"], rates=[22050, 32000, 44100, 48000],
+                  buffers=[128, 1024], bands=["full", "lp4k"], pitches=[-100, 100]),
+    "full": dict(voices=["en_m", "pt_m", "pt_f", "en_f"], rates=[11025, 22050, 32000, 44100, 48000],
+                 buffers=[128, 256, 512, 1024], bands=["full", "lp8k", "lp4k"],
+                 pitches=[-100, -50, 50, 100]),
+}
+SHIFTERS = ["time", "frequency", "soundtouch"]
+BAND_HZ = {"lp8k": 8000, "lp4k": 4000}
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw)
+
+
+def material(work, voice, rate, band):
+    """The voice's speech at `rate`, band-limited as asked; made once."""
+    folder = os.path.join(work, "material")
+    os.makedirs(folder, exist_ok=True)
+    source = os.path.join(folder, f"{voice}.wav")
+    if not os.path.exists(source):
+        name, pitch, text = VOICES[voice]
+        run(["espeak-ng", "-v", name, "-p", str(pitch), "-s", "150", "-w", source, text])
+    target = os.path.join(folder, f"{voice}_{rate}_{band}.wav")
+    if not os.path.exists(target):
+        effects = ["rate", "-v", str(rate)]
+        if band != "full":
+            # A steep low-pass (sox's windowed-sinc), as a band-limited
+            # microphone path delivers.
+            effects += ["sinc", "-n", "1024", f"-{BAND_HZ[band]}"]
+        run(["sox", source, "-b", "16", target] + effects)
+    return target
+
+
+def band_fits(band, rate):
+    return band == "full" or BAND_HZ[band] < rate / 2
+
+
+def render(args, shifter, source, out, pitch, buffer):
+    if shifter in ("time", "frequency"):
+        line = run([args.render, "--algorithm", shifter, "--pitch", str(pitch), "--buffer-size", str(buffer),
+                    source, out]).stdout
+    else:
+        line = run([args.yardstick, "render", "--shifter", shifter, "--pitch", str(pitch),
+                    "--buffer-size", str(buffer), source, out]).stdout
+    fields = dict(kv.split("=", 1) for kv in line.split())
+    return int(fields.get("block", 0)), int(fields.get("latency_samples", 0))
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha1(f.read()).hexdigest()
+
+
+def measure_case(args, case, measured):
+    voice, rate, band, buffer, pitch, shifter = case
+    source = material(args.work, voice, rate, band)
+    renders = os.path.join(args.work, "renders")
+    os.makedirs(renders, exist_ok=True)
+    out = os.path.join(renders, f"{args.label}_{voice}_{rate}_{band}_{buffer}_{pitch}_{shifter}.wav")
+    block, latency = render(args, shifter, source, out, pitch, buffer)
+    # Equal outputs (the same N from two buffer sizes, SoundTouch at any
+    # buffer) are measured once.
+    key = digest(out)
+    if key not in measured:
+        factor = 2.0 ** (pitch / 100.0)
+        line = run(["/usr/bin/python3", args.accuracy, source, out, "--factor", f"{factor:.6f}",
+                    "--cache", os.path.join(args.work, "f0cache")]).stdout.strip().splitlines()[-1]
+        measured[key] = json.loads(line)
+    m = measured[key]
+    os.remove(out)
+    return dict(label=args.label, voice=voice, rate=rate, band=band, buffer=buffer, pitch=pitch,
+                shifter=shifter, block=block, latency_samples=latency,
+                within_tol=m.get("within_tol"), median_err_cents=m.get("median_err_cents"),
+                octave_err_frac=m.get("octave_err_frac"), level_db=m.get("level_ratio_db"),
+                both_voiced=m.get("both_voiced_frames"), in_f0_median=m.get("in_f0_median"))
+
+
+def cmd_run(args):
+    build = args.build
+    args.render = args.render or os.path.join(build, "bin", "tonvera-render")
+    args.yardstick = args.yardstick or os.path.join(build, "bin", "bench", "pitch_yardstick")
+    chosen = SETS[args.set]
+    shifters = args.shifters.split(",")
+    done = set()
+    if os.path.exists(args.out):
+        for row in load(args.out):
+            done.add((row["voice"], row["rate"], row["band"], row["buffer"], row["pitch"], row["shifter"]))
+    cases = [c for c in itertools.product(chosen["voices"], chosen["rates"], chosen["bands"], chosen["buffers"],
+                                          chosen["pitches"], shifters)
+             if band_fits(c[2], c[1]) and c not in done]
+    # Material first, one at a time (espeak-ng and sox write shared files).
+    for voice, rate, band in sorted({(c[0], c[1], c[2]) for c in cases}):
+        material(args.work, voice, rate, band)
+    measured = {}
+    print(f"{len(cases)} cases to run ({len(done)} already in {args.out})", file=sys.stderr)
+    with open(args.out, "a") as sink, ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for i, row in enumerate(pool.map(lambda c: measure_case(args, c, measured), cases)):
+            sink.write(json.dumps(row) + "\n")
+            sink.flush()
+            if (i + 1) % 25 == 0:
+                print(f"  {i + 1}/{len(cases)}", file=sys.stderr)
+    report(load(args.out), None)
+
+
+def load(path):
+    with open(path) as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def fmt(v, nd=2):
+    return "–" if v is None or (isinstance(v, float) and math.isnan(v)) else f"{v:.{nd}f}"
+
+
+def mean(values):
+    values = [v for v in values if v is not None]
+    return sum(values) / len(values) if values else None
+
+
+def table_accuracy(rows, before):
+    """Per voice, rate, band and buffer: the mean fraction within +-25 cents
+    over the pitches, and the worst pitch, for each shifter."""
+    groups = defaultdict(list)
+    for r in rows:
+        groups[(r["voice"], r["rate"], r["band"], r["buffer"], r["shifter"])].append(r)
+    old = defaultdict(list)
+    for r in before or []:
+        old[(r["voice"], r["rate"], r["band"], r["buffer"], r["shifter"])].append(r)
+    keys = sorted({k[:4] for k in groups}, key=lambda k: (k[0], k[1], k[2], k[3]))
+    shifters = [s for s in SHIFTERS if any(k[4] == s for k in groups)]
+    head = "| voice | rate | band | buffer |"
+    for s in shifters:
+        head += f" {s} N |" + (f" {s} before (mean/min) |" if before and s != "soundtouch" else "") + f" {s} mean/min |"
+    print(head)
+    print("|" + "---|" * (head.count("|") - 1))
+    for k in keys:
+        line = f"| {k[0]} | {k[1]} | {k[2]} | {k[3]} |"
+        for s in shifters:
+            g = groups.get(k + (s,), [])
+            blocks = sorted({r["block"] for r in g})
+            line += f" {'/'.join(map(str, blocks))} |"
+            if before and s != "soundtouch":
+                o = old.get(k + (s,), [])
+                line += f" {fmt(mean([r['within_tol'] for r in o]))}/{fmt(min([r['within_tol'] for r in o], default=None))} |"
+            line += f" {fmt(mean([r['within_tol'] for r in g]))}/{fmt(min([r['within_tol'] for r in g], default=None))} |"
+        print(line)
+
+
+def table_by_pitch(rows, title):
+    print(f"\n{title}: mean within ±25 c (level dB) per shifter and pitch over all cases")
+    pitches = sorted({r["pitch"] for r in rows})
+    shifters = [s for s in SHIFTERS if any(r["shifter"] == s for r in rows)]
+    print("| shifter | " + " | ".join(str(p) for p in pitches) + " | cases below 0.90 | worst |")
+    print("|---|" + "---|" * (len(pitches) + 2))
+    for s in shifters:
+        cells = []
+        for p in pitches:
+            g = [r for r in rows if r["shifter"] == s and r["pitch"] == p]
+            cells.append(f"{fmt(mean([r['within_tol'] for r in g]))} ({fmt(mean([r['level_db'] for r in g]), 1)} dB)")
+        g = [r for r in rows if r["shifter"] == s and r["within_tol"] is not None]
+        low = sum(1 for r in g if r["within_tol"] < 0.90)
+        worst = min(g, key=lambda r: r["within_tol"], default=None)
+        w = (f"{fmt(worst['within_tol'])} {worst['voice']} {worst['rate']} {worst['band']} b{worst['buffer']} "
+             f"p{worst['pitch']}") if worst else "–"
+        print(f"| {s} | " + " | ".join(cells) + f" | {low}/{len(g)} | {w} |")
+
+
+def table_below_soundtouch(rows):
+    st = {(r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"]): r["within_tol"]
+          for r in rows if r["shifter"] == "soundtouch"}
+    below = [r for r in rows if r["shifter"] == "time"
+             and st.get((r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"])) is not None
+             and r["within_tol"] < st[(r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"])]]
+    total = sum(1 for r in rows if r["shifter"] == "time")
+    print(f"\ntime domain below SoundTouch on the same file: {len(below)}/{total} cases"
+          + (f"; largest gap {max(st[(r['voice'], r['rate'], r['band'], r['buffer'], r['pitch'])] - r['within_tol'] for r in below):.2f}"
+             if below else ""))
+
+
+def report(rows, before):
+    print("\nFraction of frames voiced in both within ±25 cents (mean/min over pitches "
+          + ", ".join(str(p) for p in sorted({r['pitch'] for r in rows})) + "); N = the shifter's block")
+    table_accuracy(rows, before)
+    if before:
+        table_by_pitch(before, "before")
+    table_by_pitch(rows, "now" if before else "all")
+    table_below_soundtouch(rows)
+    latencies = sorted({(r["shifter"], r["rate"], r["buffer"], r["block"], r["latency_samples"]) for r in rows})
+    print("\nlatency per shifter, rate and buffer (samples, ms)")
+    print("| shifter | rate | buffer | N | latency |")
+    print("|---|---|---|---|---|")
+    for s, rate, buf, block, lat in latencies:
+        print(f"| {s} | {rate} | {buf} | {block} | {lat} ({1000.0 * lat / rate:.1f} ms) |")
+
+
+def cmd_report(args):
+    report(load(args.results), load(args.before) if args.before else None)
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = p.add_subparsers(dest="command", required=True)
+    r = sub.add_parser("run")
+    r.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
+    r.add_argument("--render", help="tonvera-render (default BUILD/bin/tonvera-render)")
+    r.add_argument("--yardstick", help="pitch_yardstick (default BUILD/bin/bench/pitch_yardstick)")
+    r.add_argument("--accuracy", default=DEFAULT_ACCURACY, help="pitch-accuracy.py")
+    r.add_argument("--set", choices=sorted(SETS), default="quick")
+    r.add_argument("--shifters", default=",".join(SHIFTERS))
+    r.add_argument("--work", default="/tmp/tv-pitch-bench")
+    r.add_argument("--out", default="pitch-accuracy.jsonl")
+    r.add_argument("--label", default="run")
+    r.add_argument("--jobs", type=int, default=1)
+    r.set_defaults(func=cmd_run)
+    q = sub.add_parser("report")
+    q.add_argument("results")
+    q.add_argument("--before")
+    q.set_defaults(func=cmd_report)
+    args = p.parse_args()
+    args.func(args)
+
+
+if __name__ == "__main__":
+    main()
