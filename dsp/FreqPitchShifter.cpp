@@ -29,7 +29,23 @@ float wrapped(float phase)
     return phase - TwoPi * std::nearbyint(phase * (1.0f / TwoPi));
 }
 
+// The shortest frame, in seconds, whose bins separate the harmonics of a
+// low voice.
+const double MinFrameSeconds = 0.040;
+// The most a frame's level is corrected by, either way (about 8 dB).
+const float MaxLevelCorrection = 2.5f;
+// The time over which the output's level is matched to the input's.
+const double LevelSeconds = 0.15;
+
 } // namespace
+
+int FreqPitchShifter::frameLength(int blockSize, int sampleRate)
+{
+    int frame = 2 * blockSize;
+    while (frame < MinFrameSeconds * sampleRate)
+        frame *= 2;
+    return frame;
+}
 
 void FreqPitchShifter::init(int blockSize, int sampleRate)
 {
@@ -39,7 +55,8 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
         dspFatal("ERROR: FreqPitchShifter::init:", blockSize);
     N = blockSize;
     R = sampleRate;
-    F = 2 * N;
+    F = frameLength(N, R);
+    bins = F / 2;
     S = F / 4;
     oversampling = 4;
     fifoOffset = F - S;
@@ -47,17 +64,24 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     expectedAdvance = TwoPi * float(S) / float(F);
 
     inFifo.assign(F, 0.0f);
-    outFifo.assign(N, 0.0f);
+    outFifo.assign(S, 0.0f);
     hann.assign(F, 0.0f);
+    double squares = 0.0;
     for (int j = 0; j < F; ++j) {
         const float argument = float(j) * TwoPi / float(F);
         hann[j] = (1.0f - std::cos(argument)) * 0.5f;
+        squares += double(hann[j]) * hann[j];
     }
+    // Each output sample is the sum of F/S frames, each weighted by the
+    // analysis and the synthesis window: on average sum(hann^2)/S (1.5 for
+    // four frames). The transform back gives F times the frame and only the
+    // positive half of the spectrum is kept, with doubled magnitudes.
+    outputGain = float(1.0 / (F * (squares / S)));
     workRe.assign(F, 0.0f);
     workIm.assign(F, 0.0f);
     outAccum.assign(2 * F, 0.0f);
     for (auto* v : { &lastPhase, &sumPhase, &anaMagn, &anaFreq, &synMagn, &synFreq })
-        v->assign(N, 0.0f);
+        v->assign(bins, 0.0f);
 
     // Bit reversal of log2(F) bits; the stage count is rounded as the
     // single-precision log quotient.
@@ -89,6 +113,9 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
             inverseIm.push_back(float(std::sin(angle)));
         }
     }
+    energyDecay = float(std::exp(-double(S) / (LevelSeconds * R)));
+    inEnergy = outEnergy = 0.0;
+    levelGain = 1.0f;
     rover = fifoOffset;
 }
 
@@ -97,6 +124,8 @@ void FreqPitchShifter::reset()
     for (auto* v : { &inFifo, &outFifo, &workRe, &workIm, &outAccum, &lastPhase, &sumPhase,
                      &anaMagn, &anaFreq, &synMagn, &synFreq })
         std::fill(v->begin(), v->end(), 0.0f);
+    inEnergy = outEnergy = 0.0;
+    levelGain = 1.0f;
     rover = fifoOffset;
 }
 
@@ -124,23 +153,74 @@ void FreqPitchShifter::processFrame(float pitchFactor)
     analyse();
     shiftBins(pitchFactor);
     synthesise();
-    // Bin N keeps its real part from the forward transform; its imaginary
-    // part and every bin above it are cleared.
-    std::fill(workRe.begin() + N + 1, workRe.end(), 0.0f);
-    std::fill(workIm.begin() + N, workIm.end(), 0.0f);
+    // The Nyquist bin keeps its real part from the forward transform; its
+    // imaginary part and every bin above it are cleared.
+    std::fill(workRe.begin() + bins + 1, workRe.end(), 0.0f);
+    std::fill(workIm.begin() + bins, workIm.end(), 0.0f);
     fft(inverseRe.data(), inverseIm.data());
 
-    const float gain = 2.0f / float(N * oversampling);
+    const float gain = outputGain * (pitchFactor == 1.0f ? 1.0f : levelCorrection());
     for (int k = 0; k < F; ++k)
         outAccum[k] += gain * hann[k] * workRe[k];
-    std::copy(outAccum.begin(), outAccum.begin() + S, outFifo.begin());
+    emitHop(pitchFactor);
     std::memmove(outAccum.data(), outAccum.data() + S, F * sizeof(float));
     std::memmove(inFifo.data(), inFifo.data() + S, (F - S) * sizeof(float));
 }
 
+// Moving bins apart (or together) loses the phase relation between the bins
+// of one partial that the transform gave them, and the frame put back
+// together comes out 2-5 dB quieter than it went in. The frame is brought
+// back to the level it would have had unshifted: the windowed input frame's
+// energy over the windowed output frame's. Only the frame's level changes,
+// never its spectrum; the limits keep a near-silent or odd frame from being
+// boosted or cut by more than 8 dB.
+// The finished hop goes to the output. Shifted frames overlap-add less
+// coherently than the unshifted ones the window gain is made for, which
+// costs another 1-2 dB; the hop is scaled by the ratio of the input's to the
+// output's energy over the last 150 ms or so (the input hop that matches it
+// is the oldest in the frame), the gain moving linearly across the hop.
+void FreqPitchShifter::emitHop(float pitchFactor)
+{
+    float target = 1.0f;
+    if (pitchFactor != 1.0f) {
+        double in = 0.0, out = 0.0;
+        for (int i = 0; i < S; ++i) {
+            in += double(inFifo[i]) * inFifo[i];
+            out += double(outAccum[i]) * outAccum[i];
+        }
+        inEnergy = energyDecay * inEnergy + in;
+        outEnergy = energyDecay * outEnergy + out;
+        target = levelGain;
+        if (outEnergy > 1e-12 && inEnergy > 1e-12)
+            target = float(std::sqrt(inEnergy / outEnergy));
+        target = std::min(MaxLevelCorrection, std::max(1.0f / MaxLevelCorrection, target));
+    }
+    const float step = (target - levelGain) / float(S);
+    for (int i = 0; i < S; ++i)
+        outFifo[i] = outAccum[i] * (levelGain + step * float(i + 1));
+    levelGain = target;
+}
+
+float FreqPitchShifter::levelCorrection() const
+{
+    const float toFrame = 1.0f / float(F);
+    double input = 0.0, output = 0.0;
+    for (int k = 0; k < F; ++k) {
+        const float w = hann[k];
+        const float x = inFifo[k] * w * w;
+        const float y = workRe[k] * w * toFrame;
+        input += double(x) * x;
+        output += double(y) * y;
+    }
+    if (output <= 1e-20 || input <= 1e-20)
+        return 1.0f;
+    const float ratio = float(std::sqrt(input / output));
+    return std::min(MaxLevelCorrection, std::max(1.0f / MaxLevelCorrection, ratio));
+}
+
 void FreqPitchShifter::analyse()
 {
-    for (int k = 0; k < N; ++k) {
+    for (int k = 0; k < bins; ++k) {
         const float re = workRe[k];
         const float im = workIm[k];
         const float magnitude = 2.0f * std::sqrt(re * re + im * im);
@@ -168,9 +248,9 @@ void FreqPitchShifter::analyse()
 
 void FreqPitchShifter::shiftBins(float pitchFactor)
 {
-    for (int k = 0; k < N; ++k) {
+    for (int k = 0; k < bins; ++k) {
         const int j = static_cast<int>(float(k) * pitchFactor);
-        if (j < N) {
+        if (j < bins) {
             synMagn[j] += anaMagn[k];
             synFreq[j] = anaFreq[k] * pitchFactor;
         }
@@ -179,7 +259,7 @@ void FreqPitchShifter::shiftBins(float pitchFactor)
 
 void FreqPitchShifter::synthesise()
 {
-    for (int k = 0; k < N; ++k) {
+    for (int k = 0; k < bins; ++k) {
         float d = synFreq[k] - float(k) * binWidth;
         d = d / binWidth;
         d = TwoPi * d / float(oversampling);

@@ -6,11 +6,16 @@
 
 // Phase vocoder ("Processamento na frequência").
 //
-// Every hop of S = F/4 samples a Hann-windowed frame of F = 2N samples is
+// Every hop of S = F/4 samples a Hann-windowed frame of F samples is
 // transformed; each bin's true frequency is estimated from its phase advance,
 // the bins move to index*factor (their frequencies scaled too), the phases are
 // re-accumulated and the frame is transformed back and overlap-added. No
-// formant correction: the whole spectrum moves. Latency: 2N samples.
+// formant correction: the whole spectrum moves. Latency: F samples.
+//
+// F is 2N, but never shorter than about 40 ms (frameLength): the bins must be
+// narrower than a low voice's harmonic spacing (70-100 Hz) for the harmonics
+// to move apart, so at 44100 Hz a 256-sample block still gets a 2048-sample
+// frame. The block size only sets how many samples each call takes.
 //
 // Works sample by sample, so the factor may change at any block and takes
 // effect at the next frame.
@@ -27,16 +32,22 @@ public:
     void process(float* input, float* output, float pitchFactor) override;
     int latencySamples() const override { return F; }
 
+    // The frame length F the shifter uses for a block size and rate.
+    static int frameLength(int blockSize, int sampleRate);
+
 private:
     void processFrame(float pitchFactor);
     void analyse();
     void shiftBins(float pitchFactor);
     void synthesise();
+    float levelCorrection() const;
+    void emitHop(float pitchFactor);
     void fft(const float* twiddleRe, const float* twiddleIm);
 
     int N = 0;
     int R = 0;
     int F = 0;
+    int bins = 0;     // F/2: the bins analysed and shifted
     int S = 0;
     int oversampling = 4;
     int fifoOffset = 0;
@@ -45,12 +56,16 @@ private:
     int rover = 0;
 
     std::vector<float> inFifo;     // F
-    std::vector<float> outFifo;    // N (first S used)
+    std::vector<float> outFifo;    // S
     std::vector<float> hann;       // F
     std::vector<float> workRe;     // F: the frame's spectrum, real parts
     std::vector<float> workIm;     // F: imaginary parts
     std::vector<float> outAccum;   // 2F
-    std::vector<float> lastPhase, sumPhase, anaMagn, anaFreq, synMagn, synFreq; // N each
+    std::vector<float> lastPhase, sumPhase, anaMagn, anaFreq, synMagn, synFreq; // bins each
+    float outputGain = 0.0f;       // transform scale and the windows' overlap sum
+    float energyDecay = 0.0f;      // per hop, for the level match
+    double inEnergy = 0.0, outEnergy = 0.0;
+    float levelGain = 1.0f;        // applied to the last hop's end
 
     // FFT tables: bit-reversal swap pairs and per-stage twiddles (F-1 each).
     std::vector<int> swapFrom, swapTo;

@@ -23,6 +23,10 @@ const float OutputLimit = 0.85f;
 // Grains further apart than they are long leave gaps; their level is made up
 // for at most by this factor.
 const float MaxGrainGain = 2.0f;
+// The level match corrects by at most this factor either way (8 dB), over
+// about this time.
+const float MaxLevelGain = 2.5f;
+const double LevelSeconds = 0.15;
 
 int halfWidth(int period)
 {
@@ -72,6 +76,7 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
     const float rate = float(sampleRate);
     maxPeriod = static_cast<int>(std::floor(rate / (rate / float(N) + 5.0f) + 0.5f));
     detector.init(2 * N, sampleRate, sampleRate / HighestPitchHz, maxPeriod - 2);
+    energyDecay = float(std::exp(-double(N) / (LevelSeconds * sampleRate)));
     reset();
 }
 
@@ -88,6 +93,8 @@ void TimePitchShifter::reset()
     markCount = 0;
     synthCount = 0;
     grainScale = 1.0f;
+    inEnergy = outEnergy = 0.0;
+    levelGain = 1.0f;
     period = 0;
     prevPeriod = 0;
     prevVoiced = false;
@@ -104,6 +111,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     const float g = 1.0f / limitedPitchFactor(pitchFactor);
     const float gCap = std::min(g, GrainFactorCap);
 
+    const bool shapedBefore = prevVoiced;
     shiftHistory(input);
     const float meanSquare = prepareAnalysis();
     clearBlockState();
@@ -139,9 +147,44 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         synthesiseUnvoiced(gCap);
     }
     carry(lastSynth);
+    emitBlock(output, voiced && g != 1.0f, shapedBefore || voiced);
+}
 
-    for (int i = 0; i < N; ++i)
-        output[i] = std::min(OutputLimit, std::max(-OutputLimit, outputAccumulator[N + i]));
+// The block goes out. Grains repeated closer together than the voice's own
+// pulses (raising the pitch) carry more energy than the input, and grains
+// spread apart carry less, by how much depends on the waveform; a voiced
+// block is scaled by the ratio of the input's to the output's energy over
+// the last 150 ms or so, the gain moving linearly across the block. Blocks
+// that only pass the input through return to unity.
+void TimePitchShifter::emitBlock(float* output, bool matchLevel, bool shaped)
+{
+    float target = 1.0f;
+    if (matchLevel) {
+        double in = 0.0, out = 0.0;
+        for (int i = 0; i < N; ++i) {
+            in += double(inputHistory[N + i]) * inputHistory[N + i];
+            out += double(outputAccumulator[N + i]) * outputAccumulator[N + i];
+        }
+        inEnergy = energyDecay * inEnergy + in;
+        outEnergy = energyDecay * outEnergy + out;
+        target = levelGain;
+        if (inEnergy > 1e-12 && outEnergy > 1e-12)
+            target = float(std::sqrt(inEnergy / outEnergy));
+        target = std::min(MaxLevelGain, std::max(1.0f / MaxLevelGain, target));
+    } else {
+        inEnergy = outEnergy = 0.0;
+    }
+    if (!shaped && levelGain == 1.0f) {
+        for (int i = 0; i < N; ++i)
+            output[i] = std::min(OutputLimit, std::max(-OutputLimit, outputAccumulator[N + i]));
+        return;
+    }
+    const float step = (target - levelGain) / float(N);
+    for (int i = 0; i < N; ++i) {
+        const float v = outputAccumulator[N + i] * (levelGain + step * float(i + 1));
+        output[i] = std::min(OutputLimit, std::max(-OutputLimit, v));
+    }
+    levelGain = target;
 }
 
 void TimePitchShifter::shiftHistory(const float* input)

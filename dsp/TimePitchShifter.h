@@ -51,6 +51,7 @@ private:
                      int* dOut);
     void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain);
     void carry(int lastSynth);
+    void emitBlock(float* output, bool matchLevel, bool shaped);
     void appendMark(int position);
     const float* fade(int length) const { return fadeTable.data() + fadeOffset[length]; }
     int clampPosition(int p) const;
@@ -79,6 +80,9 @@ private:
     float slope = 0.0f;
     int lastMark = 0;
     float grainScale = 1.0f;          // level compensation of this block's grains
+    float energyDecay = 0.0f;         // per block, for the level match
+    double inEnergy = 0.0, outEnergy = 0.0;
+    float levelGain = 1.0f;           // applied at the end of the last block
 
     bool prevVoiced = false;
     int prevPeriod = 0;

@@ -71,6 +71,7 @@ struct BlockCase {
     int requested;
     int rate;
     int block;
+    int latency;
 };
 
 void PrintTo(const BlockCase& c, std::ostream* os)
@@ -88,17 +89,24 @@ TEST_P(BlockSizeRule, ChoosesNAndAShifterWithThatLatency)
     EXPECT_EQ(fx.blockSize(), c.block);
     EXPECT_EQ(fx.algorithm(), c.algorithm);
     ASSERT_TRUE(fx.hasShifter());
-    EXPECT_EQ(fx.latencySamples(), c.algorithm == 0 ? c.block : 2 * c.block);
+    EXPECT_EQ(fx.latencySamples(), c.latency);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, BlockSizeRule,
-    ::testing::Values(BlockCase{0, 128, 11025, 256}, BlockCase{0, 256, 11025, 256}, BlockCase{0, 512, 11025, 512},
-                      BlockCase{0, 1024, 11025, 512}, BlockCase{0, 128, 8000, 256}, BlockCase{0, 128, 22050, 512},
-                      BlockCase{0, 1024, 22050, 1024}, BlockCase{0, 256, 32000, 1024},
-                      BlockCase{0, 512, 44100, 1024}, BlockCase{0, 128, 48000, 1024},
-                      BlockCase{1, 128, 11025, 128}, BlockCase{1, 128, 22050, 256}, BlockCase{1, 128, 44100, 256},
-                      BlockCase{1, 512, 44100, 512}, BlockCase{1, 1024, 11025, 1024}));
+    // Time domain: latency N. Frequency domain: a frame of 2N samples, but
+    // never shorter than 40 ms, so the bins stay narrower than a low voice's
+    // harmonic spacing.
+    ::testing::Values(BlockCase{0, 128, 11025, 256, 256}, BlockCase{0, 256, 11025, 256, 256},
+                      BlockCase{0, 512, 11025, 512, 512}, BlockCase{0, 1024, 11025, 512, 512},
+                      BlockCase{0, 128, 8000, 256, 256}, BlockCase{0, 128, 22050, 512, 512},
+                      BlockCase{0, 1024, 22050, 1024, 1024}, BlockCase{0, 256, 32000, 1024, 1024},
+                      BlockCase{0, 512, 44100, 1024, 1024}, BlockCase{0, 128, 48000, 1024, 1024},
+                      BlockCase{1, 128, 11025, 128, 512}, BlockCase{1, 1024, 11025, 1024, 2048},
+                      BlockCase{1, 128, 22050, 256, 1024}, BlockCase{1, 1024, 22050, 1024, 2048},
+                      BlockCase{1, 256, 32000, 256, 2048}, BlockCase{1, 128, 44100, 256, 2048},
+                      BlockCase{1, 512, 44100, 512, 2048}, BlockCase{1, 1024, 44100, 1024, 2048},
+                      BlockCase{1, 128, 48000, 256, 2048}));
 
 TEST(EffectProcessor, TimeDomainBelow8000HzGivesTheDelayAlone)
 {

@@ -328,7 +328,7 @@ TEST_P(RenderShifted, SummaryTellsWhereTheOutputLags)
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, RenderShifted,
                          ::testing::Values(ShifterCase{"time", "512", 1024, 1024},
-                                           ShifterCase{"frequency", "512", 512, 1024},
-                                           ShifterCase{"frequency", "128", 256, 512}));
+                                           ShifterCase{"frequency", "512", 512, 2048},
+                                           ShifterCase{"frequency", "128", 256, 2048}));
 
 }  // namespace

@@ -15,40 +15,52 @@ namespace {
 
 class FreqShifterBlock : public ::testing::TestWithParam<int> {};
 
-TEST_P(FreqShifterBlock, AnImpulseComesOutTwoBlocksLate)
+// The latency is one frame: 2N, but never less than 40 ms.
+TEST_P(FreqShifterBlock, AnImpulseComesOutOneFrameLate)
 {
     const int N = GetParam();
-    FreqPitchShifter shifter;
-    shifter.init(N, 22050);
-    EXPECT_EQ(shifter.latencySamples(), 2 * N);
-    std::vector<float> in(8 * N, 0.0f);
-    const int at = N + 37;
-    in[at] = 0.5f;
-    const auto out = runBlocks(shifter, in, N, 1.0f);
-    const auto peak = std::max_element(out.begin(), out.end(),
-                                       [](float a, float b) { return std::fabs(a) < std::fabs(b); });
-    EXPECT_EQ(peak - out.begin(), at + 2 * N);
-    EXPECT_GT(*peak, 0.3f);
+    for (int rate : { 11025, 22050, 44100 }) {
+        FreqPitchShifter shifter;
+        shifter.init(N, rate);
+        const int F = shifter.latencySamples();
+        EXPECT_EQ(F, FreqPitchShifter::frameLength(N, rate));
+        EXPECT_GE(F, 2 * N);
+        EXPECT_GE(F, 0.040 * rate);
+        EXPECT_TRUE(F == 2 * N || F < 0.080 * rate) << "no longer than the quality needs";
+        std::vector<float> in(4 * F, 0.0f);
+        const int at = N + 37;
+        in[at] = 0.5f;
+        const auto out = runBlocks(shifter, in, N, 1.0f);
+        const auto peak = std::max_element(out.begin(), out.end(),
+                                           [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        EXPECT_EQ(peak - out.begin(), at + F) << rate;
+        EXPECT_GT(*peak, 0.2f) << rate;
+    }
 }
 
 TEST_P(FreqShifterBlock, FirstHopAfterResetIsSilent)
 {
     const int N = GetParam();
-    const int S = N / 2;
+    const int S = FreqPitchShifter::frameLength(N, 44100) / 4;
     FreqPitchShifter shifter;
     shifter.init(N, 44100);
     const auto loud = sine(44100, 440.0, 0.5, 6 * N);
     runBlocks(shifter, loud, N, 1.3f);
     shifter.reset();
-    std::vector<float> block(loud.begin(), loud.begin() + N);
-    shifter.process(block.data(), block.data(), 1.3f);
-    for (int i = 0; i < S; ++i)
-        ASSERT_EQ(block[i], 0.0f) << i;
+    std::vector<float> block(N);
+    for (int at = 0; at < S; at += N) {
+        std::copy(loud.begin() + at, loud.begin() + at + N, block.begin());
+        shifter.process(block.data(), block.data(), 1.3f);
+        for (int i = 0; i < N && at + i < S; ++i)
+            ASSERT_EQ(block[i], 0.0f) << at + i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FreqShifterBlock, ::testing::Values(128, 256, 512, 1024));
 
-TEST(FreqShifter, FactorOneGivesTheSineOneAndAHalfTimesLouderTwoBlocksLate)
+// The overlap-add gain allows for the four overlapping windows, so what goes
+// in comes out at the same level.
+TEST(FreqShifter, FactorOneGivesTheSineBackTwoBlocksLate)
 {
     const int N = 512, R = 22050;
     FreqPitchShifter shifter;
@@ -57,7 +69,7 @@ TEST(FreqShifter, FactorOneGivesTheSineOneAndAHalfTimesLouderTwoBlocksLate)
     const auto in = sine(R, frequency, 0.2, 20 * N);
     const auto out = runBlocks(shifter, in, N, 1.0f);
     for (size_t i = 6 * N; i < out.size(); ++i)
-        ASSERT_NEAR(out[i], 1.5f * in[i - 2 * N], 2e-3) << i;
+        ASSERT_NEAR(out[i], in[i - 2 * N], 2e-3) << i;
 }
 
 // The synthesis phase of a high bin grows by about a thousand radians per
@@ -73,7 +85,7 @@ TEST(FreqShifter, AHighToneStaysCleanAfterAMinute)
     const auto out = runBlocks(shifter, in, N, 1.0f);
     double worst = 0.0;
     for (int i = length - 4 * N; i < length; ++i)
-        worst = std::max(worst, double(std::fabs(out[i] - 1.5f * in[i - 2 * N])));
+        worst = std::max(worst, double(std::fabs(out[i] - in[i - 2 * N])));
     EXPECT_LT(worst, 5e-3);
 }
 

@@ -1,0 +1,182 @@
+// A man's voice at the rates most devices run: both shifters must move it a
+// whole octave either way, also when the microphone delivers only the band
+// below 4 kHz. The output's f0 is measured block by block with an estimator
+// of this test's own, independent of the shifters' analysis.
+
+#include "FreqPitchShifter.h"
+#include "TestSignals.h"
+#include "TimePitchShifter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+using namespace testsignals;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A sustained vowel: harmonics of f0 (with a slow 3 % vibrato) shaped by two
+// formants at 600 and 1400 Hz, so the fundamental is weaker than its
+// neighbours as in a real low voice; harmonics up to topHz.
+std::vector<float> lowVowel(int rate, double f0, double topHz, double seconds)
+{
+    std::vector<float> x(std::size_t(seconds * rate));
+    double phase = 0.0;
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double t = double(n) / rate;
+        const double f = f0 * (1.0 + 0.03 * std::sin(2.0 * kPi * 2.5 * t));
+        phase += 2.0 * kPi * f / rate;
+        double v = 0.0;
+        for (int h = 1; h * f < topHz; ++h) {
+            const double fh = h * f;
+            const double formants = 1.0 / (1.0 + std::pow((fh - 600.0) / 150.0, 2))
+                                    + 0.5 / (1.0 + std::pow((fh - 1400.0) / 200.0, 2)) + 0.05;
+            v += formants * std::sin(h * phase) / std::sqrt(double(h));
+        }
+        x[n] = float(0.1 * v);
+    }
+    return x;
+}
+
+// f0 of a window by normalised autocorrelation: the shortest lag whose value
+// reaches 90 % of the best one between 30 and 500 Hz; 0 when nothing
+// reaches 0.5.
+double autocorrelationF0(const float* x, int length, int rate)
+{
+    const int minLag = rate / 500, maxLag = std::min(rate / 30, length / 2);
+    std::vector<double> value(maxLag + 2, 0.0);
+    double best = 0.0;
+    for (int lag = minLag; lag <= maxLag + 1; ++lag) {
+        double r = 0.0, e = 0.0;
+        for (int j = 0; j + lag < length; ++j) {
+            r += double(x[j]) * x[j + lag];
+            e += double(x[j]) * x[j] + double(x[j + lag]) * x[j + lag];
+        }
+        value[lag] = e > 0.0 ? 2.0 * r / e : 0.0;
+        if (lag <= maxLag)
+            best = std::max(best, value[lag]);
+    }
+    if (best < 0.5)
+        return 0.0;
+    for (int lag = minLag + 1; lag <= maxLag; ++lag)
+        if (value[lag] >= 0.9 * best && value[lag] >= value[lag - 1] && value[lag] >= value[lag + 1])
+            return double(rate) / lag;
+    return 0.0;
+}
+
+struct LowVoiceCase {
+    int algorithm;  // 0 time, 1 frequency
+    int rate;
+    double topHz;   // highest harmonic: full band or a 4 kHz microphone
+    double f0;
+    float factor;
+};
+
+void PrintTo(const LowVoiceCase& c, std::ostream* os)
+{
+    *os << (c.algorithm == 0 ? "time" : "frequency") << "_" << c.rate << "Hz_top" << c.topHz << "_f0_" << c.f0
+        << "_x" << c.factor;
+}
+
+class LowVoice : public ::testing::TestWithParam<LowVoiceCase> {};
+
+TEST_P(LowVoice, IsShiftedByTheFactorOnMostBlocks)
+{
+    const LowVoiceCase& c = GetParam();
+    // The block sizes the effect chain gives a 128-frame buffer.
+    std::unique_ptr<PitchShifter> shifter;
+    int N = 0;
+    if (c.algorithm == 0) {
+        shifter = std::make_unique<TimePitchShifter>();
+        N = 1024;
+    } else {
+        shifter = std::make_unique<FreqPitchShifter>();
+        N = 256;
+    }
+    shifter->init(N, c.rate);
+    const auto in = lowVowel(c.rate, c.f0, std::min(c.topHz, 0.45 * c.rate), 2.5);
+    const int blocks = int(in.size()) / N;
+    std::vector<float> out(std::size_t(blocks) * N);
+    std::vector<float> block(N);
+    for (int b = 0; b < blocks; ++b) {
+        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
+        shifter->process(block.data(), block.data(), c.factor);
+        std::copy(block.begin(), block.end(), out.begin() + b * N);
+    }
+
+    // The input's own f0 moves with the vibrato; each output window is
+    // compared with the input window one latency earlier.
+    const int window = 4096, hop = 1024;
+    const int latency = shifter->latencySamples();
+    // Windows the estimator finds periodic in both: most must hold the
+    // shifted f0 (an unshifted voice fails here); and most windows must come
+    // out periodic at all (a shifter that garbles the voice fails there).
+    // An octave down, PSOLA's 40 Hz grains drift with the vibrato more than
+    // the estimator's clarity test allows in some windows, hence "most".
+    int measured = 0, periodic = 0, right = 0;
+    for (int at = c.rate / 2; at + window <= int(out.size()); at += hop) {
+        const double inF0 = autocorrelationF0(in.data() + at - latency, window, c.rate);
+        const double outF0 = autocorrelationF0(out.data() + at, window, c.rate);
+        if (inF0 <= 0.0)
+            continue;
+        ++measured;
+        if (outF0 <= 0.0)
+            continue;
+        ++periodic;
+        if (std::fabs(outF0 / (inF0 * c.factor) - 1.0) < 0.03)
+            ++right;
+    }
+    ASSERT_GE(measured, 10);
+    EXPECT_GE(double(periodic) / measured, 0.55) << periodic << " of " << measured << " windows periodic";
+    EXPECT_GE(double(right) / std::max(1, periodic), 0.9) << right << " of " << periodic << " windows";
+}
+
+std::vector<LowVoiceCase> lowVoiceCases()
+{
+    std::vector<LowVoiceCase> cases;
+    for (int algorithm : { 0, 1 })
+        for (int rate : { 44100, 32000 })
+            for (double top : { 20000.0, 4000.0 })
+                for (double f0 : { 80.0, 120.0 })
+                    for (float factor : { 0.5f, 2.0f })
+                        cases.push_back({ algorithm, rate, top, f0, factor });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShifters, LowVoice, ::testing::ValuesIn(lowVoiceCases()));
+
+// What the volume control says is what comes out: a shifted voice keeps its
+// level within 1 dB.
+TEST_P(LowVoice, KeepsItsLevel)
+{
+    const LowVoiceCase& c = GetParam();
+    std::unique_ptr<PitchShifter> shifter;
+    const int N = c.algorithm == 0 ? 1024 : 256;
+    if (c.algorithm == 0)
+        shifter = std::make_unique<TimePitchShifter>();
+    else
+        shifter = std::make_unique<FreqPitchShifter>();
+    shifter->init(N, c.rate);
+    const auto in = lowVowel(c.rate, c.f0, std::min(c.topHz, 0.45 * c.rate), 2.5);
+    const int blocks = int(in.size()) / N;
+    std::vector<float> block(N);
+    double inEnergy = 0.0, outEnergy = 0.0;
+    for (int b = 0; b < blocks; ++b) {
+        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
+        shifter->process(block.data(), block.data(), c.factor);
+        if ((b + 1) * N < c.rate / 2)
+            continue;
+        for (int i = 0; i < N; ++i) {
+            inEnergy += double(in[b * N + i]) * in[b * N + i];
+            outEnergy += double(block[i]) * block[i];
+        }
+    }
+    EXPECT_NEAR(10.0 * std::log10(outEnergy / inEnergy), 0.0, 1.0);
+}
+
+} // namespace
