@@ -30,8 +30,11 @@ float wrapped(float phase)
 }
 
 // The shortest frame, in seconds, whose bins separate the harmonics of a
-// low voice.
-const double MinFrameSeconds = 0.040;
+// low voice (65-100 Hz apart). Longer frames smear the voice's intonation
+// and, shifted down, pull it sharp, so the frame is the shortest power of two
+// at least this long: 512 samples at 11025 Hz, 1024 at 22050 and 32000 Hz,
+// 2048 at 44100 and 48000 Hz.
+const double MinFrameSeconds = 0.032;
 // The most a frame's level is corrected by, either way (about 8 dB).
 const float MaxLevelCorrection = 2.5f;
 // The time over which the output's level is matched to the input's.
@@ -39,9 +42,9 @@ const double LevelSeconds = 0.15;
 
 } // namespace
 
-int FreqPitchShifter::frameLength(int blockSize, int sampleRate)
+int FreqPitchShifter::frameLength(int sampleRate)
 {
-    int frame = 2 * blockSize;
+    int frame = 256;
     while (frame < MinFrameSeconds * sampleRate)
         frame *= 2;
     return frame;
@@ -55,7 +58,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
         dspFatal("ERROR: FreqPitchShifter::init:", blockSize);
     N = blockSize;
     R = sampleRate;
-    F = frameLength(N, R);
+    F = frameLength(R);
     bins = F / 2;
     S = F / 4;
     oversampling = 4;
@@ -80,7 +83,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     workRe.assign(F, 0.0f);
     workIm.assign(F, 0.0f);
     outAccum.assign(2 * F, 0.0f);
-    for (auto* v : { &lastPhase, &sumPhase, &anaMagn, &anaFreq, &synMagn, &synFreq })
+    for (auto* v : { &lastPhase, &sumPhase, &anaMagn, &anaFreq, &synMagn, &synFreq, &strongestSource })
         v->assign(bins, 0.0f);
 
     // Bit reversal of log2(F) bits; the stage count is rounded as the
@@ -122,7 +125,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
 void FreqPitchShifter::reset()
 {
     for (auto* v : { &inFifo, &outFifo, &workRe, &workIm, &outAccum, &lastPhase, &sumPhase,
-                     &anaMagn, &anaFreq, &synMagn, &synFreq })
+                     &anaMagn, &anaFreq, &synMagn, &synFreq, &strongestSource })
         std::fill(v->begin(), v->end(), 0.0f);
     inEnergy = outEnergy = 0.0;
     levelGain = 1.0f;
@@ -243,16 +246,24 @@ void FreqPitchShifter::analyse()
         anaMagn[k] = magnitude;
         synMagn[k] = 0.0f;
         synFreq[k] = 0.0f;
+        strongestSource[k] = 0.0f;
     }
 }
 
+// When several bins land on one (a shift down), their magnitudes add and the
+// target takes the frequency of the strongest of them: with a low voice's
+// harmonics only a few bins apart, the highest source bin often belongs to
+// the next harmonic up and would pull the target sharp.
 void FreqPitchShifter::shiftBins(float pitchFactor)
 {
     for (int k = 0; k < bins; ++k) {
         const int j = static_cast<int>(float(k) * pitchFactor);
         if (j < bins) {
+            if (anaMagn[k] >= strongestSource[j] || synMagn[j] == 0.0f) {
+                strongestSource[j] = anaMagn[k];
+                synFreq[j] = anaFreq[k] * pitchFactor;
+            }
             synMagn[j] += anaMagn[k];
-            synFreq[j] = anaFreq[k] * pitchFactor;
         }
     }
 }

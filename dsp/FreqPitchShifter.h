@@ -12,10 +12,10 @@
 // re-accumulated and the frame is transformed back and overlap-added. No
 // formant correction: the whole spectrum moves. Latency: F samples.
 //
-// F is 2N, but never shorter than about 40 ms (frameLength): the bins must be
-// narrower than a low voice's harmonic spacing (70-100 Hz) for the harmonics
-// to move apart, so at 44100 Hz a 256-sample block still gets a 2048-sample
-// frame. The block size only sets how many samples each call takes.
+// F follows from the rate alone (frameLength): about 32-46 ms, so the bins
+// are narrower than a low voice's harmonic spacing (65-100 Hz) and the
+// harmonics can move apart, yet short enough to follow the voice's
+// intonation. The block size N only sets how many samples each call takes.
 //
 // Works sample by sample, so the factor may change at any block and takes
 // effect at the next frame.
@@ -32,8 +32,8 @@ public:
     void process(float* input, float* output, float pitchFactor) override;
     int latencySamples() const override { return F; }
 
-    // The frame length F the shifter uses for a block size and rate.
-    static int frameLength(int blockSize, int sampleRate);
+    // The frame length F (and so the latency) the shifter uses at a rate.
+    static int frameLength(int sampleRate);
 
 private:
     void processFrame(float pitchFactor);
@@ -62,6 +62,7 @@ private:
     std::vector<float> workIm;     // F: imaginary parts
     std::vector<float> outAccum;   // 2F
     std::vector<float> lastPhase, sumPhase, anaMagn, anaFreq, synMagn, synFreq; // bins each
+    std::vector<float> strongestSource; // bins: the largest magnitude landed on each target
     float outputGain = 0.0f;       // transform scale and the windows' overlap sum
     float energyDecay = 0.0f;      // per hop, for the level match
     double inEnergy = 0.0, outEnergy = 0.0;

@@ -15,7 +15,7 @@ namespace {
 
 class FreqShifterBlock : public ::testing::TestWithParam<int> {};
 
-// The latency is one frame: 2N, but never less than 40 ms.
+// The latency is one frame, of 32 to 64 ms whatever the block size.
 TEST_P(FreqShifterBlock, AnImpulseComesOutOneFrameLate)
 {
     const int N = GetParam();
@@ -23,10 +23,9 @@ TEST_P(FreqShifterBlock, AnImpulseComesOutOneFrameLate)
         FreqPitchShifter shifter;
         shifter.init(N, rate);
         const int F = shifter.latencySamples();
-        EXPECT_EQ(F, FreqPitchShifter::frameLength(N, rate));
-        EXPECT_GE(F, 2 * N);
-        EXPECT_GE(F, 0.040 * rate);
-        EXPECT_TRUE(F == 2 * N || F < 0.080 * rate) << "no longer than the quality needs";
+        EXPECT_EQ(F, FreqPitchShifter::frameLength(rate));
+        EXPECT_GE(F, 0.032 * rate);
+        EXPECT_LT(F, 0.064 * rate) << "no longer than the quality needs";
         std::vector<float> in(4 * F, 0.0f);
         const int at = N + 37;
         in[at] = 0.5f;
@@ -41,7 +40,7 @@ TEST_P(FreqShifterBlock, AnImpulseComesOutOneFrameLate)
 TEST_P(FreqShifterBlock, FirstHopAfterResetIsSilent)
 {
     const int N = GetParam();
-    const int S = FreqPitchShifter::frameLength(N, 44100) / 4;
+    const int S = FreqPitchShifter::frameLength(44100) / 4;
     FreqPitchShifter shifter;
     shifter.init(N, 44100);
     const auto loud = sine(44100, 440.0, 0.5, 6 * N);
