@@ -15,6 +15,8 @@ const float AnalysisScale = 32768.0f;   // samples in 16-bit units
 const float VoicingFloor = 1e-6f;
 // The highest voice looked for: 800 Hz.
 const int HighestPitchHz = 800;
+// The stretch of the frame the period is sought in, at least.
+const double DetectionSeconds = 0.046;
 const float WindowHalfWidth = 0.15f;    // alignment/energy half-width per (period + 1)
 const int OffsetStep = 4;               // grid of trial pitch-mark offsets
 const float OnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
@@ -75,7 +77,14 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
 
     const float rate = float(sampleRate);
     maxPeriod = static_cast<int>(std::floor(rate / (rate / float(N) + 5.0f) + 0.5f));
-    detector.init(2 * N, sampleRate, sampleRate / HighestPitchHz, maxPeriod - 2);
+    // The period is sought in the middle of the frame, over at most about
+    // 46 ms: a longer stretch (2N = 93 ms at 22050 Hz with 1024-frame
+    // buffers) holds enough intonation change to blur the peak at the period
+    // and let its double win.
+    detectionLength = 2 * N;
+    while (detectionLength > 512 && detectionLength / 2 >= DetectionSeconds * sampleRate)
+        detectionLength /= 2;
+    detector.init(detectionLength, sampleRate, sampleRate / HighestPitchHz, maxPeriod - 2);
     energyDecay = float(std::exp(-double(N) / (LevelSeconds * sampleRate)));
     reset();
 }
@@ -117,7 +126,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     clearBlockState();
 
     voiced = meanSquare > VoicingFloor;
-    period = voiced ? detector.detect(inputHistory.data() + N) : 0;
+    period = voiced ? detector.detect(inputHistory.data() + 2 * N - detectionLength / 2) : 0;
     if (period == 0)
         voiced = false;
     const int phase = (voiced && prevVoiced) ? phaseReference % OffsetStep : 0;

@@ -91,4 +91,5 @@ private:
     int phaseReference = 0;
 
     PeriodDetector detector;
+    int detectionLength = 0;          // samples of the frame's middle it analyses
 };

@@ -142,6 +142,10 @@ def cmd_run(args):
     cases = [c for c in itertools.product(chosen["voices"], chosen["rates"], chosen["bands"], chosen["buffers"],
                                           chosen["pitches"], shifters)
              if band_fits(c[2], c[1]) and c not in done]
+    # A fixed shuffle, so a run cut short still covers every voice, rate and
+    # shifter evenly (the rows for one file stay together).
+    cases.sort(key=lambda c: (hashlib.sha1(repr(c[:5]).encode()).hexdigest(), SHIFTERS.index(c[5])
+                              if c[5] in SHIFTERS else 9))
     # Material first, one at a time (espeak-ng and sox write shared files).
     for voice, rate, band in sorted({(c[0], c[1], c[2]) for c in cases}):
         material(args.work, voice, rate, band)
