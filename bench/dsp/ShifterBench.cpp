@@ -77,7 +77,10 @@ void processBlocks(benchmark::State& state)
 void rates(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({ "rate", "N" });
-    b->Args({ 11025, 256 })->Args({ 22050, 512 })->Args({ 44100, 1024 });
+    // The block sizes the chain picks; at 44100 and 48000 Hz the phase
+    // vocoder also runs 256-sample blocks (128-frame buffers).
+    b->Args({ 11025, 256 })->Args({ 22050, 512 })->Args({ 44100, 1024 })->Args({ 44100, 256 });
+    b->Args({ 48000, 1024 })->Args({ 48000, 256 });
     b->Unit(benchmark::kMicrosecond);
 }
 
