@@ -60,6 +60,20 @@ public:
 
     bool boolean(const char* key, bool fallback) { return value(key, fallback).toBool(); }
 
+    // "true" or "false", as the store writes them; anything else is unparsed.
+    bool strictBoolean(const char* key, bool fallback)
+    {
+        const QString v = value(key, fallback ? QStringLiteral("true") : QStringLiteral("false")).toString();
+        if (v.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (v.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        unparsed_ = true;
+        return fallback;
+    }
+
+    bool has(const char* key) const { return value(key, QVariant()).isValid(); }
+
     // An unquoted value with commas is a list in the file's dialect.
     QString text(const char* key, const QString& fallback)
     {
@@ -134,7 +148,7 @@ const std::vector<FileSection>& fileLayout()
         {"GUI", {"timeVis", "specVis", "advnVis", "fileVis", "language"}},
         {"Settings",
          {"delayValue", "pitchValue", "volumnValue", "algorithm", "autoSave", "autoStart", "recentFilePath",
-          "recordInterval", "firstExecution"}},
+          "recordInterval", "firstExecution", "compensatedDelay"}},
         {"IniInfo", {"IniVersion"}},
     };
     return layout;
@@ -405,6 +419,10 @@ bool AppSettings::readValues(const IniFile& file)
     recentFilePath = key.text("recentFilePath", d.recentFilePath);
     recordInterval = key.integer("recordInterval", d.recordInterval);
     firstExecution = key.boolean("firstExecution", true);
+    // A file the store wrote before this key existed (it has the delay but not
+    // the key) meant the ring delay alone; a new file follows the default.
+    const bool writtenBeforeTheKey = key.has("delayValue");
+    compensatedDelay = key.strictBoolean("compensatedDelay", writtenBeforeTheKey ? false : d.compensatedDelay);
 
     return !key.anyUnparsed();
 }
@@ -499,6 +517,7 @@ void AppSettings::writeValues(QSettings& s) const
     s.setValue(QStringLiteral("recentFilePath"), recentFilePath);
     s.setValue(QStringLiteral("recordInterval"), recordInterval);
     s.setValue(QStringLiteral("firstExecution"), firstExecution);
+    s.setValue(QStringLiteral("compensatedDelay"), compensatedDelay);
     s.endGroup();
 
     s.beginGroup(QStringLiteral("IniInfo"));

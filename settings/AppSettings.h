@@ -48,6 +48,11 @@ struct SettingsValues {
     bool autoStart = false;
     QString recentFilePath;
     int recordInterval = 30; // s
+    // The delay control means the delay at the ear: the ring delay is the
+    // setting less what the devices, block wait and shifter already add.
+    // New users get it; a file from before the key existed keeps the old
+    // meaning (the ring delay alone) until the user changes it.
+    bool compensatedDelay = true;
 };
 
 // The settings store: loads, checks, resets and saves the INI file, and works

@@ -19,7 +19,7 @@ auto fieldsOf(const SettingsValues& v)
                            v.recordDeviceId, v.recordDeviceChannels, v.sampleRate, v.bufferSize, v.nmrBuffers,
                            v.apiNumber, v.apiName, v.timeVis, v.specVis, v.advnVis, v.fileVis, v.delayValue,
                            v.pitchValue, v.volumnValue, v.algorithm, v.autoSave, v.autoStart, v.recentFilePath,
-                           v.recordInterval);
+                           v.recordInterval, v.compensatedDelay);
 }
 
 bool sameValues(const SettingsValues& a, const SettingsValues& b) { return fieldsOf(a) == fieldsOf(b); }
@@ -91,6 +91,7 @@ TEST_F(SettingsFolder, NoFileGivesDefaultsAndFirstExecution)
     EXPECT_FALSE(s.autoStart);
     EXPECT_TRUE(s.recentFilePath.isEmpty());
     EXPECT_EQ(s.recordInterval, 30);
+    EXPECT_TRUE(s.compensatedDelay) << "a new user hears the delay the control says";
     EXPECT_EQ(s.iniVersion, 0);
     EXPECT_FALSE(QFileInfo::exists(iniPath())) << "reading must not create the file";
 }
@@ -120,6 +121,7 @@ TEST_F(SettingsFolder, WrittenValuesReadBackExactly)
     out.recentFilePath = QString::fromUtf8("/home/zé/Gravações Tonvera Pro/sessão, 1.wav");
     out.recordInterval = 600;
     out.firstExecution = false;
+    out.compensatedDelay = false;
     ASSERT_TRUE(out.write());
     EXPECT_FALSE(out.writeFailed);
 
@@ -147,7 +149,7 @@ TEST_F(SettingsFolder, WriteKeepsOnlyTheKnownKeysAndTheVersionAsRead)
     EXPECT_EQ(file.childKeys().size(), 4);
     file.endGroup();
     file.beginGroup("Settings");
-    EXPECT_EQ(file.childKeys().size(), 9);
+    EXPECT_EQ(file.childKeys().size(), 10);
     file.endGroup();
     EXPECT_EQ(file.value("IniInfo/IniVersion").toInt(), 7);
     EXPECT_EQ(file.value("Settings/volumnValue").toInt(), 80) << "the key keeps its historical spelling";
@@ -174,10 +176,29 @@ TEST_F(SettingsFolder, FileListsSectionsAndKeysInTheStoresOrder)
                                   "BufferSize", "NmrBuffers", "APINumber", "[GUI]", "timeVis", "specVis", "advnVis",
                                   "fileVis", "[Settings]", "delayValue", "pitchValue", "volumnValue", "algorithm",
                                   "autoSave", "autoStart", "recentFilePath", "recordInterval", "firstExecution",
-                                  "[IniInfo]", "IniVersion"}));
+                                  "compensatedDelay", "[IniInfo]", "IniVersion"}));
     AppSettings again(locations());
     ASSERT_TRUE(again.read());
     EXPECT_EQ(again.recordDeviceName, s.recordDeviceName);
+}
+
+// A file saved before the compensated delay existed meant the ring delay
+// alone: it keeps that meaning, and the key is written from then on.
+TEST_F(SettingsFolder, AFileFromBeforeTheCompensatedDelayKeepsItsMeaning)
+{
+    writeIni(validNonDefaultIni());
+    AppSettings old(locations());
+    ASSERT_TRUE(old.read());
+    EXPECT_FALSE(old.compensatedDelay);
+    ASSERT_TRUE(old.write());
+    QFile f(iniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("compensatedDelay=false"));
+
+    writeIni(validNonDefaultIni(QByteArray(), "compensatedDelay=true\n"));
+    AppSettings chosen(locations());
+    ASSERT_TRUE(chosen.read());
+    EXPECT_TRUE(chosen.compensatedDelay);
 }
 
 TEST_F(SettingsFolder, HandEditedUtf8AndEscapedNamesBothReadBack)
@@ -241,6 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"text for the rate", "SampleRate=fast\n", ""},
                       BadValue{"text for a device number", "PlayBackDeviceId=first\n", ""},
                       BadValue{"text for the pitch", "", "pitchValue=high\n"},
+                      BadValue{"text for the compensated delay", "", "compensatedDelay=sometimes\n"},
                       BadValue{"number too large", "RecordDeviceId=99999999999\n", ""},
                       BadValue{"list for a number", "BufferSize=512, 256\n", ""}),
     [](const ::testing::TestParamInfo<BadValue>& info) {
