@@ -108,10 +108,22 @@ void EffectProcessor::setPitch(int value)
 void EffectProcessor::setDelay(float ms)
 {
     delayMs_ = ms;
-    if (minDelayMs_ > delayMs_)
+    if (minDelayMs_ > delayMs_ && !compensated_)
         setDelaySamples(0);
     else
         updateDelay();
+}
+
+void EffectProcessor::setCompensation(bool on, long chainLatencyFrames)
+{
+    compensated_ = on;
+    chainLatencyFrames_ = std::max(0L, chainLatencyFrames);
+    setDelay(delayMs_);
+}
+
+double EffectProcessor::reachableMinimumMs() const
+{
+    return sampleRate_ > 0 ? double(chainLatencyFrames_) * 1000.0 / sampleRate_ : 0.0;
 }
 
 void EffectProcessor::setDelayRange(float minMs, float maxMs)
@@ -123,6 +135,11 @@ void EffectProcessor::setDelayRange(float minMs, float maxMs)
 
 void EffectProcessor::updateDelay()
 {
+    if (compensated_) {
+        const long atEar = std::lround(double(delayMs_) * sampleRate_ / 1000.0);
+        setDelaySamples(int(std::max(0L, atEar - chainLatencyFrames_)));
+        return;
+    }
     // Single precision throughout, so 41 ms at 44100 Hz gives 44 and 200 ms gives 7056.
     const float seconds = (delayMs_ - minDelayMs_) / 1000.0f;
     const float samples = seconds * static_cast<float>(sampleRate_) + 0.5f;

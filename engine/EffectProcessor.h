@@ -71,7 +71,18 @@ public:
     void setDelayRange(float minMs, float maxMs);
     float minDelayMs() const { return minDelayMs_; }
     float maxDelayMs() const { return maxDelayMs_; }
-    // Recomputes delaySamples from delayMs, the minimum and the sample rate.
+    // Compensated delay: the control's value is the delay at the ear, so the
+    // ring delays by (value - chainLatency), never less than nothing, where
+    // chainLatency is what the chain already adds outside the ring (devices,
+    // the wait for whole blocks, the shifter). Uncompensated, the ring delays
+    // by (value - minimum) as it always did. GUI thread.
+    void setCompensation(bool on, long chainLatencyFrames);
+    bool compensated() const { return compensated_; }
+    long chainLatencyFrames() const { return chainLatencyFrames_; }
+    // The shortest delay the compensated chain reaches, in ms.
+    double reachableMinimumMs() const;
+    // Recomputes delaySamples from delayMs, the minimum or the chain's own
+    // latency, and the sample rate.
     void updateDelay();
     int delaySamples() const { return delaySamples_.load(std::memory_order_relaxed); }
 
@@ -103,6 +114,8 @@ private:
     std::atomic<bool> passThrough_{false};
     std::atomic<float> pitchFactor_{1.0f};
     float delayMs_ = 40.0f;
+    bool compensated_ = false;
+    long chainLatencyFrames_ = 0;
     float maxDelayMs_ = 200.0f;
     float minDelayMs_ = 40.0f;
     std::vector<float> scratch_;

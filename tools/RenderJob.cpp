@@ -102,6 +102,10 @@ void configureChain(EffectProcessor& fx, const RenderOptions& o, int rate)
     fx.setAlgorithm(o.algorithm);
     fx.setPitch(o.pitch);
     fx.setDelay(static_cast<float>(o.delayMs));
+    // Offline there are no devices and no block wait: the shifter is the
+    // chain's only latency.
+    if (o.compensated)
+        fx.setCompensation(true, o.bypass ? 0 : fx.latencySamples());
     fx.setPassThrough(false);
     fx.reset();
 }
@@ -174,6 +178,11 @@ RenderOutcome renderFile(const RenderOptions& o, const std::atomic<bool>* cancel
     EffectProcessor fx;
     configureChain(fx, o, rate);
     const int n = fx.blockSize();
+    if (o.compensated && std::lround(o.delayMs * double(rate) / 1000.0) < fx.chainLatencyFrames())
+        return failure("--delay " + std::to_string(o.delayMs) + " ms is shorter than the chain's own latency ("
+                       + std::to_string(fx.chainLatencyFrames()) + " samples, "
+                       + std::to_string(int(std::ceil(fx.reachableMinimumMs()))) + " ms at " + std::to_string(rate)
+                       + " Hz); with --compensated the delay must be at least that");
 
     TemporaryOutput out(temporaryNameFor(o.output));
     out.writer.setDiagnosticsEnabled(false);

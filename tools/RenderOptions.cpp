@@ -86,6 +86,10 @@ ParsedArguments parseRenderArguments(const std::vector<std::string>& args)
             result.options.bypass = true;
             continue;
         }
+        if (arg == "--compensated") {
+            result.options.compensated = true;
+            continue;
+        }
         const std::size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
         if (!takesValue(name)) {
@@ -132,6 +136,9 @@ std::string renderUsage()
            "  --volume V            volume, 0 to 100 (default 100)\n"
            "  --algorithm NAME      time or frequency (default time)\n"
            "  --bypass              no pitch change: delay and volume only\n"
+           "  --compensated         the delay counts the chain's own latency: the output\n"
+           "                        lags the input by exactly --delay (which must then be at\n"
+           "                        least that latency)\n"
            "  --buffer-size N       128, 256, 512 or 1024 (default 512); the block size\n"
            "                        follows from it and the input's rate as in the application\n"
            "  --help                show this text\n"

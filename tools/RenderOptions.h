@@ -14,6 +14,7 @@ struct RenderOptions {
     int volume = 100;       // 0 .. 100
     int algorithm = 0;      // 0 time domain, 1 frequency domain
     bool bypass = false;
+    bool compensated = false;  // the output's delay against the input is delayMs exactly
     int bufferSize = 512;   // 128, 256, 512 or 1024
 };
 

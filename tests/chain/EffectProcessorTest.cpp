@@ -191,6 +191,25 @@ INSTANTIATE_TEST_SUITE_P(
                       DelayCase{200, 22050, 3528}, DelayCase{200, 11025, 1764}, DelayCase{41, 44100, 44},
                       DelayCase{100, 22050, 1323}, DelayCase{30, 44100, 0}, DelayCase{-5, 22050, 0}));
 
+// Compensated, the control's value is the delay at the ear: the ring gives
+// what the chain does not already add, and nothing below the chain's own latency.
+TEST(EffectProcessor, CompensatedDelayTakesTheChainsLatencyFromTheRing)
+{
+    EffectProcessor fx;
+    configure(fx, 1, 512, 48000);
+    fx.setDelay(100.0f);
+    EXPECT_EQ(fx.delaySamples(), 2880) << "uncompensated: (100 - 40) ms";
+    fx.setCompensation(true, 2976);  // 62 ms of devices, block wait and shifter
+    EXPECT_EQ(fx.delaySamples(), 4800 - 2976);
+    EXPECT_DOUBLE_EQ(fx.reachableMinimumMs(), 62.0);
+    fx.setDelay(50.0f);
+    EXPECT_EQ(fx.delaySamples(), 0) << "below the reachable minimum";
+    fx.setDelay(200.0f);
+    EXPECT_EQ(fx.delaySamples(), 9600 - 2976);
+    fx.setCompensation(false, 2976);
+    EXPECT_EQ(fx.delaySamples(), 7680) << "back to the old meaning";
+}
+
 TEST(EffectProcessor, DelayRangeMovesTheDelayThatAddsNothing)
 {
     EffectProcessor fx;

@@ -225,7 +225,8 @@ TEST(RenderTool, HelpDescribesTheOptions)
 {
     const RunResult r = runRender({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--delay", "--pitch", "--volume", "--algorithm", "--bypass", "--buffer-size"})
+    for (const char* option : {"--delay", "--pitch", "--volume", "--algorithm", "--bypass", "--compensated",
+                               "--buffer-size"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -330,5 +331,66 @@ INSTANTIATE_TEST_SUITE_P(Algorithms, RenderShifted,
                          ::testing::Values(ShifterCase{"time", "512", 1024, 1024},
                                            ShifterCase{"frequency", "512", 512, 2048},
                                            ShifterCase{"frequency", "128", 256, 2048}));
+
+struct CompensatedCase {
+    const char* name;
+    int rate;
+    std::vector<std::string> options;
+    int delayMs;
+};
+
+void PrintTo(const CompensatedCase& c, std::ostream* os) { *os << c.name; }
+
+class RenderCompensated : public ::testing::TestWithParam<CompensatedCase> {};
+
+// --compensated: whatever the algorithm, block and rate, the output lags the
+// input by exactly --delay, the shifter's latency included.
+TEST_P(RenderCompensated, TheOutputLagsByExactlyTheDelay)
+{
+    const CompensatedCase& c = GetParam();
+    TempDir dir;
+    const std::vector<int> input = randomPcm(30000, 8000, 5);
+    WavLayout layout;
+    layout.rate = std::uint32_t(c.rate);
+    writeBytes(dir.file("noise.wav"), makeWav(layout, pcm16(input)));
+
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--compensated", "--delay", std::to_string(c.delayMs), dir.file("noise.wav"),
+                             dir.file("out.wav")});
+    const RunResult r = runRender(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto fields = summaryFields(r.out);
+    const int expected = int(std::lround(c.delayMs * double(c.rate) / 1000.0));
+    EXPECT_EQ(std::stoi(fields["delay_samples"]) + std::stoi(fields["latency_samples"]), expected);
+    int rate = 0;
+    const std::vector<float> out = readMono(dir.file("out.wav"), &rate);
+    EXPECT_EQ(bestLag(out, input, expected + 500), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RenderCompensated,
+    ::testing::Values(CompensatedCase{"time_44100_shortest", 44100, {"--buffer-size", "512"}, 40},
+                      CompensatedCase{"time_22050", 22050, {"--buffer-size", "256"}, 120},
+                      CompensatedCase{"time_48000_longest", 48000, {"--buffer-size", "1024"}, 200},
+                      CompensatedCase{"frequency_44100", 44100, {"--algorithm", "frequency"}, 50},
+                      CompensatedCase{"frequency_11025", 11025, {"--algorithm", "frequency", "--buffer-size", "128"}, 60},
+                      CompensatedCase{"bypass_32000_shortest", 32000, {"--bypass"}, 40}),
+    [](const ::testing::TestParamInfo<CompensatedCase>& info) { return std::string(info.param.name); });
+
+// A delay shorter than the shifter's own latency cannot be met: one clear
+// line, nothing written.
+TEST(RenderTool, ACompensatedDelayBelowTheShiftersLatencyIsRefused)
+{
+    TempDir dir;
+    WavLayout layout;
+    layout.rate = 44100;
+    writeBytes(dir.file("noise.wav"), makeWav(layout, pcm16(randomPcm(5000, 8000, 3))));
+    const RunResult r = runRender({"--compensated", "--algorithm", "frequency", "--delay", "40",
+                                   dir.file("noise.wav"), dir.file("out.wav")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("shorter than the chain's own latency"), std::string::npos) << r.err;
+    EXPECT_EQ(listFolder(dir.path()), std::set<std::string>{"noise.wav"});
+}
 
 }  // namespace
