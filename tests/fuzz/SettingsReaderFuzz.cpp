@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -71,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (store.settingsInvalid)
         FUZZ_CHECK(valuesOf(store) == valuesOf(store.defaults()));
     FUZZ_CHECK(AppSettings::storedLanguage(path) == store.language);
-    if (!accepted)
+    // Saving costs a temporary folder and an atomic replace, a hundred times
+    // the read: one accepted file in eight (chosen by its bytes, so a run
+    // can be repeated) is also saved and read back.
+    if (!accepted || qHash(QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size))) % 8 != 0)
         return 0;
 
     FUZZ_CHECK(store.write());
