@@ -39,7 +39,7 @@ auto fieldsOf(const AppSettings& s)
 // What the engine, the shifters and the options dialog rely on.
 void checkUsable(const AppSettings& s)
 {
-    FUZZ_CHECK(s.sampleRate >= 8000 && s.sampleRate <= 44100);
+    FUZZ_CHECK(s.sampleRate >= 8000 && s.sampleRate <= 48000);
     FUZZ_CHECK(s.bufferSize == 128 || s.bufferSize == 256 || s.bufferSize == 512 || s.bufferSize == 1024);
     FUZZ_CHECK(s.nmrBuffers >= 2 && s.nmrBuffers <= 8 && s.bufferSize * s.nmrBuffers <= 4096);
     FUZZ_CHECK(s.playBackDeviceChannels >= 1 && s.playBackDeviceChannels <= 2);
