@@ -6,6 +6,12 @@
 #include <cstring>
 #include <new>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int kHeaderBytes = 44;
@@ -122,11 +128,8 @@ bool WavStream::openRead(const std::string& path)
 
     if (path.empty())
         return fail(ReadError::CannotOpen);
-    readFile_ = std::fopen(path.c_str(), "rb");
-    if (!readFile_) {
-        readSystemError_ = errno;
-        return fail(ReadError::CannotOpen);
-    }
+    if (!openRegularFile(path))
+        return false;
     if (!endsWithWav(path)) {
         // Raw samples: 16-bit mono, the form the writer gives such names.
         readFormat_.formatTag = WavFormat::kPcmTag;
@@ -136,6 +139,43 @@ bool WavStream::openRead(const std::string& path)
     }
     return readWaveHeader();
 }
+
+#ifdef _WIN32
+bool WavStream::openRegularFile(const std::string& path)
+{
+    readFile_ = std::fopen(path.c_str(), "rb");
+    if (!readFile_) {
+        readSystemError_ = errno;
+        return fail(ReadError::CannotOpen);
+    }
+    return true;
+}
+#else
+// Opens without waiting (opening a FIFO for reading waits for a writer, for
+// ever if none comes) and reads only regular files.
+bool WavStream::openRegularFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        readSystemError_ = errno;
+        return fail(ReadError::CannotOpen);
+    }
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return fail(ReadError::NotAFile);
+    }
+    readFile_ = ::fdopen(fd, "rb");
+    if (!readFile_) {
+        readSystemError_ = errno;
+        ::close(fd);
+        return fail(ReadError::CannotOpen);
+    }
+    return true;
+}
+#endif
 
 // A file that failed to open is closed at once, so a later read delivers
 // nothing; the format read so far stays available to explain the failure.

@@ -48,6 +48,7 @@ public:
     enum class ReadError {
         None,
         CannotOpen,              // the file could not be opened; see readSystemError()
+        NotAFile,                // a folder, FIFO, device or socket: only regular files are read
         NotWave,                 // no RIFF/WAVE header with a fmt and a data chunk
         UnsupportedFormat,       // not integer PCM (format tag 1, or extensible with the PCM sub-format)
         UnsupportedChannels,     // not 1 or 2 channels
@@ -61,7 +62,8 @@ public:
 
     // Read side -------------------------------------------------------------
 
-    // Opens a file for reading, closing a file that is still open. A WAV file
+    // Opens a file for reading, closing a file that is still open. Only a
+    // regular file is opened, and never by waiting (a FIFO is refused). A WAV file
     // is accepted when its chunks hold an integer PCM fmt chunk (1 or 2
     // channels, 8/16/24/32 bits) followed by a data chunk; other chunks
     // (LIST, fact, ...) anywhere before the data are skipped. Integer PCM in
@@ -117,6 +119,7 @@ public:
     void setDiagnosticsEnabled(bool on) { diagnostics_ = on; }
 
 private:
+    bool openRegularFile(const std::string& path);
     bool readWaveHeader();
     bool fail(ReadError error);
     bool ensureBuffer(std::size_t bytes);

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -320,8 +322,12 @@ IniFile::IniFile(const QByteArray& content)
     Line line;
     while (nextLine(content, pos, line)) {
         if (content[line.start] == '[') {
-            int close = content.indexOf(']', line.start);
-            if (close < 0 || close >= line.end) {
+            // Looked for within the line only: a file of unclosed headers
+            // would otherwise be searched to its end once per line.
+            const char* first = content.constData() + line.start;
+            const char* found = std::find(first, content.constData() + line.end, ']');
+            int close = line.start + int(found - first);
+            if (close >= line.end) {
                 headersClosed_ = false;
                 close = line.end;
             }

@@ -45,6 +45,9 @@ std::string checkPaths(const RenderOptions& o)
         return "input " + quoted(o.input) + " does not exist";
     if (fs::is_directory(in))
         return "input " + quoted(o.input) + " is a folder, not a file";
+    // Opening a FIFO would wait for a writer, for ever if none comes.
+    if (!fs::is_regular_file(in))
+        return "input " + quoted(o.input) + " is not a regular file (a FIFO, device or socket); only files are rendered";
     const fs::file_status out = fs::status(o.output, ec);
     if (fs::exists(out) && fs::equivalent(o.input, o.output, ec))
         return "output " + quoted(o.output) + " names the input file; choose another output name";
@@ -59,6 +62,8 @@ std::string describeReadError(const WavStream& wav, const std::string& path)
     switch (wav.readError()) {
     case WavStream::ReadError::CannotOpen:
         return "cannot read input " + quoted(path) + ": " + std::strerror(wav.readSystemError());
+    case WavStream::ReadError::NotAFile:
+        return "input " + quoted(path) + " is not a regular file; only files are rendered";
     case WavStream::ReadError::NotWave:
         return "input " + quoted(path) + " is not a WAV file";
     case WavStream::ReadError::UnsupportedFormat: {
@@ -110,10 +115,15 @@ void configureChain(EffectProcessor& fx, const RenderOptions& o, int rate)
     fx.reset();
 }
 
-// Owns the temporary output until it is renamed into place.
+// Owns the temporary output until it is renamed into place. The watcher
+// hears the name before the file can exist and "" once it is gone or kept.
 class TemporaryOutput {
 public:
-    explicit TemporaryOutput(std::string path) : path_(std::move(path)) {}
+    TemporaryOutput(std::string path, const TemporaryFileWatcher& watcher) : path_(std::move(path)), watcher_(watcher)
+    {
+        if (watcher_)
+            watcher_(path_);
+    }
     ~TemporaryOutput()
     {
         writer.closeWrite();
@@ -121,6 +131,8 @@ public:
             std::error_code ignored;
             fs::remove(path_, ignored);
         }
+        if (watcher_)
+            watcher_(std::string());
     }
     const std::string& path() const { return path_; }
     void keep() { kept_ = true; }
@@ -129,6 +141,7 @@ public:
 
 private:
     std::string path_;
+    const TemporaryFileWatcher& watcher_;
     bool kept_ = false;
 };
 
@@ -159,7 +172,8 @@ std::string RenderSummary::line() const
     return text;
 }
 
-RenderOutcome renderFile(const RenderOptions& o, const std::atomic<bool>* cancel)
+RenderOutcome renderFile(const RenderOptions& o, const std::atomic<bool>* cancel,
+                         const TemporaryFileWatcher& temporaryFile)
 {
     if (std::string problem = checkPaths(o); !problem.empty())
         return failure(problem);
@@ -184,7 +198,7 @@ RenderOutcome renderFile(const RenderOptions& o, const std::atomic<bool>* cancel
                        + std::to_string(int(std::ceil(fx.reachableMinimumMs()))) + " ms at " + std::to_string(rate)
                        + " Hz); with --compensated the delay must be at least that");
 
-    TemporaryOutput out(temporaryNameFor(o.output));
+    TemporaryOutput out(temporaryNameFor(o.output), temporaryFile);
     out.writer.setDiagnosticsEnabled(false);
     if (!out.writer.openWrite(out.path(), rate))
         return failure(cannotWrite(o.output, errno));

@@ -3,6 +3,7 @@
 #include "RenderOptions.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 // What a finished render reports, one key=value pair per field.
@@ -34,4 +35,10 @@ struct RenderOutcome {
 // only when complete, so a failure or a cancel leaves no output file and never
 // harms an existing one; the input is only ever opened for reading.
 // cancel, when given, is polled between blocks (a signal handler may set it).
-RenderOutcome renderFile(const RenderOptions& options, const std::atomic<bool>* cancel = nullptr);
+// temporaryFile, when given, is told the temporary output's name before the
+// file is created and "" once it has been removed or renamed into place.
+// The input must be a regular file: anything else is refused before it is
+// opened.
+using TemporaryFileWatcher = std::function<void(const std::string& path)>;
+RenderOutcome renderFile(const RenderOptions& options, const std::atomic<bool>* cancel = nullptr,
+                         const TemporaryFileWatcher& temporaryFile = {});

@@ -1,11 +1,10 @@
 // tonvera-render: the feedback chain on files, for preparing stimuli and for
 // checking what the live chain does to a known signal.
 
+#include "InterruptSignals.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,14 +12,6 @@
 namespace {
 
 constexpr int kExitBadInput = 2;
-constexpr int kExitInterrupted = 130;
-
-std::atomic<bool> interrupted{false};
-
-extern "C" void onInterrupt(int)
-{
-    interrupted.store(true, std::memory_order_relaxed);
-}
 
 int reportError(const std::string& message)
 {
@@ -41,13 +32,16 @@ int main(int argc, char** argv)
         return reportError(parsed.error);
 
     // An interrupted render removes its temporary file instead of leaving it behind.
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-
-    const RenderOutcome outcome = renderFile(parsed.options, &interrupted);
+    InterruptSignals::install();
+    const RenderOutcome outcome =
+        renderFile(parsed.options, &InterruptSignals::requested(), InterruptSignals::watchTemporaryFile);
     if (!outcome.ok) {
-        const int status = reportError(outcome.error);
-        return interrupted.load() ? kExitInterrupted : status;
+        // An interrupted wait fails with its own error ("Interrupted system call").
+        if (InterruptSignals::requested().load()) {
+            reportError("interrupted; no output written");
+            return InterruptSignals::kExitStatus;
+        }
+        return reportError(outcome.error);
     }
     std::printf("%s\n", outcome.summary.line().c_str());
     return 0;

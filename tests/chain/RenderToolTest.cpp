@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <thread>
 #include <ostream>
 #include <random>
 #include <set>
@@ -35,38 +39,59 @@ std::string readText(const std::string& path)
     return std::string(b.begin(), b.end());
 }
 
-// Runs the renderer with its output streams captured in files outside dir,
-// so the folder the test inspects holds only what the renderer made there.
-RunResult runRender(const std::vector<std::string>& args)
-{
-    static TempDir captures;
-    const std::string outPath = captures.file("stdout.txt");
-    const std::string errPath = captures.file("stderr.txt");
+// The renderer running with its output streams captured in files outside
+// the folder the test inspects, so that folder holds only what the renderer
+// made there.
+class RenderProcess {
+public:
+    explicit RenderProcess(const std::vector<std::string>& args)
+    {
+        static TempDir captures;
+        static int counter = 0;
+        const std::string tag = std::to_string(counter++);
+        outPath_ = captures.file("stdout" + tag + ".txt");
+        errPath_ = captures.file("stderr" + tag + ".txt");
 
-    std::vector<std::string> argv = {TV_RENDER_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
+        std::vector<std::string> argv = {TV_RENDER_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv)
+            cargv.push_back(a.data());
+        cargv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    RunResult result;
-    const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, cargv[0], &actions, nullptr, cargv.data(), environ) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    bool started() const { return pid_ > 0; }
+    void signal(int number) const { ::kill(pid_, number); }
+
+    RunResult finish()
+    {
+        RunResult result;
+        if (pid_ <= 0)
+            return result;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readText(outPath_);
+        result.err = readText(errPath_);
         return result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readText(outPath);
-    result.err = readText(errPath);
-    return result;
-}
+    }
+
+private:
+    pid_t pid_ = 0;
+    std::string outPath_;
+    std::string errPath_;
+};
+
+RunResult runRender(const std::vector<std::string>& args) { return RenderProcess(args).finish(); }
 
 std::map<std::string, std::string> summaryFields(const std::string& line)
 {
@@ -167,6 +192,7 @@ TEST_P(RenderErrors, ExitTwoWithOneLineAndNothingLeftBehind)
     writeBytes(dir.file("notes.txt"), Bytes(100, 'n'));
     writeBytes(dir.file("keep.wav"), Bytes(64, 'k'));
     std::filesystem::create_directory(dir.path() / "sub");
+    ASSERT_EQ(::mkfifo(dir.file("pipe.wav").c_str(), 0644), 0);
     const std::set<std::string> before = listFolder(dir.path());
     const Bytes inputBytes = readBytes(input);
 
@@ -207,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"value_missing", {"IN", "DIR/out.wav", "--pitch"}, "--pitch needs a value"},
         ErrorCase{"missing_input", {"DIR/absent.wav", "DIR/out.wav"}, "does not exist"},
         ErrorCase{"input_is_folder", {"DIR/sub", "DIR/out.wav"}, "is a folder"},
+        ErrorCase{"input_is_a_fifo", {"DIR/pipe.wav", "DIR/out.wav"}, "is not a regular file"},
         ErrorCase{"input_not_wav_content", {"DIR/text.wav", "DIR/out.wav"}, "is not a WAV file"},
         ErrorCase{"input_not_wav_name", {"DIR/notes.txt", "DIR/out.wav"}, "is not a WAV file"},
         ErrorCase{"float_input", {"DIR/float.wav", "DIR/out.wav"}, "format tag 3"},
@@ -220,6 +247,42 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"output_folder_missing", {"IN", "DIR/none/out.wav"}, "cannot write output"},
         ErrorCase{"output_under_a_file", {"IN", "DIR/keep.wav/out.wav"}, "cannot write output"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+// Ctrl-C or SIGTERM while rendering: status 130, one line, and neither the
+// temporary file nor an output is left. A second signal ends the run at once.
+class RenderInterrupted : public ::testing::TestWithParam<int> {};
+
+TEST_P(RenderInterrupted, LeavesNothingBehind)
+{
+    TempDir dir;
+    WavLayout layout;
+    layout.rate = 44100;
+    writeBytes(dir.file("long.wav"), makeWav(layout, pcm16(randomPcm(44100 * 300, 8000, 3))));
+    RenderProcess render({"--algorithm", "frequency", dir.file("long.wav"), dir.file("out.wav")});
+    ASSERT_TRUE(render.started());
+
+    // Wait for the temporary output, so the signal lands mid-render.
+    bool rendering = false;
+    for (int i = 0; i < 20000 && !rendering; ++i) {
+        for (const std::string& name : listFolder(dir.path()))
+            rendering = rendering || name.find(".part-") != std::string::npos;
+        if (!rendering)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int n = 0; n < GetParam(); ++n)
+        render.signal(n % 2 ? SIGINT : SIGTERM);
+    const RunResult r = render.finish();
+
+    ASSERT_TRUE(rendering) << "the render never started its output";
+    EXPECT_EQ(r.exitCode, 130) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(listFolder(dir.path()), std::set<std::string>{"long.wav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RenderInterrupted, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("once") : std::string("twice");
+                         });
 
 TEST(RenderTool, HelpDescribesTheOptions)
 {

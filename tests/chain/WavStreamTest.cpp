@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <ostream>
 #include <vector>
 
@@ -405,6 +406,20 @@ TEST(WavStreamRead, ExtensibleFloatFileIsNamedByItsSubFormat)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Formato de audio nao suportado: 3\n");
     EXPECT_EQ(wav.readFormat().formatTag, 0xFFFE);
     EXPECT_EQ(wav.readFormat().subFormat, 3);
+}
+
+// Opening a FIFO for reading waits for a writer; the reader must not.
+TEST(WavStreamRead, FifosAndFoldersAreRefusedWithoutWaiting)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.wav").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.path() / "folder.wav");
+    for (const char* name : {"pipe.wav", "folder.wav"}) {
+        WavStream wav;
+        EXPECT_FALSE(wav.openRead(dir.file(name))) << name;
+        EXPECT_EQ(wav.readError(), WavStream::ReadError::NotAFile) << name;
+        EXPECT_FALSE(wav.isReadOpen());
+    }
 }
 
 TEST(WavStreamRead, MissingFileReportsWhy)

@@ -469,6 +469,20 @@ TEST_F(SettingsFolder, NamesStartingWithAnAtSignReadAsText)
     EXPECT_EQ(again.recordDeviceName, s.recordDeviceName);
 }
 
+TEST_F(SettingsFolder, FileOfUnclosedHeadersIsReadInOnePass)
+{
+    // Half a million unclosed headers: searching each one's ']' to the end of
+    // the file would take hours.
+    QByteArray headers;
+    for (int i = 0; i < 500000; ++i)
+        headers += "[\n";
+    writeIni(validNonDefaultIni() + headers);
+    AppSettings s(locations());
+    EXPECT_FALSE(s.read());
+    EXPECT_FALSE(s.settingsInvalid) << "broken syntax, values in range";
+    EXPECT_EQ(s.delayValue, 120);
+}
+
 TEST_F(SettingsFolder, FailedWriteIsReportedAndLosesNothing)
 {
     writeIni(validNonDefaultIni());
