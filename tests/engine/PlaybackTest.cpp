@@ -134,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(Engine, PlaybackOf,
                              return std::string(info.param.label);
                          });
 
-TEST_F(Playback, AFileAt48000HzIsRefusedWithCode10)
+TEST_F(Playback, AFileAt96000HzIsRefusedWithCode10)
 {
-    ASSERT_TRUE(writeWav16(path("dvd.wav"), 48000, 1, std::vector<float>(4800, 0.1f)));
+    ASSERT_TRUE(writeWav16(path("dvd.wav"), 96000, 1, std::vector<float>(9600, 0.1f)));
     ASSERT_TRUE(rig.engine->setPlayFile(file("dvd.wav")));
     expectFailedStart(AudioOperations::PlayRateUnsupported);
 }
