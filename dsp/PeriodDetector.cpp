@@ -53,6 +53,14 @@ int PeriodDetector::detect(const float* frame)
     }
     if (best == 0 || clarity_ < kMinClarity)
         return 0;
+    // The fraction from a parabola through the peak and its neighbours.
+    refined_ = float(best);
+    if (best > minPeriod_ && best < maxPeriod_) {
+        const float a = fullRateNsdf(frame, best - 1), c = fullRateNsdf(frame, best + 1);
+        const float curvature = a - 2.0f * bestValue + c;
+        if (curvature < 0.0f)
+            refined_ += std::max(-0.5f, std::min(0.5f, 0.5f * (a - c) / curvature));
+    }
     return best;
 }
 

@@ -29,6 +29,9 @@ public:
     // (noise, silence, a period outside the range).
     int detect(const float* frame);
 
+    // The last period found, with its fraction of a sample.
+    float refinedPeriod() const { return refined_; }
+
     // How periodic the last frame was: the NSDF at the chosen period (0 .. 1).
     float clarity() const { return clarity_; }
 
@@ -47,6 +50,7 @@ private:
     int minLag_ = 1, maxLag_ = 1;  // coarse lag range
     int minPeriod_ = 1, maxPeriod_ = 1;
     float clarity_ = 0.0f;
+    float refined_ = 0.0f;
     std::vector<float> low_;   // decimated frame
     std::vector<float> nsdf_;  // coarse NSDF, index = lag
 };

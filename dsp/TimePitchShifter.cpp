@@ -58,6 +58,7 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
     rectified.assign(2 * N, 0.0f);
     rectifiedPrefix.assign(2 * N + 1, 0.0);
     marks.assign(N, 0);
+    markFraction.assign(N, 0.0f);
     markEnergies.assign(N, 0.0f);
     synth.assign(N, 0);
     grainMap.assign(N, 0);
@@ -104,6 +105,9 @@ void TimePitchShifter::reset()
     grainScale = 1.0f;
     inEnergy = outEnergy = 0.0;
     levelGain = 1.0f;
+    std::fill(markFraction.begin(), markFraction.end(), 0.0f);
+    exactPeriod = prevExactPeriod = synthFraction = analysisFraction = 0.0f;
+    fractional = false;
     period = 0;
     prevPeriod = 0;
     prevVoiced = false;
@@ -127,6 +131,8 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
 
     voiced = meanSquare > VoicingFloor;
     period = voiced ? detector.detect(inputHistory.data() + 2 * N - detectionLength / 2) : 0;
+    exactPeriod = period > 0 ? detector.refinedPeriod() : 0.0f;
+    fractional = g != 1.0f;
     if (period == 0)
         voiced = false;
     const int phase = (voiced && prevVoiced) ? phaseReference % OffsetStep : 0;
@@ -136,7 +142,9 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         period = 0;
     }
     if (voiced) {
-        if (prevVoiced)
+        if (prevVoiced && fractional)
+            placeContinuingMarksFractional();
+        else if (prevVoiced)
             placeContinuingMarks();
         else
             placeOnsetMarks(alignMarks(phase));
@@ -284,10 +292,43 @@ float TimePitchShifter::rectifiedSum(int lo, int hi) const
     return float(rectifiedPrefix[hi + 1] - rectifiedPrefix[lo]);
 }
 
-void TimePitchShifter::appendMark(int position)
+void TimePitchShifter::appendMark(int position, float fraction)
 {
-    if (markCount < N)
+    if (markCount < N) {
+        markFraction[markCount] = fraction;
         marks[markCount++] = position;
+    }
+}
+
+// Shifted, the marks follow the detector's fractional period: each step is
+// rounded to a sample and what the rounding leaves over goes into the next
+// step, so over a block the marks keep the voice's own period (76.4 samples
+// stays 76.4, not 76) and the grains do not drift against them. The same
+// carry places the synthesis marks: an output period of 38.2 samples (a
+// 290 Hz voice an octave up at 22050 Hz) would otherwise be heard as 38, a
+// tenth of a tone sharp, and at 11025 Hz as much as a quarter tone off. At
+// factor 1 the whole-sample marks are kept, so the synthesis marks stay on
+// the analysis marks and the voice comes back unchanged.
+void TimePitchShifter::placeContinuingMarksFractional()
+{
+    const float P = exactPeriod;
+    const float P0 = prevExactPeriod;
+    slope = (P - P0) / float(N);
+    float carried = analysisFraction;
+    int m = carriedAnalysisPos;
+    while (m < 2 * N) {
+        appendMark(m, carried);
+        float exact = P;
+        if (m < N) {
+            exact = (float(m) * slope + P0) / (1.0f - slope);
+            if (!(0.5f * P <= exact && exact <= 2.0f * P))
+                exact = P;
+        }
+        exact += carried;
+        const int step = std::max(1, static_cast<int>(std::floor(0.5f + exact)));
+        carried = exact - float(step);
+        m += step;
+    }
 }
 
 // The period moves linearly from prevPeriod at position 0 to period across
@@ -317,14 +358,21 @@ void TimePitchShifter::placeOnsetMarks(int firstMark)
 {
     slope = 0.0f;
     prevPeriod = period;
+    prevExactPeriod = exactPeriod;
     const int h = halfWidth(period);
     const int frame = 2 * N;
-    for (int m = firstMark; m < frame; m += period) {
+    const float step = fractional ? exactPeriod : float(period);
+    float carried = 0.0f;
+    for (int m = firstMark; m < frame;) {
         const int lo = std::max(0, m - h);
         const int hi = std::min(frame - 1, m + h);
         if (markCount < N)
             markEnergies[markCount] = rectifiedSum(lo, hi) / float(std::max(1, hi - lo + 1));
-        appendMark(m);
+        appendMark(m, carried);
+        const float exact = step + carried;
+        const int whole = std::max(1, static_cast<int>(std::floor(0.5f + exact)));
+        carried = exact - float(whole);
+        m += whole;
     }
     float strongest = 0.0f;
     for (int j = 0; j < markCount; ++j)
@@ -366,10 +414,14 @@ void TimePitchShifter::placeFirstSynthesisMark()
 // analysis mark. Returns the index of the last synthesis mark.
 int TimePitchShifter::placeSynthesisMarks(float g)
 {
-    const float pOut = float(period) * g;
-    const float pStart = prevVoiced ? float(prevPeriod) * g : pOut;
+    const float periodIn = fractional ? exactPeriod : float(period);
+    const float prevIn = fractional ? prevExactPeriod : float(prevPeriod);
+    const float pOut = periodIn * g;
+    const float pStart = prevVoiced ? prevIn * g : pOut;
     const float slopeOut = prevVoiced ? slope * g : 0.0f;
     const int roundedOut = static_cast<int>(std::floor(pOut + 0.5f));
+    if (!prevVoiced || !fractional)
+        synthFraction = 0.0f;
 
     grainMap[0] = 0;
     int s = 0;
@@ -378,8 +430,18 @@ int TimePitchShifter::placeSynthesisMarks(float g)
         const float x = float(synth[s]);
         ++s;
         const float q = x * slopeOut + pStart;
-        const float T = linearStep(q, slopeOut);
-        const int step = (pOut / 2.0f <= T && T <= 2.0f * pOut) ? static_cast<int>(T) : roundedOut;
+        int step;
+        if (fractional) {
+            float exact = q / (1.0f - slopeOut);
+            if (!(pOut / 2.0f <= exact && exact <= 2.0f * pOut))
+                exact = pOut;
+            exact += synthFraction;
+            step = std::max(1, static_cast<int>(std::floor(0.5f + exact)));
+            synthFraction = exact - float(step);
+        } else {
+            const float T = linearStep(q, slopeOut);
+            step = (pOut / 2.0f <= T && T <= 2.0f * pOut) ? static_cast<int>(T) : roundedOut;
+        }
         synth[s] = std::min(2 * N - 1, synth[s - 1] + step);
         while (j <= lastMark && marks[j] < synth[s])
             ++j;
@@ -510,8 +572,10 @@ void TimePitchShifter::carry(int lastSynth)
         carriedAnalysisPos = marks[grainMap[lastSynth]] - N;
         carriedSynthesisPos = synth[lastSynth] - N;
         phaseReference = carriedAnalysisPos;
+        analysisFraction = markFraction[grainMap[lastSynth]];
     }
     prevPeriod = period;
+    prevExactPeriod = voiced ? exactPeriod : 0.0f;
     prevVoiced = voiced;
     periodHistory[0] = periodHistory[1];
     periodHistory[1] = periodHistory[2];

@@ -42,6 +42,7 @@ private:
     float rectifiedSum(int lo, int hi) const;
     float grainGain(float outputPeriod, int halfLength) const;
     void placeContinuingMarks();
+    void placeContinuingMarksFractional();
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
     int placeSynthesisMarks(float g);
@@ -52,7 +53,7 @@ private:
     void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain);
     void carry(int lastSynth);
     void emitBlock(float* output, bool matchLevel, bool shaped);
-    void appendMark(int position);
+    void appendMark(int position, float fraction = 0.0f);
     const float* fade(int length) const { return fadeTable.data() + fadeOffset[length]; }
     int clampPosition(int p) const;
 
@@ -92,4 +93,10 @@ private:
 
     PeriodDetector detector;
     int detectionLength = 0;          // samples of the frame's middle it analyses
+    bool fractional = false;          // this block places marks at fractional periods (factor != 1)
+    float exactPeriod = 0.0f;         // the period with its fraction, this block
+    float prevExactPeriod = 0.0f;     // and the last (carried)
+    std::vector<float> markFraction;  // N: what rounding left over at each analysis mark
+    float analysisFraction = 0.0f;    // the carried analysis mark's (carried)
+    float synthFraction = 0.0f;       // the last synthesis mark's (carried)
 };
