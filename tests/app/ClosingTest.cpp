@@ -201,7 +201,7 @@ struct LanguageCase {
     const char* name;
     int windowLanguage;
     bool chooseEnglish;
-    std::vector<int> answers;  // the language question, then the closing question
+    std::vector<int> answers;  // the language question (the close it starts asks nothing more)
     size_t questions;
     bool restart;
     int languageAfter;
@@ -215,7 +215,7 @@ void PrintTo(const LanguageCase& c, std::ostream* os)
 
 class LanguageChoiceTest : public ClosingTest, public ::testing::WithParamInterface<LanguageCase> {};
 
-TEST_P(LanguageChoiceTest, RestartsOnlyThroughAConfirmedClose)
+TEST_P(LanguageChoiceTest, OneQuestionDecidesTheRestart)
 {
     const LanguageCase& c = GetParam();
     ui.folder.writeJackDevices(kRate, kPeriod);
@@ -239,8 +239,6 @@ TEST_P(LanguageChoiceTest, RestartsOnlyThroughAConfirmedClose)
         EXPECT_EQ(question.buttonTexts, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
         EXPECT_EQ(question.defaultIndex, 0);
     }
-    if (c.questions > 1)
-        EXPECT_EQ(choices.asked[1].text, QStringLiteral("Escolheu terminar o Tonvera Pro. Tem a certeza?"));
     EXPECT_EQ(window.restartRequested(), c.restart);
     EXPECT_EQ(window.language(), c.languageAfter);
     EXPECT_EQ(window.isVisible(), c.stillOpen);
@@ -257,11 +255,10 @@ constexpr int PT = QLocale::Portuguese;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageChoiceTest,
-    ::testing::Values(LanguageCase{"YesThenSim", PT, true, {0, kSim}, 2, true, EN, false},
-                      LanguageCase{"YesThenNao", PT, true, {0, kNao}, 2, false, PT, true},
+    ::testing::Values(LanguageCase{"YesClosesWithoutAskingAgain", PT, true, {0}, 1, true, EN, false},
                       LanguageCase{"No", PT, true, {1}, 1, false, PT, true},
                       LanguageCase{"AlreadyPortuguese", PT, false, {}, 0, false, PT, true},
-                      LanguageCase{"BackToPortuguese", EN, false, {0, kSim}, 2, true, PT, false},
+                      LanguageCase{"BackToPortuguese", EN, false, {0}, 1, true, PT, false},
                       LanguageCase{"AlreadyEnglish", EN, true, {}, 0, false, EN, true}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
 

@@ -180,12 +180,12 @@ TEST_F(EntryLoop, ChoosingEnglishRebuildsTheWindowAndDialogInEnglishAndRemembers
     EXPECT_FALSE(en.dialogHeading.isEmpty());
     EXPECT_NE(en.dialogHeading, QString::fromUtf8("Opções de configuração"));
 
-    // The restart question, the closing question in Portuguese, and the
-    // closing question of the English window, in English.
-    ASSERT_EQ(questions.size(), 3);
+    // One question for the switch, asked in Portuguese, and the closing
+    // question of the English window, in English: no second question between.
+    ASSERT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions[0].contains("This operation will restart Tonvera Pro.\nConfirm?")) << qPrintable(questions[0]);
-    EXPECT_TRUE(questions[1].contains(QString::fromUtf8("Escolheu terminar o Tonvera Pro"))) << qPrintable(questions[1]);
-    EXPECT_FALSE(questions[2].contains(QString::fromUtf8("Escolheu"))) << qPrintable(questions[2]);
+    EXPECT_FALSE(questions[1].contains(QString::fromUtf8("Escolheu"))) << qPrintable(questions[1]);
+    EXPECT_TRUE(questions[1].contains("Tonvera Pro")) << qPrintable(questions[1]);
 
     // Each pass told the user its devices could not be used, in its language.
     ASSERT_EQ(messages.size(), 2);
@@ -196,14 +196,14 @@ TEST_F(EntryLoop, ChoosingEnglishRebuildsTheWindowAndDialogInEnglishAndRemembers
     EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::English);
 }
 
-TEST_F(EntryLoop, DecliningTheCloseKeepsTheWindowAndItsLanguage)
+TEST_F(EntryLoop, DecliningTheSwitchKeepsTheWindowAndItsLanguage)
 {
     writeIni("[GUI]\nlanguage=91\n[Settings]\nfirstExecution=false\n");
     int answered = 0;
-    // "Yes" to the restart, "Não" to the close it starts; then a plain close, "Sim".
+    // "No" to the switch; then a plain close, "Sim".
     UserPrompt::setChoiceHandler([&](const UserPrompt::Request& r) {
         questions.push_back(r.title + QStringLiteral(" | ") + r.text);
-        return answered++ == 1 ? 1 : 0;
+        return answered++ == 0 ? 1 : 0;
     });
     int languageAfterDecline = 0;
     QString buttonAfterDecline;
@@ -217,7 +217,7 @@ TEST_F(EntryLoop, DecliningTheCloseKeepsTheWindowAndItsLanguage)
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(passes.size(), 1u);
-    EXPECT_EQ(questions.size(), 3);
+    EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(languageAfterDecline, InterfaceLanguage::Portuguese);
     EXPECT_EQ(buttonAfterDecline, "PT");
     EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::Portuguese);
