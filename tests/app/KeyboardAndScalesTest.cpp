@@ -351,27 +351,34 @@ TEST_F(KeyboardTest, PictureControlsShowTheFocusAndAnswerSpace)
     apptest::settle();
     EXPECT_TRUE(form().bypassCheckBox->isChecked());
     EXPECT_EQ(window->mode(), Feedback);
+    EXPECT_EQ(widgets().stopFeedbackButton->state(), ActionButton::Enabled) << "Space did not reach the stop button";
+
+    // Elsewhere Space is the window's: it presses the start button.
+    window->setMode(Idle);
+    apptest::settle();
+    form().volumeSlider->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form().volumeSlider, Qt::Key_Space);
+    EXPECT_EQ(widgets().startFeedbackButton->state(), ActionButton::Active);
+    apptest::settle();  // no devices here: the start fails, says so, and the window is idle again
+    EXPECT_EQ(window->mode(), Idle);
 }
 
-TEST_F(KeyboardTest, F1OpensTheManualAndEscapePutsItAway)
+// The manual's own Escape is tested with the help viewer (tests/help).
+TEST_F(KeyboardTest, F1AsksForTheManual)
 {
     window->activateWindow();
     QApplication::setActiveWindow(window);
     form().delaySlider->setFocus();
     QTest::keyClick(form().delaySlider, Qt::Key_F1);
     apptest::settle();
-    if (!window->help().hasWindow()) {
+    if (window->help().hasWindow()) {
+        EXPECT_TRUE(window->help().window()->isVisible());
+        window->help().window()->close();
+    } else {
+        // These test programs live where no manual is built beside them.
         ASSERT_EQ(ui.prompts.shown.size(), 1u);
         EXPECT_TRUE(ui.prompts.shown[0].text.startsWith(QString::fromUtf8("Não foi possível carregar")));
-        GTEST_SKIP() << "no manual built for this window";
     }
-    QWidget* manual = window->help().window();
-    ASSERT_TRUE(manual->isVisible());
-    QApplication::setActiveWindow(manual);
-    QTest::keyClick(manual, Qt::Key_Escape);
-    apptest::settle();
-    EXPECT_FALSE(manual->isVisible());
-    EXPECT_TRUE(window->isVisible()) << "Escape in the manual leaves the window alone";
 }
 
 TEST_F(KeyboardTest, ShortcutsRefuseWhatAClickWouldRefuse)

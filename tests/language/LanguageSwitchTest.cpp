@@ -8,6 +8,7 @@
 #include "InterfaceLanguage.h"
 #include "LanguageChoice.h"
 #include "MainWindow.h"
+#include "QtOwnTranslations.h"
 #include "UserPrompt.h"
 #include "ui_guiApp.h"
 
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -48,7 +50,18 @@ struct Pass {
     QString dialogTitle;
     QString dialogHeading;
     bool hasIcon = false;
+    QString qtCancel;  // a text of Qt's own standard buttons
 };
+
+bool qtPortugueseInstalled()
+{
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    for (const QString& name : QtOwnTranslations::cataloguesFor(InterfaceLanguage::Portuguese)) {
+        if (QFile::exists(folder + QLatin1Char('/') + name + QStringLiteral(".qm")))
+            return true;
+    }
+    return false;
+}
 
 // Runs the entry loop on a private settings folder. Message boxes are
 // answered Ok and questions with their first button ("Sim", "Yes"); the
@@ -116,6 +129,7 @@ protected:
         p.optionsButton = window.form().optButton->text();
         p.bypass = window.form().bypassCheckBox->text();
         p.hasIcon = !window.windowIcon().isNull();
+        p.qtCancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
         return p;
     }
 
@@ -194,6 +208,12 @@ TEST_F(EntryLoop, ChoosingEnglishRebuildsTheWindowAndDialogInEnglishAndRemembers
     EXPECT_TRUE(messages[1].contains("Tonvera Pro")) << qPrintable(messages[1]);
 
     EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::English);
+
+    // Qt's own texts (file dialogs, standard buttons) follow the interface
+    // language where the system ships Qt's Portuguese catalogue.
+    EXPECT_EQ(en.qtCancel, "Cancel");
+    if (qtPortugueseInstalled())
+        EXPECT_EQ(pt.qtCancel, "Cancelar");
 }
 
 TEST_F(EntryLoop, DecliningTheSwitchKeepsTheWindowAndItsLanguage)
