@@ -165,6 +165,12 @@ void AppOptions::showDeviceAvailability()
 
 bool AppOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui_->advancedLabel && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // The text has no frame of its own: underlined, it shows it has the keyboard.
+        QFont font = ui_->advancedLabel->font();
+        font.setUnderline(event->type() == QEvent::FocusIn);
+        ui_->advancedLabel->setFont(font);
+    }
     if (watched == ui_->advancedLabel && ui_->advancedLabel->isEnabled()) {
         const bool clicked = event->type() == QEvent::MouseButtonRelease;
         const bool pressed = event->type() == QEvent::KeyPress

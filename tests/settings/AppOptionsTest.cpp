@@ -413,6 +413,7 @@ TEST_F(OptionsDialog, TheAdvancedTextOpensAndClosesItsSectionAsTheArrowDoes)
         EXPECT_FALSE(section->isVisible());
         EXPECT_TRUE(arrow->isCollapsed());
         text->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(text->font().underline()) << "the keyboard's place shows";
         QTest::keyClick(text, Qt::Key_Space);
         EXPECT_TRUE(section->isVisible()) << "and from the keyboard";
         EXPECT_EQ(text->cursor().shape(), Qt::PointingHandCursor);
