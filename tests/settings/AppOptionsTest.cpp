@@ -8,6 +8,7 @@
 #include "JackTestServer.h"
 #include "PromptRecorder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -412,6 +413,7 @@ TEST_F(OptionsDialog, TheAdvancedTextOpensAndClosesItsSectionAsTheArrowDoes)
         QTest::mouseClick(text, Qt::LeftButton);
         EXPECT_FALSE(section->isVisible());
         EXPECT_TRUE(arrow->isCollapsed());
+        QApplication::setActiveWindow(dialog.get());
         text->setFocus(Qt::TabFocusReason);
         EXPECT_TRUE(text->font().underline()) << "the keyboard's place shows";
         QTest::keyClick(text, Qt::Key_Space);
