@@ -102,7 +102,6 @@ class ScaleAlignment : public ::testing::TestWithParam<Look> {
 protected:
     void SetUp() override
     {
-        apptest::ensureApplication();
         if (!QStyleFactory::keys().contains(QLatin1String(GetParam().style), Qt::CaseInsensitive))
             GTEST_SKIP() << GetParam().style << " is not installed";
         previousStyle_ = QApplication::style()->objectName();
@@ -119,6 +118,9 @@ protected:
             QApplication::setStyle(previousStyle_);
     }
 
+    struct Application {
+        Application() { apptest::ensureApplication(); }
+    } application;  // first: the dialog watcher's timer needs it
     apptest::SettingsFolder folder;
     apptest::PromptRecorder prompts;
     apptest::ModalDialogs dialogs;
