@@ -3,6 +3,7 @@
 #include "InterfaceLanguage.h"
 #include "MainWindow.h"
 #include "Pictures.h"
+#include "QtOwnTranslations.h"
 #include "WindowClosing.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ int runApplicationLoop(int& argc, char** argv, const ApplicationLoopOptions& opt
         // A missing catalogue leaves the translator empty: the Portuguese source texts show.
         translator->load(catalogueFor(language));
         application->installTranslator(translator);
+        auto* qtTexts = new QtOwnTranslations(language);
         applyApplicationStyle();
         // The title bar's and task switcher's icon, and the menu entry that
         // desktops (Wayland's in particular) match the running window with.
@@ -73,6 +75,7 @@ int runApplicationLoop(int& argc, char** argv, const ApplicationLoopOptions& opt
         const bool restart = window->restartRequested();
         language = window->language();
         application->removeTranslator(translator);
+        delete qtTexts;
         // Taken down in this order also on the way out, so the engine closes
         // its audio stream and releases the device before the process ends.
         delete window;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -57,6 +58,10 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& bookmarksFile, QWidge
     makeToolBar();
 
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::followPage);
+    // Escape puts the manual away, as it closes a dialog; it stays ready for
+    // the next F1 or "Ajuda".
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     bookmarks_.load();
     refreshBookmarkList();

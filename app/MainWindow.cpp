@@ -13,10 +13,12 @@
 #include "FilePanel.h"
 #include "HelpLauncher.h"
 #include "ImageExpand.h"
+#include "KeyboardAccess.h"
 #include "LanguageChoice.h"
 #include "ModeController.h"
 #include "Pictures.h"
 #include "RealDelayDisplay.h"
+#include "SettingsSaver.h"
 #include "StartupCheck.h"
 #include "SystemTray.h"
 #include "UserPrompt.h"
@@ -37,6 +39,28 @@ namespace {
 void paintBackground(QWidget* widget, const char* picture)
 {
     delete new poeImagem(widget, QString::fromLatin1(picture));
+}
+
+// The slider's keys, with the steps they take, under its own tool tip.
+QString withSliderKeys(const QString& toolTip, const QSlider* slider, const QString& unit)
+{
+    return toolTip + QLatin1Char('\n')
+        + MainWindow::tr("Setas: %1%2 a cada toque\nPageUp/PageDown: %3%2\nHome/End: %4%2 / %5%2")
+              .arg(slider->singleStep())
+              .arg(unit)
+              .arg(slider->pageStep())
+              .arg(slider->minimum())
+              .arg(slider->maximum());
+}
+
+// The value box takes a typed value; its tool tip says how.
+QString withTypingHint(const QString& toolTip, const QSlider* slider, const QString& unit)
+{
+    return toolTip + QLatin1Char('\n')
+        + MainWindow::tr("Escreva um valor inteiro de %1 a %2%3 e prima Enter.")
+              .arg(slider->minimum())
+              .arg(slider->maximum())
+              .arg(unit);
 }
 
 } // namespace
@@ -150,8 +174,10 @@ void MainWindow::setUpWidgets()
                               [this] { files_->redisplayCurrentFile(); }, [this] { files_->resetTimeDisplay(); },
                               [this] { tray_->refreshMenu(); }});
     closing_ = std::make_unique<WindowClosing>(*this);
+    settingsSaver_ = new SettingsSaver(*this);
     // In the footer's gap between the exit button and the copyright panel.
     languageChoice_ = new LanguageChoice(*this, form_->footerFrame, QRect(255, 5, 22, 24));
+    keyboard_ = new KeyboardAccess(*this);
 
     const SettingsValues& panelsFrom = settings_->autoSave ? static_cast<const SettingsValues&>(*settings_)
                                                            : settings_->defaults();
@@ -174,15 +200,17 @@ void MainWindow::setTexts()
     f.timePlotLabelBox->setText(tr("Representação temporal do sinal de entrada"));
     f.spectralLabel->setText(tr("Representação espectral do sinal de entrada"));
 
+    const QString ms = tr(" ms");
+    const QString percent = tr(" %");
     f.delayLabel->setText(tr("Atraso"));
-    f.delaySlider->setToolTip(tr("Ajustar atraso"));
-    f.delayValEdit->setToolTip(tr("Atraso actual"));
+    f.delaySlider->setToolTip(withSliderKeys(tr("Ajustar atraso"), f.delaySlider, ms));
+    f.delayValEdit->setToolTip(withTypingHint(tr("Atraso actual"), f.delaySlider, ms));
     f.pitchLabel->setText(tr("Pitch"));
-    f.pitchSlider->setToolTip(tr("Modificar tonalidade"));
-    f.pitchValEdit->setToolTip(tr("Pitch actual"));
+    f.pitchSlider->setToolTip(withSliderKeys(tr("Modificar tonalidade"), f.pitchSlider, percent));
+    f.pitchValEdit->setToolTip(withTypingHint(tr("Pitch actual"), f.pitchSlider, percent));
     f.volumeLabel->setText(tr("Volume"));
-    f.volumeSlider->setToolTip(tr("Ajustar volume"));
-    f.volumeValEdit->setToolTip(tr("Volume actual"));
+    f.volumeSlider->setToolTip(withSliderKeys(tr("Ajustar volume"), f.volumeSlider, percent));
+    f.volumeValEdit->setToolTip(withTypingHint(tr("Volume actual"), f.volumeSlider, percent));
     f.bypassCheckBox->setText(tr("Bypass do áudio"));
     f.tpitchBtn->setText(tr("Processamento no tempo"));
     f.fpitchBtn->setText(tr("Processamento na frequência"));
@@ -213,6 +241,7 @@ void MainWindow::connectSignals()
     connect(f.helpButton, &QPushButton::clicked, this, &MainWindow::open_help);
     connect(f.optButton, &QPushButton::clicked, this, &MainWindow::open_option_dialog);
     connect(f.closeButton, &QPushButton::clicked, this, &MainWindow::close);
+    connect(options_, &AppOptions::optionsConfirmed, settingsSaver_, &SettingsSaver::saveNow);
 
     WindowWidgets& w = *widgets_;
     const auto clicked = &ActionButton::actived;
@@ -314,6 +343,7 @@ void MainWindow::engineStopped()
 void MainWindow::update_delay_valuechange(int value)
 {
     feedback_->delayMoved(value);
+    settingsSaver_->parametersChanged();
 }
 
 void MainWindow::update_delay_released()
@@ -324,16 +354,19 @@ void MainWindow::update_delay_released()
 void MainWindow::update_pitch(int value)
 {
     feedback_->pitchChanged(value);
+    settingsSaver_->parametersChanged();
 }
 
 void MainWindow::update_volume(int value)
 {
     feedback_->volumeChanged(value);
+    settingsSaver_->parametersChanged();
 }
 
 void MainWindow::update_algorithm()
 {
     feedback_->algorithmChosen();
+    settingsSaver_->parametersChanged();
 }
 
 void MainWindow::update_bypass(bool state)
@@ -415,16 +448,19 @@ void MainWindow::timer_overflow()
 void MainWindow::show_hide_fileBox()
 {
     panels_->toggleFile();
+    settingsSaver_->parametersChanged();
 }
 
 void MainWindow::show_hide_timePlot()
 {
     panels_->toggleTime();
+    settingsSaver_->parametersChanged();
 }
 
 void MainWindow::show_hide_specPlot()
 {
     panels_->toggleSpectral();
+    settingsSaver_->parametersChanged();
 }
 
 void MainWindow::show_app()

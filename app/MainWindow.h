@@ -17,10 +17,12 @@ class EffectProcessor;
 class FeedbackControls;
 class FilePanel;
 class HelpLauncher;
+class KeyboardAccess;
 class LanguageChoice;
 class ModeController;
 class QTimer;
 class RealDelayDisplay;
+class SettingsSaver;
 class SystemTray;
 class WindowClosing;
 class WindowWidgets;
@@ -83,6 +85,8 @@ public:
     WindowClosing& closing() { return *closing_; }
     RealDelayDisplay& realDelay() { return *realDelay_; }
     LanguageChoice& languageChoice() { return *languageChoice_; }
+    SettingsSaver& settingsSaver() { return *settingsSaver_; }
+    KeyboardAccess& keyboard() { return *keyboard_; }
 
     // Which handler carries out each command event; the file panel, the tray
     // and the closing path register theirs here.
@@ -162,6 +166,8 @@ private:
     std::unique_ptr<WindowClosing> closing_;
     std::unique_ptr<RealDelayDisplay> realDelay_;
     LanguageChoice* languageChoice_ = nullptr;  // a child of the window
+    SettingsSaver* settingsSaver_ = nullptr;    // a child of the window
+    KeyboardAccess* keyboard_ = nullptr;        // a child of the window
     QTimer* tickTimer_ = nullptr;
     EventDispatch dispatch_;
 };

@@ -2,9 +2,8 @@
 
 #include "AppIdentity.h"
 #include "AudioOperations.h"
-#include "FeedbackControls.h"
-#include "FilePanel.h"
 #include "MainWindow.h"
+#include "SettingsSaver.h"
 #include "SystemTray.h"
 #include "UserPrompt.h"
 #include "ui_guiApp.h"
@@ -24,7 +23,9 @@ void WindowClosing::handle(QCloseEvent* event)
         window_.tray().takeWindow();
         return;
     }
-    if (!userConfirms())
+    // After a confirmed language change the user has already said yes to
+    // this close: a second question would only let "Não" undo the first.
+    if (!closingForRestart_ && !userConfirms())
         return;
 
     if (window_.engine().isRunning()) {
@@ -54,24 +55,8 @@ bool WindowClosing::userConfirms()
 
 bool WindowClosing::saveSettings()
 {
+    window_.settingsSaver().copyWindowIntoStore();
     AppSettings& settings = window_.settings();
-    if (settings.autoSave) {
-        // The panels' own state, not whether they can be seen: closing from
-        // the tray happens while the whole window is hidden.
-        Ui::guiAppClass& form = window_.form();
-        settings.fileVis = !form.fileGroupBox->isHidden();
-        settings.timeVis = !form.timePlotBox->isHidden();
-        settings.specVis = !form.specPlotBox->isHidden();
-        const FeedbackControls& feedback = window_.feedback();
-        settings.delayValue = feedback.delay();
-        settings.pitchValue = feedback.pitch();
-        settings.volumnValue = feedback.volume();
-        settings.algorithm = feedback.algorithm();
-    }
-    settings.setRecentFilePath(window_.files().currentFile());
-    // The language is the user's explicit choice, kept whatever autoSave says;
-    // after a confirmed language change it is already the new one.
-    settings.language = window_.language();
     if (settings.write())
         return true;
 
@@ -96,7 +81,10 @@ void WindowClosing::chooseLanguage(int language)
         return;
 
     window_.requestRestart(english ? int(QLocale::English) : int(QLocale::Portuguese));
-    // "No" to the closing question means no: no restart waits for a later close.
-    if (!window_.close())
+    closingForRestart_ = true;
+    const bool closed = window_.close();
+    closingForRestart_ = false;
+    // Should the close still not happen, no restart waits for a later one.
+    if (!closed)
         window_.withdrawRestart(current);
 }

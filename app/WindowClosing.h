@@ -40,8 +40,8 @@ public:
     static void endLoopWhenClosed(QApplication& application, MainWindow& window);
 
     // The language choice: 31 English, 91 Portuguese. After a "Yes" the window
-    // closes and the application comes back in that language; if that close
-    // is then declined, the window stays as it was, in its own language.
+    // closes without asking again and the application comes back in that
+    // language.
     void chooseLanguage(int language);
 
     // Copies what the window shows into the settings store and writes the
@@ -55,4 +55,6 @@ private:
 
     MainWindow& window_;
     bool confirmOnClose_ = false;
+    bool closingForRestart_ = false;  // the language question has been answered "Yes"
+
 };

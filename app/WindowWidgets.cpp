@@ -2,6 +2,9 @@
 
 #include "ActionButton.h"
 #include "ImageExpand.h"
+#include "PictureButtonAccess.h"
+#include "SliderScale.h"
+#include "SliderValueBox.h"
 #include "nivelAudio.h"
 #include "ui_guiApp.h"
 
@@ -53,9 +56,26 @@ const ButtonRecipe kButtons[] = {
      false, QT_TRANSLATE_NOOP("MainWindow", "Novo ficheiro de gravação")},
 };
 
-ImageExpand* makeHeader(QWidget* frame)
+QString windowText(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+SliderValueBox* makeValueBox(QLineEdit* box, QSlider* slider, const char* unit)
+{
+    const QString shownUnit = windowText(unit);
+    const QString refusal = windowText("Escreva um valor inteiro de %1 a %2%3 e prima Enter.")
+                                .arg(slider->minimum())
+                                .arg(slider->maximum())
+                                .arg(shownUnit);
+    return new SliderValueBox(box, slider, shownUnit, refusal);
+}
+
+ImageExpand* makeHeader(QWidget* frame, const char* panelTitle)
 {
     auto* header = new ImageExpand(frame);
+    // What a screen reader announces: the panel it opens and closes.
+    header->setAccessibleName(windowText(panelTitle));
     header->setImages(QString::fromLatin1(WindowWidgets::kCollapsedPicture),
                       QString::fromLatin1(WindowWidgets::kExpandedPicture));
     header->fitTo(frame->width(), frame->height());
@@ -66,9 +86,12 @@ ImageExpand* makeHeader(QWidget* frame)
 
 WindowWidgets::WindowWidgets(Ui::guiAppClass& form)
 {
+    tv::installPictureButtonAccess();
     buildMeters(form);
     buildButtons(form);
     buildHeaders(form);
+    buildScales(form);
+    buildValueBoxes(form);
 }
 
 void WindowWidgets::buildMeters(Ui::guiAppClass& form)
@@ -87,7 +110,9 @@ void WindowWidgets::buildButtons(Ui::guiAppClass& form)
                           QString::fromLatin1(recipe.pictures[2]), QString::fromLatin1(recipe.pictures[3]),
                           QString::fromLatin1(recipe.pictures[4]));
         button->fitTo(frame->width(), frame->height());
-        button->setToolTip(QCoreApplication::translate("MainWindow", recipe.toolTip));
+        button->setToolTip(windowText(recipe.toolTip));
+        // Pictures say nothing to a screen reader; the command's name does.
+        button->setAccessibleName(windowText(recipe.toolTip));
         button->setActivable(recipe.activable);
         button->setKeepActive(true);
         this->*recipe.slot = button;
@@ -96,7 +121,36 @@ void WindowWidgets::buildButtons(Ui::guiAppClass& form)
 
 void WindowWidgets::buildHeaders(Ui::guiAppClass& form)
 {
-    fileHeader = makeHeader(form.fileExpandBtnFrame);
-    timeHeader = makeHeader(form.timeExpandBtnFrame);
-    spectralHeader = makeHeader(form.spectralExpandBtnFrame);
+    fileHeader = makeHeader(form.fileExpandBtnFrame, QT_TRANSLATE_NOOP("MainWindow", "Gravar / Ouvir biofeedback"));
+    timeHeader = makeHeader(form.timeExpandBtnFrame,
+                            QT_TRANSLATE_NOOP("MainWindow", "Representação temporal do sinal de entrada"));
+    spectralHeader = makeHeader(form.spectralExpandBtnFrame,
+                                QT_TRANSLATE_NOOP("MainWindow", "Representação espectral do sinal de entrada"));
+}
+
+void WindowWidgets::buildScales(Ui::guiAppClass& form)
+{
+    delayScale = new SliderScale(form.delaySlider);
+    delayScale->addLabel(form.minDelay, 40);
+    delayScale->addLabel(form.midDelay, 120);
+    delayScale->addLabel(form.maxDelay, 200);
+
+    pitchScale = new SliderScale(form.pitchSlider);
+    pitchScale->addLabel(form.minPitch, -100);
+    pitchScale->addLabel(form.midPitchL, -50);
+    pitchScale->addLabel(form.midPitch, 0);
+    pitchScale->addLabel(form.midPitchR, 50);
+    pitchScale->addLabel(form.maxPitch, 100);
+
+    volumeScale = new SliderScale(form.volumeSlider);
+    volumeScale->addLabel(form.minVol, 0);
+    volumeScale->addLabel(form.midVol, 50);
+    volumeScale->addLabel(form.maxVol, 100);
+}
+
+void WindowWidgets::buildValueBoxes(Ui::guiAppClass& form)
+{
+    delayBox = makeValueBox(form.delayValEdit, form.delaySlider, QT_TRANSLATE_NOOP("MainWindow", " ms"));
+    pitchBox = makeValueBox(form.pitchValEdit, form.pitchSlider, QT_TRANSLATE_NOOP("MainWindow", " %"));
+    volumeBox = makeValueBox(form.volumeValEdit, form.volumeSlider, QT_TRANSLATE_NOOP("MainWindow", " %"));
 }

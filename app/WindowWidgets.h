@@ -4,13 +4,17 @@
 
 class ActionButton;
 class ImageExpand;
+class SliderScale;
+class SliderValueBox;
 class nivelAudio;
 class QWidget;
 namespace Ui { class guiAppClass; }
 
 // The window's own widgets placed into the form's placeholder frames: the
-// seven image buttons, the three level meters and the three panel headers.
-// The placeholders own them (Qt parents); this class only builds and names them.
+// seven image buttons, the three level meters and the three panel headers;
+// and what the form's sliders get besides: scales whose labels stand under
+// the handle at their value, and value boxes that take a typed value.
+// The form's widgets own them (Qt parents); this class only builds and names them.
 //
 // GUI thread only.
 class WindowWidgets {
@@ -39,6 +43,13 @@ public:
     ImageExpand* timeHeader = nullptr;
     ImageExpand* spectralHeader = nullptr;
 
+    SliderScale* delayScale = nullptr;
+    SliderScale* pitchScale = nullptr;
+    SliderScale* volumeScale = nullptr;
+    SliderValueBox* delayBox = nullptr;
+    SliderValueBox* pitchBox = nullptr;
+    SliderValueBox* volumeBox = nullptr;
+
     // Collapsed and expanded pictures of the panel headers.
     static const char* const kCollapsedPicture;
     static const char* const kExpandedPicture;
@@ -47,4 +58,6 @@ private:
     void buildMeters(Ui::guiAppClass& form);
     void buildButtons(Ui::guiAppClass& form);
     void buildHeaders(Ui::guiAppClass& form);
+    void buildScales(Ui::guiAppClass& form);
+    void buildValueBoxes(Ui::guiAppClass& form);
 };

@@ -2,12 +2,16 @@
 
 #include "Pictures.h"
 
+#include "FocusFrame.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 ActionButton::ActionButton(QWidget *parent)
     : QLabel(parent)
 {
     tv::initPictures();
+    setState(Enabled);
 }
 
 void ActionButton::setImages(const QString &enabled, const QString &disabled,
@@ -33,7 +37,7 @@ void ActionButton::setEnable()
 {
     if (!has(EnabledPicture))
         return;
-    m_state = Enabled;
+    setState(Enabled);
     showPicture(EnabledPicture);
 }
 
@@ -41,7 +45,7 @@ void ActionButton::setDisable()
 {
     if (!has(DisabledPicture))
         return;
-    m_state = Disabled;
+    setState(Disabled);
     showPicture(DisabledPicture);
 }
 
@@ -50,7 +54,7 @@ void ActionButton::setActive()
     if (!m_activable)
         return;
     showPicture(ActivePicture);
-    m_state = Active;
+    setState(Active);
 }
 
 void ActionButton::enterEvent(QEvent *event)
@@ -84,6 +88,11 @@ void ActionButton::mousePressEvent(QMouseEvent *event)
 void ActionButton::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+    click();
+}
+
+void ActionButton::click()
+{
     if (m_state == Disabled)
         return;
     if (m_activable)
@@ -92,10 +101,45 @@ void ActionButton::mouseReleaseEvent(QMouseEvent *event)
         releasePlain();
 }
 
+void ActionButton::keyPressEvent(QKeyEvent *event)
+{
+    if (tv::isPressKey(event)) {
+        event->accept();
+        click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+bool ActionButton::event(QEvent *event)
+{
+    // Space and Enter press the button that has the focus, before any
+    // window shortcut on the same key.
+    if (event->type() == QEvent::ShortcutOverride && tv::isPressKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void ActionButton::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus())
+        tv::paintFocusFrame(this);
+}
+
+// Only a button that would answer a click is a stop for Tab.
+void ActionButton::setState(int state)
+{
+    m_state = state;
+    setFocusPolicy(state == Enabled ? Qt::TabFocus : Qt::NoFocus);
+}
+
 void ActionButton::releaseActivable()
 {
     if (m_state == Enabled) {
-        m_state = Active;
+        setState(Active);
         // Without an active picture the latch is silent: there is nothing to
         // show that the command was taken.
         if (!has(ActivePicture))
@@ -108,7 +152,7 @@ void ActionButton::releaseActivable()
         showPicture(ActivePicture);
         return;
     }
-    m_state = Enabled;
+    setState(Enabled);
     showHoverOrEnabled();
     emit disactived();
 }

@@ -2,6 +2,8 @@
 // A picture button: a label that shows one of five pictures (enabled, disabled,
 // hover, pressed, active) and reports clicks. An "activable" button latches in
 // its active state after a click, like a toggle, until its owner releases it.
+// While it can be clicked it can also be reached with Tab and pressed with
+// Space or Enter; it then shows a focus frame.
 // GUI thread only.
 
 #include <QLabel>
@@ -28,6 +30,10 @@ public:
     void fitTo(int width, int height);
 
     int state() const { return m_state; }
+
+    // What a mouse click does: nothing while disabled, otherwise as a
+    // press and release over the button (a keyboard press or a shortcut).
+    void click();
 
     // A click latches the button in its active state.
     void setActivable(bool activable) { m_activable = activable; }
@@ -63,6 +69,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     enum Picture { EnabledPicture, DisabledPicture, HoverPicture, PressedPicture, ActivePicture,
@@ -74,6 +83,7 @@ private:
     void showHoverOrEnabled();
     void releaseActivable();
     void releasePlain();
+    void setState(int state);
 
     QPixmap m_pictures[PictureCount];
     int m_state = Enabled;

@@ -2,6 +2,9 @@
 
 #include "Pictures.h"
 
+#include "FocusFrame.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 ImageExpand::ImageExpand(QWidget *parent)
@@ -9,6 +12,7 @@ ImageExpand::ImageExpand(QWidget *parent)
 {
     tv::initPictures();
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ImageExpand::setImages(const QString &collapsedPicture, const QString &expandedPicture)
@@ -38,6 +42,39 @@ void ImageExpand::setCollapsed(bool collapsed)
 void ImageExpand::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    toggle();
+}
+
+void ImageExpand::keyPressEvent(QKeyEvent *event)
+{
+    if (tv::isPressKey(event)) {
+        event->accept();
+        toggle();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+bool ImageExpand::event(QEvent *event)
+{
+    // Space and Enter toggle the header that has the focus, before any
+    // window shortcut on the same key.
+    if (event->type() == QEvent::ShortcutOverride && tv::isPressKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void ImageExpand::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus())
+        tv::paintFocusFrame(this);
+}
+
+void ImageExpand::toggle()
+{
     // The request goes out even when the picture for the new state is missing,
     // so the section still follows the click; only the picture stays as it was.
     if (m_collapsed) {

@@ -1,6 +1,8 @@
 #pragma once
 // A clickable picture in a section header that opens and closes the section.
 // It only reports the wish (shownew); the owner shows or hides the section.
+// It can be reached with Tab and toggled with Space or Enter; it then shows a
+// focus frame.
 // GUI thread only.
 
 #include <QLabel>
@@ -27,12 +29,18 @@ public:
     void setCollapsed(bool collapsed);
     bool isCollapsed() const { return m_collapsed; }
 
+    // What a click does: switches the picture and asks for the other state.
+    void toggle();
+
 signals:
     // 1: the section is to be shown; 0: it is to be hidden.
     void shownew(int show);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void showStatePicture();

@@ -10,6 +10,14 @@ add_library(tv_widgets
   ${CMAKE_CURRENT_LIST_DIR}/ActionButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageExpand.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageExpand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FocusFrame.h
+  ${CMAKE_CURRENT_LIST_DIR}/FocusFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureButtonAccess.h
+  ${CMAKE_CURRENT_LIST_DIR}/PictureButtonAccess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SliderScale.h
+  ${CMAKE_CURRENT_LIST_DIR}/SliderScale.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SliderValueBox.h
+  ${CMAKE_CURRENT_LIST_DIR}/SliderValueBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/nivelAudio.h
   ${CMAKE_CURRENT_LIST_DIR}/nivelAudio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/escalaFreq.h

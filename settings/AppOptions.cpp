@@ -9,6 +9,7 @@
 #include "ui_appOptions.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPalette>
 
 namespace {
@@ -52,6 +53,14 @@ AppOptions::AppOptions(QWidget* mainWindow, AudioOperations* engine, AppSettings
     advanced.setColor(QPalette::Disabled, QPalette::WindowText, QColor(112, 111, 113));
     ui_->advancedLabel->setPalette(advanced);
     ui_->label_11->setPixmap(tv::loadPicture(QLatin1String(kLogoPicture)));
+    // The blue text opens and closes the advanced section as the arrow does.
+    ui_->advancedLabel->setCursor(Qt::PointingHandCursor);
+    ui_->advancedLabel->setFocusPolicy(Qt::TabFocus);
+    ui_->advancedLabel->installEventFilter(this);
+    QPalette reason = ui_->noDevicesLabel->palette();
+    reason.setColor(QPalette::WindowText, QColor(170, 20, 20));
+    ui_->noDevicesLabel->setPalette(reason);
+    ui_->noDevicesLabel->hide();
 
     buildHeader();
     connectForm();
@@ -83,6 +92,7 @@ void AppOptions::connectForm()
     connect(ui_->secComboBox, indexChanged, this, &AppOptions::secondChange);
     connect(ui_->autoStartCheck, &QCheckBox::clicked, this, &AppOptions::update_auto_start);
     connect(ui_->autoSaveCheck, &QCheckBox::clicked, this, &AppOptions::update_auto_save);
+    connect(ui_->refreshBtn, &QPushButton::clicked, this, &AppOptions::refreshDevices);
 }
 
 bool AppOptions::execOptions(bool currentFileSet)
@@ -99,17 +109,80 @@ bool AppOptions::execOptions(bool currentFileSet)
         devices_->releaseInterfaces();
         return false;
     }
-    devices_->fillSampleRates();
-    // Describe the stored input as if it had been pressed, but leave the
-    // buttons as loading set them: an unchanged configuration opens with
-    // Confirm disabled.
-    if (QTreeWidgetItem* inputRow = devices_->choice(Side::Input).row)
-        devices_->showDeviceInfo(inputRow, Side::Input);
+    listDevices();
     ui_->sampleRateBox->setEnabled(true);
 
     const int result = exec();
     devices_->releaseInterfaces();
     return result == QDialog::Accepted;
+}
+
+// After the lists are filled: the rates of the chosen pair, the stored input
+// described as if it had been pressed (leaving the buttons as they were: an
+// unchanged configuration keeps Confirm disabled), and what the lists hold.
+void AppOptions::listDevices()
+{
+    devices_->fillSampleRates();
+    if (QTreeWidgetItem* inputRow = devices_->choice(Side::Input).row)
+        devices_->showDeviceInfo(inputRow, Side::Input);
+    showDeviceAvailability();
+}
+
+void AppOptions::refreshDevices()
+{
+    const SideChoice input = devices_->choice(Side::Input);
+    const SideChoice output = devices_->choice(Side::Output);
+    const int api = input.device.apiNumber != 0 ? input.device.apiNumber : apiNumber_;
+    // New interface objects see devices and servers that appeared since.
+    devices_->releaseInterfaces();
+    devices_->load(input.device, output.device, api, devices_->sampleRate(), input.defined && output.defined);
+    if (!devices_->fillDeviceLists()) {
+        showDeviceAvailability();
+        return;
+    }
+    listDevices();
+    // A new listing is a change the user may want to confirm.
+    enableConfirm(true);
+}
+
+void AppOptions::showDeviceAvailability()
+{
+    int inputs = 0;
+    int outputs = 0;
+    for (int i = 0; i < ui_->audioDeviceInpList->topLevelItemCount(); ++i)
+        inputs += ui_->audioDeviceInpList->topLevelItem(i)->childCount();
+    for (int i = 0; i < ui_->audioDeviceOutList->topLevelItemCount(); ++i)
+        outputs += ui_->audioDeviceOutList->topLevelItem(i)->childCount();
+    devicesListed_ = inputs > 0 && outputs > 0;
+    ui_->noDevicesLabel->setVisible(!devicesListed_);
+    if (!devicesListed_)
+        ui_->okBtn->setEnabled(false);
+    else if (mustConfirm_)
+        ui_->okBtn->setEnabled(true);
+    // With nothing to confirm, Cancel is the way out even on a first run.
+    ui_->cancelBtn->setEnabled(!mustConfirm_ || !devicesListed_);
+}
+
+bool AppOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui_->advancedLabel && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // The text has no frame of its own: underlined, it shows it has the keyboard.
+        QFont font = ui_->advancedLabel->font();
+        font.setUnderline(event->type() == QEvent::FocusIn);
+        ui_->advancedLabel->setFont(font);
+    }
+    if (watched == ui_->advancedLabel && ui_->advancedLabel->isEnabled()) {
+        const bool clicked = event->type() == QEvent::MouseButtonRelease;
+        const bool pressed = event->type() == QEvent::KeyPress
+            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
+                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        if (clicked || pressed) {
+            header_->toggle();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void AppOptions::setTexts()
@@ -151,9 +224,10 @@ void AppOptions::loadWorkingCopy()
 
     // Last, whatever the handlers above did: a usable configuration can be
     // left unchanged with Cancel, a fresh or broken one can only be confirmed.
-    const bool mustConfirm = s.firstExecution || s.settingsInvalid;
-    ui_->okBtn->setEnabled(mustConfirm);
-    ui_->cancelBtn->setEnabled(!mustConfirm);
+    mustConfirm_ = s.firstExecution || s.settingsInvalid;
+    devicesListed_ = true;  // until the lists say otherwise
+    ui_->okBtn->setEnabled(mustConfirm_);
+    ui_->cancelBtn->setEnabled(!mustConfirm_);
 }
 
 // Makes current the entry whose text is the value; the box's handler runs
@@ -194,6 +268,7 @@ void AppOptions::confirmOptions()
     if (applied)
         storeChoice(apiNumber);
     storeOptions();
+    emit optionsConfirmed();
     if (applied)
         accept();
     else
@@ -392,4 +467,5 @@ void AppOptions::update_auto_start(bool) { enableConfirm(true); }
 
 void AppOptions::update_auto_save(bool) { enableConfirm(true); }
 
-void AppOptions::enableConfirm(bool on) { ui_->okBtn->setEnabled(on); }
+// Nothing can be confirmed while a list is empty.
+void AppOptions::enableConfirm(bool on) { ui_->okBtn->setEnabled(on && devicesListed_); }

@@ -21,8 +21,8 @@ class AppOptions;
 // and number of buffers, the maximum recording time and two start-up
 // options. It works on a private copy of the stored values, checks the
 // chosen pair with the engine's device test when the user confirms, and only
-// then writes the choice into the settings store and the engine. Nothing is
-// saved to disk here: the store is written when the main window closes.
+// then writes the choice into the settings store and the engine. Writing the
+// store to disk is the main window's business; optionsConfirmed() tells it.
 //
 // GUI thread only. The dialog opens only while the engine is stopped, and
 // the engine lets its RtAudio object go before the devices are listed, so
@@ -57,8 +57,24 @@ public slots:
     void secondChange(int index);
     void update_auto_start(bool on);
     void update_auto_save(bool on);
+    // Lists the devices again, keeping the working choice where it is still
+    // listed: a device plugged in, or a sound server started, after the
+    // dialog opened.
+    void refreshDevices();
 
     void reject() override;
+
+    // Both lists show at least one device; without, Confirm is refused and
+    // the dialog says why.
+    bool devicesListed() const { return devicesListed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // Confirm stored the dialog's choices in the settings store (whether or
+    // not the devices were accepted): time to write them to disk.
+    void optionsConfirmed();
 
 private:
     void buildHeader();
@@ -73,6 +89,8 @@ private:
     void storeChoice(int apiNumber);
     void storeOptions();
     void enableConfirm(bool on);
+    void listDevices();
+    void showDeviceAvailability();
 
     std::unique_ptr<Ui::AppOptions> ui_;
     QWidget* mainWindow_;
@@ -89,4 +107,6 @@ private:
     bool currentFileSet_ = false;
     int minutes_ = 0;
     int seconds_ = 0;
+    bool mustConfirm_ = false;    // a fresh or broken configuration
+    bool devicesListed_ = false;  // both lists hold a device
 };

@@ -235,6 +235,18 @@ Output: %3
 
 Choose another input or output device.</translation>
     </message>
+    <message>
+        <source>Procurar de novo os dispositivos de áudio (por exemplo, depois de ligar um dispositivo ou de iniciar o servidor JACK)</source>
+        <translation>Look for the audio devices again (for example after plugging in a device or starting the JACK server)</translation>
+    </message>
+    <message>
+        <source>Actualizar</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Nenhum dispositivo de áudio encontrado. Ligue o dispositivo ou inicie o servidor de áudio (JACK) e carregue em &quot;Actualizar&quot;.</source>
+        <translation>No audio device was found. Plug in the device or start the audio server (JACK), then click &quot;Refresh&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>HelpSearchTexts</name>
@@ -694,6 +706,38 @@ Confirm?</translation>
     <message>
         <source>Abrir ficheiro de áudio para reprodução</source>
         <translation>Open an audio file for playback</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Espaço</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>%1 ou %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>Setas: %1%2 a cada toque
+PageUp/PageDown: %3%2
+Home/End: %4%2 / %5%2</source>
+        <translation>Arrow keys: %1%2 per press
+PageUp/PageDown: %3%2
+Home/End: %4%2 / %5%2</translation>
+    </message>
+    <message>
+        <source>Escreva um valor inteiro de %1 a %2%3 e prima Enter.</source>
+        <translation>Type a whole number from %1 to %2%3 and press Enter.</translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar as definições do %1 no ficheiro
+%2
+As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
+        <translation>The %1 settings could not be saved to the file
+%2
+The changes stay in use and %1 will try to save them again.</translation>
     </message>
 </context>
 <context>

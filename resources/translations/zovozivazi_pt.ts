@@ -227,6 +227,18 @@ Saída: %3
 Escolha outro dispositivo de entrada ou de saída.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Procurar de novo os dispositivos de áudio (por exemplo, depois de ligar um dispositivo ou de iniciar o servidor JACK)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actualizar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nenhum dispositivo de áudio encontrado. Ligue o dispositivo ou inicie o servidor de áudio (JACK) e carregue em &quot;Actualizar&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HelpSearchTexts</name>
@@ -665,6 +677,34 @@ Confirm?</source>
     </message>
     <message>
         <source>Abrir ficheiro de áudio para reprodução</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Espaço</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ou %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setas: %1%2 a cada toque
+PageUp/PageDown: %3%2
+Home/End: %4%2 / %5%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Escreva um valor inteiro de %1 a %2%3 e prima Enter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar as definições do %1 no ficheiro
+%2
+As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6,14 +6,18 @@
 #include "AudioOperations.h"
 #include "FilePanel.h"
 #include "MainWindow.h"
+#include "SettingsSaver.h"
 #include "SystemTray.h"
 #include "WindowClosing.h"
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -197,11 +201,93 @@ TEST_F(ClosingTest, ASaveThatFailsIsToldAndTheWindowStillCloses)
     EXPECT_FALSE(window.isVisible());
 }
 
+// --- Kept during the session, without closing ----------------------------------
+
+TEST_F(ClosingTest, ParametersReachTheDiskAFewSecondsAfterTheyStopChanging)
+{
+    MainWindow& window = openWithJack([](AppSettings& s) { s.autoSave = true; });
+    window.form().delaySlider->setValue(150);
+    window.form().pitchSlider->setValue(-30);
+    window.show_hide_timePlot();
+    apptest::settle();
+    EXPECT_TRUE(window.settingsSaver().savePending());
+    EXPECT_NE(stored()->delayValue, 150) << "not while they may still be changing";
+
+    EXPECT_TRUE(apptest::waitFor([&] { return stored()->delayValue == 150; },
+                                 SettingsSaver::kQuietPeriodMs + 3000));
+    const auto onDisk = stored();
+    EXPECT_EQ(onDisk->pitchValue, -30);
+    EXPECT_EQ(onDisk->timeVis, !window.form().timePlotBox->isHidden());
+    EXPECT_FALSE(window.settingsSaver().savePending());
+    EXPECT_TRUE(window.isVisible()) << "nothing was closed";
+    EXPECT_TRUE(ui.prompts.shown.empty());
+
+    // Put back where the file has them: nothing new to write.
+    window.form().delaySlider->setValue(150);
+    apptest::settle();
+    EXPECT_FALSE(window.settingsSaver().savePending());
+}
+
+TEST_F(ClosingTest, WithoutAutoSaveChangedParametersAreNotWritten)
+{
+    MainWindow& window = openWithJack([](AppSettings& s) { s.autoSave = false; });
+    const QByteArray before = contentsOf(ui.folder.iniFile());
+    window.form().delaySlider->setValue(170);
+    window.form().volumeSlider->setValue(20);
+    apptest::settle();
+    EXPECT_FALSE(window.settingsSaver().savePending());
+    EXPECT_EQ(contentsOf(ui.folder.iniFile()), before);
+}
+
+TEST_F(ClosingTest, ConfirmedOptionsAreOnDiskAtOnce)
+{
+    MainWindow& window = openWithJack();
+    QString chosen;
+    ui.dialogs.setHandler([&](QDialog* dialog) {
+        auto* buffers = dialog->findChild<QComboBox*>(QStringLiteral("nmrBuffersBox"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okBtn"));
+        ASSERT_TRUE(buffers && ok);
+        buffers->setCurrentIndex(buffers->currentIndex() == 0 ? 1 : 0);
+        chosen = buffers->currentText();
+        ok->click();
+    });
+    window.open_option_dialog();
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(stored()->nmrBuffers, chosen.toInt()) << "written when Confirm was clicked";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.mode(), Idle);
+}
+
+TEST_F(ClosingTest, ASessionSaveThatFailsIsToldOnceAndTriedAgain)
+{
+    MainWindow& window = openWithJack([](AppSettings& s) { s.autoSave = true; });
+    const QString ini = ui.folder.iniFile();
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkpath(ini));
+    window.settingsSaver().setQuietPeriod(50);
+
+    for (int delay : {60, 65, 70}) {
+        window.form().delaySlider->setValue(delay);
+        apptest::settle();
+        EXPECT_TRUE(apptest::waitFor([&] { return !window.settingsSaver().savePending(); }));
+    }
+    ASSERT_EQ(ui.prompts.shown.size(), 1u) << "one warning, not one per attempt";
+    EXPECT_EQ(ui.prompts.shown[0].kind, UserPrompt::Kind::Warning);
+    EXPECT_TRUE(ui.prompts.shown[0].text.contains(QDir::toNativeSeparators(ini)));
+
+    // The place is free again: the next change is written.
+    ASSERT_TRUE(QDir().rmdir(ini));
+    window.form().delaySlider->setValue(75);
+    apptest::settle();
+    EXPECT_TRUE(apptest::waitFor([&] { return stored()->delayValue == 75; }));
+    EXPECT_EQ(ui.prompts.shown.size(), 1u);
+}
+
 struct LanguageCase {
     const char* name;
     int windowLanguage;
     bool chooseEnglish;
-    std::vector<int> answers;  // the language question, then the closing question
+    std::vector<int> answers;  // the language question (the close it starts asks nothing more)
     size_t questions;
     bool restart;
     int languageAfter;
@@ -215,7 +301,7 @@ void PrintTo(const LanguageCase& c, std::ostream* os)
 
 class LanguageChoiceTest : public ClosingTest, public ::testing::WithParamInterface<LanguageCase> {};
 
-TEST_P(LanguageChoiceTest, RestartsOnlyThroughAConfirmedClose)
+TEST_P(LanguageChoiceTest, OneQuestionDecidesTheRestart)
 {
     const LanguageCase& c = GetParam();
     ui.folder.writeJackDevices(kRate, kPeriod);
@@ -239,8 +325,6 @@ TEST_P(LanguageChoiceTest, RestartsOnlyThroughAConfirmedClose)
         EXPECT_EQ(question.buttonTexts, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
         EXPECT_EQ(question.defaultIndex, 0);
     }
-    if (c.questions > 1)
-        EXPECT_EQ(choices.asked[1].text, QStringLiteral("Escolheu terminar o Tonvera Pro. Tem a certeza?"));
     EXPECT_EQ(window.restartRequested(), c.restart);
     EXPECT_EQ(window.language(), c.languageAfter);
     EXPECT_EQ(window.isVisible(), c.stillOpen);
@@ -257,11 +341,10 @@ constexpr int PT = QLocale::Portuguese;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageChoiceTest,
-    ::testing::Values(LanguageCase{"YesThenSim", PT, true, {0, kSim}, 2, true, EN, false},
-                      LanguageCase{"YesThenNao", PT, true, {0, kNao}, 2, false, PT, true},
+    ::testing::Values(LanguageCase{"YesClosesWithoutAskingAgain", PT, true, {0}, 1, true, EN, false},
                       LanguageCase{"No", PT, true, {1}, 1, false, PT, true},
                       LanguageCase{"AlreadyPortuguese", PT, false, {}, 0, false, PT, true},
-                      LanguageCase{"BackToPortuguese", EN, false, {0, kSim}, 2, true, PT, false},
+                      LanguageCase{"BackToPortuguese", EN, false, {0}, 1, true, PT, false},
                       LanguageCase{"AlreadyEnglish", EN, true, {}, 0, false, EN, true}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
 

@@ -465,12 +465,16 @@ TEST_F(FilePanelTest, ALongPathKeepsItsEndAndTheToolTipHoldsItAll)
     EXPECT_EQ(fileEdit()->text(), fits);
 }
 
-TEST_F(FilePanelTest, EnteringNoDevicesForgetsTheCurrentFile)
+TEST_F(FilePanelTest, EnteringNoDevicesKeepsTheCurrentFile)
 {
     openThroughDialog(good);
+    const QString shown = fileEdit()->text();
     window->setMode(NoDevices);
-    EXPECT_FALSE(panel().hasCurrentFile());
-    EXPECT_TRUE(fileEdit()->text().isEmpty());
+    EXPECT_TRUE(panel().hasCurrentFile());
+    EXPECT_EQ(fileEdit()->text(), shown);
+    EXPECT_FALSE(fileEdit()->isEnabled());
+    window->setMode(Idle);
+    EXPECT_EQ(fileEdit()->text(), shown);
 }
 
 TEST_F(FilePanelTest, TheClockShowsMinutesAndTwoDigitSeconds)

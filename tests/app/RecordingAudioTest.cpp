@@ -20,6 +20,7 @@
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -217,6 +218,53 @@ TEST_F(RecordingAudioTest, ARecordingJoinsTheRunningFeedbackAndHoldsTheRawVoice)
         << "the voice as spoken, not an octave up";
     const double level = tvtest::rms(middle, 8192) / tvtest::rms(voice.data(), voice.size());
     EXPECT_NEAR(level, 1.0, 0.05) << "the voice's own level, not the headphone volume";
+}
+
+// A session without the mouse: Space starts the feedback, R records into it,
+// Esc ends both, Space starts and stops again; Tab reaches the buttons.
+TEST_F(RecordingAudioTest, AKeyboardAloneRunsASession)
+{
+    openWithJack();
+    window().activateWindow();
+    QApplication::setActiveWindow(&window());
+    QWidget* focus = window().form().volumeSlider;
+    focus->setFocus(Qt::TabFocusReason);
+    const auto press = [&](int key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        apptest::settle();
+    };
+
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitForMode(Feedback));
+    EXPECT_TRUE(window().engine().isRunning());
+    speakIntoTheInput(tvtest::harmonicTone(kRate, 200.0, 1.0, 6, 0.5f));
+
+    const QString take = file("keys.wav");
+    answers = {take};
+    press(Qt::Key_R);
+    ASSERT_TRUE(waitForMode(Recording));
+    EXPECT_EQ(panel().currentFile(), take);
+    apptest::waitFor([] { return false; }, 1200);
+
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitForMode(Idle));
+    EXPECT_FALSE(window().engine().isRunning());
+    const ParsedWav w = readWav44(take.toStdString());
+    expectRecordingHeader(w);
+    EXPECT_GT(w.samples.size(), size_t(kRate / 2)) << "about a second was recorded";
+
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitForMode(Feedback));
+    // Tab from the volume box's slider reaches the stop button, and Space on it stops.
+    QWidget* reached = nullptr;
+    for (int i = 0; i < 5 && reached != widgets().stopFeedbackButton; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget();
+    }
+    ASSERT_EQ(reached, widgets().stopFeedbackButton);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitForMode(Idle));
+    EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
 }
 
 TEST_F(RecordingAudioTest, TheOverwriteQuestionsAnswersOnARealRun)

@@ -77,8 +77,9 @@ TEST_F(WindowControlsTest, FirstRunWelcomesOnceTheWindowShowsThenOffersTheOption
     EXPECT_TRUE(visibleWhenShown);
     EXPECT_EQ(ui.dialogs.seen, QStringList{QStringLiteral("AppOptions")});
     EXPECT_EQ(ui.window->mode(), NoDevices) << "a cancelled options dialog changes nothing";
-    EXPECT_FALSE(form().paramGroupBox->isEnabled());
-    EXPECT_TRUE(form().optButton->isEnabled());
+    // The window of SetUp is gone: ask the new one.
+    EXPECT_FALSE(ui.window->form().paramGroupBox->isEnabled());
+    EXPECT_TRUE(ui.window->form().optButton->isEnabled());
 }
 
 // What every control shows in one mode.

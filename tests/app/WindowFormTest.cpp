@@ -54,6 +54,10 @@ QString textOf(QWidget* w)
     return QString();
 }
 
+// Scale labels are placed under the handle at their value, from the style's
+// groove (tests/app/KeyboardAndScalesTest.cpp): only their row is fixed.
+constexpr int kFromTheGroove = -1;
+
 TEST_F(WindowFormTest, ParameterPanelControlsSitWhereTheyBelongWithTheirTexts)
 {
     // A first run starts with the defaults: delay 40, pitch 0, volume 50.
@@ -61,26 +65,26 @@ TEST_F(WindowFormTest, ParameterPanelControlsSitWhereTheyBelongWithTheirTexts)
         {"delayLabel", {2, 12, 81, 20}, "Atraso", nullptr},
         {"delaySlider", {80, 10, 301, 26}, nullptr, "Ajustar atraso"},
         {"delayValEdit", {410, 12, 61, 21}, "40 ms", "Atraso actual"},
-        {"minDelay", {67, 40, 31, 16}, "40", nullptr},
-        {"midDelay", {200, 40, 31, 16}, "120", nullptr},
-        {"maxDelay", {342, 40, 31, 16}, "200", nullptr},
+        {"minDelay", {kFromTheGroove, 40, 31, 16}, "40", nullptr},
+        {"midDelay", {kFromTheGroove, 40, 31, 16}, "120", nullptr},
+        {"maxDelay", {kFromTheGroove, 40, 31, 16}, "200", nullptr},
         {"pitchLabel", {0, 62, 81, 20}, "Pitch", nullptr},
         {"pitchSlider", {80, 60, 301, 26}, nullptr, "Modificar tonalidade"},
         {"pitchValEdit", {410, 62, 61, 21}, "0 %", "Pitch actual"},
         {"frameLeftScale", {93, 80, 138, 4}, nullptr, nullptr},
         {"frameRightScale", {230, 80, 138, 4}, nullptr, nullptr},
-        {"minPitch", {65, 90, 31, 16}, "-100", nullptr},
-        {"midPitchL", {129, 90, 31, 16}, "-50", nullptr},
-        {"midPitch", {210, 90, 31, 16}, "0", nullptr},
-        {"midPitchR", {273, 90, 31, 16}, "50", nullptr},
-        {"maxPitch", {342, 90, 31, 16}, "100", nullptr},
+        {"minPitch", {kFromTheGroove, 90, 31, 16}, "-100", nullptr},
+        {"midPitchL", {kFromTheGroove, 90, 31, 16}, "-50", nullptr},
+        {"midPitch", {kFromTheGroove, 90, 31, 16}, "0", nullptr},
+        {"midPitchR", {kFromTheGroove, 90, 31, 16}, "50", nullptr},
+        {"maxPitch", {kFromTheGroove, 90, 31, 16}, "100", nullptr},
         {"volumeLabel", {0, 112, 81, 20}, "Volume", nullptr},
         {"volumeSlider", {80, 110, 301, 26}, nullptr, "Ajustar volume"},
         {"volumeValEdit", {410, 112, 61, 21}, "50 %", "Volume actual"},
         {"frameVScale", {93, 130, 275, 4}, nullptr, nullptr},
-        {"minVol", {78, 140, 31, 16}, "0", nullptr},
-        {"midVol", {210, 140, 31, 16}, "50", nullptr},
-        {"maxVol", {352, 140, 31, 16}, "100", nullptr},
+        {"minVol", {kFromTheGroove, 140, 31, 16}, "0", nullptr},
+        {"midVol", {kFromTheGroove, 140, 31, 16}, "50", nullptr},
+        {"maxVol", {kFromTheGroove, 140, 31, 16}, "100", nullptr},
         {"playBtnFrame", {20, 166, 81, 24}, nullptr, nullptr},
         {"stopBtnFrame", {100, 166, 81, 24}, nullptr, nullptr},
         {"bypassCheckBox", {191, 167, 111, 23}, "Bypass do áudio", nullptr},
@@ -100,12 +104,19 @@ TEST_F(WindowFormTest, ParameterPanelControlsSitWhereTheyBelongWithTheirTexts)
         QWidget* w = find(p.name);
         if (!w)
             continue;
-        EXPECT_EQ(w->geometry(), p.geometry) << p.name;
+        if (p.geometry.x() == kFromTheGroove) {
+            EXPECT_EQ(w->y(), p.geometry.y()) << p.name;
+            EXPECT_EQ(w->height(), p.geometry.height()) << p.name;
+        } else {
+            EXPECT_EQ(w->geometry(), p.geometry) << p.name;
+        }
         if (p.text) {
             EXPECT_EQ(textOf(w), QString::fromUtf8(p.text)) << p.name;
         }
         if (p.toolTip) {
-            EXPECT_EQ(w->toolTip(), QString::fromUtf8(p.toolTip)) << p.name;
+            // The tool tip's first line; the keys follow it.
+            EXPECT_TRUE(w->toolTip().startsWith(QString::fromUtf8(p.toolTip))) << p.name << ": "
+                                                                               << w->toolTip().toStdString();
         }
     }
 }
@@ -130,7 +141,7 @@ TEST_F(WindowFormTest, PanelHeadersAndFooterCarryTheirCaptions)
     for (const auto& [name, text, tip] : footer) {
         auto* button = find<QAbstractButton>(name);
         EXPECT_EQ(button->text(), QString::fromUtf8(text));
-        EXPECT_EQ(button->toolTip(), QString::fromUtf8(tip));
+        EXPECT_TRUE(button->toolTip().startsWith(QString::fromUtf8(tip))) << button->toolTip().toStdString();
         EXPECT_FALSE(button->icon().isNull()) << name;
     }
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tonvera Pro"));
@@ -213,7 +224,8 @@ TEST_F(WindowFormTest, ImageButtonsFillTheirFramesWithTheirToolTips)
         ASSERT_EQ(children.size(), 1) << b.frame;
         ActionButton* button = children.front();
         EXPECT_EQ(button->size(), frame->size()) << b.frame;
-        EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.toolTip)) << b.frame;
+        EXPECT_TRUE(button->toolTip().startsWith(QString::fromUtf8(b.toolTip))) << b.frame;
+        EXPECT_EQ(button->accessibleName(), QString::fromUtf8(b.toolTip)) << b.frame;
         EXPECT_EQ(button->isActivable(), b.activable) << b.frame;
         EXPECT_TRUE(button->keepsActive()) << b.frame;
         EXPECT_FALSE(button->pixmap(Qt::ReturnByValue).isNull()) << b.frame << ": picture missing from the bundle";

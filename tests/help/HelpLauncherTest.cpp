@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -155,6 +156,18 @@ TEST_F(LoadedManualTest, ShowWindowShowsItActiveWithTheFirstPage)
     launcher->showWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
+}
+
+TEST_F(LoadedManualTest, EscapePutsTheManualAwayAndItComesBackAsItWas)
+{
+    launcher->showWindow();
+    HelpWindow* window = launcher->window();
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(launcher->window(), window) << "put away, not destroyed";
+    launcher->showWindow();
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(LoadedManualTest, AManualLeftOpenDoesNotKeepTheApplicationRunning)

@@ -8,6 +8,7 @@
 #include "InterfaceLanguage.h"
 #include "LanguageChoice.h"
 #include "MainWindow.h"
+#include "QtOwnTranslations.h"
 #include "UserPrompt.h"
 #include "ui_guiApp.h"
 
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -48,7 +50,18 @@ struct Pass {
     QString dialogTitle;
     QString dialogHeading;
     bool hasIcon = false;
+    QString qtCancel;  // a text of Qt's own standard buttons
 };
+
+bool qtPortugueseInstalled()
+{
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    for (const QString& name : QtOwnTranslations::cataloguesFor(InterfaceLanguage::Portuguese)) {
+        if (QFile::exists(folder + QLatin1Char('/') + name + QStringLiteral(".qm")))
+            return true;
+    }
+    return false;
+}
 
 // Runs the entry loop on a private settings folder. Message boxes are
 // answered Ok and questions with their first button ("Sim", "Yes"); the
@@ -116,6 +129,7 @@ protected:
         p.optionsButton = window.form().optButton->text();
         p.bypass = window.form().bypassCheckBox->text();
         p.hasIcon = !window.windowIcon().isNull();
+        p.qtCancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
         return p;
     }
 
@@ -180,12 +194,12 @@ TEST_F(EntryLoop, ChoosingEnglishRebuildsTheWindowAndDialogInEnglishAndRemembers
     EXPECT_FALSE(en.dialogHeading.isEmpty());
     EXPECT_NE(en.dialogHeading, QString::fromUtf8("Opções de configuração"));
 
-    // The restart question, the closing question in Portuguese, and the
-    // closing question of the English window, in English.
-    ASSERT_EQ(questions.size(), 3);
+    // One question for the switch, asked in Portuguese, and the closing
+    // question of the English window, in English: no second question between.
+    ASSERT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions[0].contains("This operation will restart Tonvera Pro.\nConfirm?")) << qPrintable(questions[0]);
-    EXPECT_TRUE(questions[1].contains(QString::fromUtf8("Escolheu terminar o Tonvera Pro"))) << qPrintable(questions[1]);
-    EXPECT_FALSE(questions[2].contains(QString::fromUtf8("Escolheu"))) << qPrintable(questions[2]);
+    EXPECT_FALSE(questions[1].contains(QString::fromUtf8("Escolheu"))) << qPrintable(questions[1]);
+    EXPECT_TRUE(questions[1].contains("Tonvera Pro")) << qPrintable(questions[1]);
 
     // Each pass told the user its devices could not be used, in its language.
     ASSERT_EQ(messages.size(), 2);
@@ -194,16 +208,22 @@ TEST_F(EntryLoop, ChoosingEnglishRebuildsTheWindowAndDialogInEnglishAndRemembers
     EXPECT_TRUE(messages[1].contains("Tonvera Pro")) << qPrintable(messages[1]);
 
     EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::English);
+
+    // Qt's own texts (file dialogs, standard buttons) follow the interface
+    // language where the system ships Qt's Portuguese catalogue.
+    EXPECT_EQ(en.qtCancel, "Cancel");
+    if (qtPortugueseInstalled())
+        EXPECT_EQ(pt.qtCancel, "Cancelar");
 }
 
-TEST_F(EntryLoop, DecliningTheCloseKeepsTheWindowAndItsLanguage)
+TEST_F(EntryLoop, DecliningTheSwitchKeepsTheWindowAndItsLanguage)
 {
     writeIni("[GUI]\nlanguage=91\n[Settings]\nfirstExecution=false\n");
     int answered = 0;
-    // "Yes" to the restart, "Não" to the close it starts; then a plain close, "Sim".
+    // "No" to the switch; then a plain close, "Sim".
     UserPrompt::setChoiceHandler([&](const UserPrompt::Request& r) {
         questions.push_back(r.title + QStringLiteral(" | ") + r.text);
-        return answered++ == 1 ? 1 : 0;
+        return answered++ == 0 ? 1 : 0;
     });
     int languageAfterDecline = 0;
     QString buttonAfterDecline;
@@ -217,7 +237,7 @@ TEST_F(EntryLoop, DecliningTheCloseKeepsTheWindowAndItsLanguage)
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(passes.size(), 1u);
-    EXPECT_EQ(questions.size(), 3);
+    EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(languageAfterDecline, InterfaceLanguage::Portuguese);
     EXPECT_EQ(buttonAfterDecline, "PT");
     EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::Portuguese);

@@ -8,6 +8,7 @@
 #include "JackTestServer.h"
 #include "PromptRecorder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -311,6 +312,117 @@ TEST_F(OptionsDialog, NoJackServerMeansNoJackRows)
     });
     EXPECT_TRUE(opened);
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+// --- Empty lists and refreshing them ---------------------------------------
+
+TEST_F(OptionsDialog, EmptyListsCannotBeConfirmedAndSayWhy)
+{
+    struct Case {
+        const char* name;
+        bool firstRun;
+    };
+    for (const Case& c : {Case{"first run", true}, Case{"stored devices", false}}) {
+        if (c.firstRun)
+            freshStart();
+        else
+            storedJackChoice();
+        makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}, {platformInterfaces()[1].apiNumber, {}}}));
+        run([&] {
+            QLabel* reason = widget<QLabel>("noDevicesLabel");
+            EXPECT_TRUE(reason->isVisible()) << c.name;
+            EXPECT_TRUE(reason->text().contains(QString::fromUtf8("Actualizar"))) << c.name;
+            EXPECT_FALSE(okButton()->isEnabled()) << c.name;
+            EXPECT_TRUE(cancelButton()->isEnabled()) << c.name << ": the way out";
+            // No change makes it confirmable.
+            choose(widget<QComboBox>("bufferSizeBox"), "256");
+            QTest::mouseClick(widget<QCheckBox>("autoStartCheck"), Qt::LeftButton);
+            EXPECT_FALSE(okButton()->isEnabled()) << c.name;
+            QTest::keyClick(okButton(), Qt::Key_Space);
+            EXPECT_TRUE(dialog->isVisible()) << c.name;
+            cancelButton()->click();
+        });
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.texts().join("; ").toStdString();
+        EXPECT_EQ(settings.bufferSize, 512) << c.name << ": nothing stored";
+    }
+}
+
+TEST_F(OptionsDialog, RefreshListsDevicesThatAppearedAfterOpening)
+{
+    // A sound card plugged in while the dialog is open: the next listing has it.
+    auto tables = std::make_shared<fake::Tables>(
+        fake::Tables{{platformInterfaces()[0].apiNumber, {}}, {platformInterfaces()[1].apiNumber, {}}});
+    const AudioInterfaceFactory base = [tables](int api) { return fake::factory(*tables)(api); };
+    freshStart();
+    makeDialog(base);
+    const bool accepted = run([&] {
+        EXPECT_FALSE(okButton()->isEnabled());
+        (*tables)[platformInterfaces()[0].apiNumber] = {fake::device("USB headset", 1, 2, 0, {22050, 44100}, true, true)};
+        QTest::mouseClick(widget<QPushButton>("refreshBtn"), Qt::LeftButton);
+        const QString label = QLatin1String(platformInterfaces()[0].label);
+        QTreeWidgetItem* in = row(inputList(), label, "USB headset");
+        ASSERT_NE(in, nullptr);
+        EXPECT_NE(row(outputList(), label, "USB headset"), nullptr);
+        EXPECT_TRUE(in->isSelected()) << "the new default device is proposed";
+        EXPECT_FALSE(widget<QLabel>("noDevicesLabel")->isVisible());
+        EXPECT_TRUE(okButton()->isEnabled());
+        EXPECT_FALSE(cancelButton()->isEnabled()) << "a first run is confirmed again";
+        EXPECT_EQ(items(widget<QComboBox>("sampleRateBox")), (QStringList{"22050 Hz", "44100 Hz"}));
+        EXPECT_EQ(widget<QLineEdit>("audioDeviceInpEdit")->text(), "USB headset");
+    });
+    EXPECT_TRUE(opened);
+    Q_UNUSED(accepted);
+}
+
+TEST_F(OptionsDialog, RefreshFindsAJackServerStartedAfterOpening)
+{
+    freshStart();
+    makeDialog();
+    const QString jack = QLatin1String(platformInterfaces()[1].label);
+    const bool accepted = run([&] {
+        EXPECT_EQ(row(inputList(), jack, "system"), nullptr) << "no server yet";
+        ASSERT_TRUE(startServer());
+        QTest::mouseClick(widget<QPushButton>("refreshBtn"), Qt::LeftButton);
+        QTreeWidgetItem* in = row(inputList(), jack, "system");
+        ASSERT_NE(in, nullptr);
+        ASSERT_NE(row(outputList(), jack, "system"), nullptr);
+        EXPECT_FALSE(widget<QLabel>("noDevicesLabel")->isVisible());
+        // Chosen by hand, in case another interface's default was proposed first.
+        press(inputList(), in);
+        press(outputList(), row(outputList(), jack, "system"));
+        ASSERT_TRUE(okButton()->isEnabled());
+        okButton()->click();
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(settings.apiNumber, AudioApi::kJack);
+    EXPECT_EQ(settings.playBackDeviceName, "system");
+}
+
+TEST_F(OptionsDialog, TheAdvancedTextOpensAndClosesItsSectionAsTheArrowDoes)
+{
+    settings.advnVis = false;
+    makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
+    run([&] {
+        QLabel* text = widget<QLabel>("advancedLabel");
+        QGroupBox* section = widget<QGroupBox>("advancedGroupBox");
+        ImageExpand* arrow = dialog->findChild<ImageExpand*>();
+        EXPECT_FALSE(section->isVisible());
+        QTest::mouseClick(text, Qt::LeftButton);
+        EXPECT_TRUE(section->isVisible());
+        EXPECT_FALSE(arrow->isCollapsed()) << "the arrow follows";
+        QTest::mouseClick(text, Qt::LeftButton);
+        EXPECT_FALSE(section->isVisible());
+        EXPECT_TRUE(arrow->isCollapsed());
+        QApplication::setActiveWindow(dialog.get());
+        text->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(text->font().underline()) << "the keyboard's place shows";
+        QTest::keyClick(text, Qt::Key_Space);
+        EXPECT_TRUE(section->isVisible()) << "and from the keyboard";
+        EXPECT_EQ(text->cursor().shape(), Qt::PointingHandCursor);
+        cancelButton()->setEnabled(true);
+        cancelButton()->click();
+    });
+    EXPECT_TRUE(settings.advnVis);
 }
 
 // --- Buttons, buffers and recording time ------------------------------------

@@ -8,7 +8,7 @@
 // end, which stops the run by itself → closed with "Sim" → the settings file
 // holds the new parameters. A picture of the screen is kept for every step in
 // the build folder (artifacts/e2e). A second, shorter session chooses
-// English and sees the whole application built again after "Sim".
+// English and sees the whole application built again after its "Yes".
 //
 // How it is driven: in-process. The test runs the program's own entry
 // function (runApplicationLoop, what main() calls) on the main thread under a
@@ -730,9 +730,9 @@ private:
     std::unique_ptr<tvtest::JackTestRecorder> ear_;
 };
 
-// The language choice from a running application: the question, "Yes", the
-// closing question, "Sim", and the entry loop builds everything again in
-// English, reading the same settings; a plain close then ends the process.
+// The language choice from a running application: the question, "Yes", and
+// the entry loop builds everything again in English (no second question),
+// reading the same settings; a plain close then ends the process.
 class LanguageSession : public Script {
 public:
     LanguageSession(std::string artifacts, int applicationCount)
@@ -763,10 +763,8 @@ private:
         SCRIPT_CHECK(title == QString::fromUtf8("Tonvera Pro Modificação de linguagem"),
                      "the question's title is " << title.toStdString());
         shot("language-question");
+        // One question is enough: "Yes" closes without asking again.
         answer(QStringLiteral("Yes"));
-        SCRIPT_CHECK(waitForMessageBox(QStringLiteral("Escolheu terminar o Tonvera Pro.")), "no closing question");
-        shot("closing-question");
-        answer(QStringLiteral("Sim"));
 
         // A new application object and a new window, in English.
         SCRIPT_CHECK(findWindow(applicationCount_ + 1), "the application was not built again");
@@ -923,7 +921,7 @@ TEST_F(UserSessionTest, FirstRunFeedbackTrayRecordingPlaybackAndClose)
     EXPECT_EQ(AppSettings::apiNameFor(stored.apiNumber), QStringLiteral("UNIX_JACK"));
 }
 
-TEST_F(UserSessionTest, ChoosingEnglishBuildsTheApplicationAgainAfterSim)
+TEST_F(UserSessionTest, ChoosingEnglishBuildsTheApplicationAgainAfterOneQuestion)
 {
     {
         // Devices confirmed in an earlier run.

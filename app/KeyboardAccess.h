@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+class MainWindow;
+class QWidget;
+
+// Lets the keyboard run a session: a Tab order through every control, top to
+// bottom and left to right; the window's shortcuts (Space starts or stops the
+// feedback, R records, P plays, Esc stops, F1 opens the manual), each named
+// in the tool tip of the control it stands for. A shortcut does exactly what
+// a click on that control does, so it is refused where the click would be.
+//
+// The control that has the focus keeps Space and Enter for itself (a button
+// is pressed, a value box takes the text), before the window's shortcuts.
+//
+// GUI thread only.
+class KeyboardAccess : public QObject {
+    Q_OBJECT
+
+public:
+    // After the window's widgets and texts are in place.
+    explicit KeyboardAccess(MainWindow& window);
+
+    // Every control in Tab order (hidden or unusable ones are skipped by Tab).
+    const QList<QWidget*>& tabChain() const { return chain_; }
+
+    // The window's shortcuts.
+    void toggleFeedback();
+    void record();
+    void play();
+    void stop();
+    void help();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildTabChain();
+    void addShortcuts();
+    void nameShortcutsInToolTips();
+
+    MainWindow& window_;
+    QList<QWidget*> chain_;
+};

@@ -1,0 +1,95 @@
+#include "SettingsSaver.h"
+
+#include "AppIdentity.h"
+#include "AppSettings.h"
+#include "FeedbackControls.h"
+#include "FilePanel.h"
+#include "MainWindow.h"
+#include "UserPrompt.h"
+#include "ui_guiApp.h"
+
+#include <QDir>
+
+namespace {
+
+struct WindowState {
+    bool fileVis, timeVis, specVis;
+    int delay, pitch, volume, algorithm;
+};
+
+WindowState readWindow(MainWindow& window)
+{
+    // The panels' own state, not whether they can be seen: the whole window
+    // is hidden while it waits in the tray.
+    Ui::guiAppClass& form = window.form();
+    const FeedbackControls& feedback = window.feedback();
+    return {!form.fileGroupBox->isHidden(), !form.timePlotBox->isHidden(), !form.specPlotBox->isHidden(),
+            feedback.delay(), feedback.pitch(), feedback.volume(), feedback.algorithm()};
+}
+
+} // namespace
+
+SettingsSaver::SettingsSaver(MainWindow& window)
+    : QObject(&window)
+    , window_(window)
+{
+    timer_.setSingleShot(true);
+    timer_.setInterval(kQuietPeriodMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { saveNow(); });
+}
+
+void SettingsSaver::copyWindowIntoStore()
+{
+    AppSettings& settings = window_.settings();
+    if (settings.autoSave) {
+        const WindowState s = readWindow(window_);
+        settings.fileVis = s.fileVis;
+        settings.timeVis = s.timeVis;
+        settings.specVis = s.specVis;
+        settings.delayValue = s.delay;
+        settings.pitchValue = s.pitch;
+        settings.volumnValue = s.volume;
+        settings.algorithm = s.algorithm;
+    }
+    settings.setRecentFilePath(window_.files().currentFile());
+    // The language is the user's explicit choice, kept whatever autoSave says.
+    settings.language = window_.language();
+}
+
+bool SettingsSaver::storeHoldsWindow() const
+{
+    const AppSettings& st = window_.settings();
+    const WindowState s = readWindow(window_);
+    return st.fileVis == s.fileVis && st.timeVis == s.timeVis && st.specVis == s.specVis
+        && st.delayValue == s.delay && st.pitchValue == s.pitch && st.volumnValue == s.volume
+        && st.algorithm == s.algorithm;
+}
+
+void SettingsSaver::parametersChanged()
+{
+    // Back where they were (or restored at start-up): nothing new to keep.
+    if (!window_.settings().autoSave || storeHoldsWindow()) {
+        timer_.stop();
+        return;
+    }
+    timer_.start();
+}
+
+bool SettingsSaver::saveNow()
+{
+    timer_.stop();
+    copyWindowIntoStore();
+    AppSettings& settings = window_.settings();
+    if (settings.write()) {
+        failureTold_ = false;
+        return true;
+    }
+    if (!failureTold_) {
+        failureTold_ = true;
+        const QString text = MainWindow::tr("Não foi possível guardar as definições do %1 no ficheiro\n%2\n"
+                                            "As modificações ficam em uso e o %1 tentará guardá-las de novo.")
+                                 .arg(appName(), QDir::toNativeSeparators(settings.iniFileName()));
+        UserPrompt::warning(&window_, appName(), text);
+    }
+    return false;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Screen readers meet the picture buttons (ActionButton) and the panel
+// arrows (ImageExpand) as buttons: with the accessible name their owner gives
+// them, a "press" action, and "unavailable" while a picture button ignores
+// clicks. Without this they would be announced as unnamed pictures.
+// GUI thread only.
+
+namespace tv {
+
+// Registers the accessibility factory once per process; harmless to repeat.
+void installPictureButtonAccess();
+
+} // namespace tv
