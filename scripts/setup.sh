@@ -8,7 +8,7 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5opengl5-dev
-  libqt5sql5-sqlite
+  libqt5sql5-sqlite qttranslations5-l10n
   libqwt-qt5-dev librtaudio-dev libjack-jackd2-dev jackd2 qt5-style-plugins
   libgtest-dev libbenchmark-dev
   xvfb xauth trayer espeak-ng sox imagemagick

@@ -187,7 +187,7 @@ void folderOfThatName(const std::string& p)
     QDir().mkpath(QString::fromStdString(p));
 }
 void noReadPermission(const std::string& p) { ::chmod(p.c_str(), 0); }
-void rate48k(const std::string& p) { writeWav16(p, 48000, 1, tone(4800)); }
+void rate96k(const std::string& p) { writeWav16(p, 96000, 1, tone(9600)); }
 void missing(const std::string& p) { std::remove(p.c_str()); }
 
 class BrokenFileTest : public FilePanelTest, public ::testing::WithParamInterface<BrokenCase> {};
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"DirectoryNamedWav", "x.wav", folderOfThatName, &kNotFoundText, false, false},
         BrokenCase{"NoReadPermission", "locked.wav", noReadPermission, &kNoReadPermissionText, false, true},
         BrokenCase{"NotAWavName", "good.txt", keep, &kNotWaveText, false, false},
-        BrokenCase{"RateTheInterfaceRefuses", "48k.wav", rate48k, &kDevicesCannotPlayText, true, false},
+        BrokenCase{"RateTheInterfaceRefuses", "96k.wav", rate96k, &kDevicesCannotPlayText, true, false},
         BrokenCase{"MissingFile", "gone.wav", missing, nullptr, false, false}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.what); });
 

@@ -189,7 +189,8 @@ TEST_F(WindowFormTest, FontsFollowTheParameterPanel)
     EXPECT_TRUE(panel.bold());
     EXPECT_TRUE(find("bypassCheckBox")->font().bold()) << "inherited from the panel";
     for (const char* caption : {"delayLabel", "pitchLabel", "volumeLabel"}) {
-        EXPECT_EQ(find(caption)->font().family(), QStringLiteral("Verdana")) << caption;
+        // The form's Verdana, drawn in the face the program carries for it.
+        EXPECT_EQ(find(caption)->font().family(), QStringLiteral("DejaVu Sans")) << caption;
         EXPECT_TRUE(find(caption)->font().bold()) << caption;
     }
     for (const char* scale : {"minDelay", "midPitch", "maxVol"}) {

@@ -85,7 +85,7 @@ TEST_F(InstalledTree, HoldsOnlyTheProgramsAndWhatTheyNeedAtRunTime)
         }
         // Tests, benchmarks, static libraries and headers stay in the build.
         static const QRegularExpression runtimeData(
-            QStringLiteral("^share/(applications|icons/hicolor|metainfo|tonvera-pro/help)/"));
+            QStringLiteral("^share/(applications|icons/hicolor|metainfo|tonvera-pro/help|doc/tonvera-pro/fonts)/"));
         EXPECT_TRUE(runtimeData.match(file).hasMatch()) << "unexpected installed file " << file.toStdString();
     }
     bin.sort();
