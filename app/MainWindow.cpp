@@ -106,7 +106,6 @@ void MainWindow::createEngineAndSettings(const AppSettings::Locations& locations
     const StartupCheck check = checkStoredSettings(*settings_, readOk, *engine_);
     devicesUsable_ = check.devicesUsable;
     startupMessage_ = check.message;
-    engine_->setSettings(settings_.get());
 }
 
 void MainWindow::registerEventHandlers()
