@@ -60,7 +60,10 @@ MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
     processor_ = std::make_unique<EffectProcessor>();
     engine_->setEffectProcessor(processor_.get());
 
-    plots_ = std::make_unique<DrawPlots>(form_->timePlotBox, form_->specPlotBox, engine_.get());
+    AudioOperations* engine = engine_.get();
+    plots_ = std::make_unique<DrawPlots>(form_->timePlotBox, form_->specPlotBox,
+                                         StreamFacts{[engine] { return engine->isRunning(); },
+                                                     [engine] { return engine->runRate(); }});
     engine_->setSampleTap(plots_.get());
 
     registerEventHandlers();

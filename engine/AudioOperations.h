@@ -177,6 +177,10 @@ public:
     int activeRate() const { return activeRate_.load(std::memory_order_relaxed); }
     // The effect chain's block size N of the current or last run.
     int blockFrames() const { return blockFrames_.load(std::memory_order_relaxed); }
+    // The rate of the current run, or of the coming one: the play file's
+    // (as activeRate() holds it since checkPlayFile()) when a play file is
+    // set, else the configured live rate.
+    int runRate() const { return isWavName(playFileName_) ? activeRate() : config.sampleRate; }
     // Frames per callback cycle the device really runs (JACK imposes its period).
     int streamFrames() const { return streamFrames_.load(std::memory_order_relaxed); }
     // Playback progress, 0.0 .. 1.0 of the play file's bytes; 0.0 when no

@@ -20,7 +20,6 @@ add_library(tv_engine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StreamSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CycleTimeLog.h
   ${CMAKE_CURRENT_LIST_DIR}/CycleTimeLog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SampleTap.h
   ${CMAKE_CURRENT_LIST_DIR}/WavHeaderRefresher.h
   ${CMAKE_CURRENT_LIST_DIR}/WavHeaderRefresher.cpp
 )
