@@ -26,6 +26,9 @@ bool Player::open(const std::string& path)
         file_.closeRead();
         return false;
     }
+    format_ = file_.readFormat();
+    dataOffset_ = file_.readDataOffset();
+    open_ = true;
     return true;
 }
 
@@ -85,4 +88,5 @@ void Player::close()
         reader_.join();
     file_.closeRead();
     queue_.clear();
+    open_ = false;
 }

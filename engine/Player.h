@@ -33,10 +33,11 @@ public:
     // Opens the file and reads its header. False when it cannot be opened or
     // has no usable header (no WAV header, or a sample rate of 0).
     bool open(const std::string& path);
-    bool isOpen() const { return file_.isReadOpen(); }
-    const WavFormat& format() const { return file_.readFormat(); }
+    bool isOpen() const { return open_; }
+    // What the header said; kept apart from the file the reader thread reads.
+    const WavFormat& format() const { return format_; }
     // File offset of the first sample byte.
-    long long dataOffset() const { return file_.readDataOffset(); }
+    long long dataOffset() const { return dataOffset_; }
 
     // Fills the queue with the first `aheadFrames` frames (or the whole
     // file, if shorter) and starts the reader thread that keeps it filled.
@@ -58,7 +59,10 @@ private:
     void readerLoop();
     bool readAhead();
 
-    WavStream file_;
+    WavStream file_; // the reader thread's while it runs
+    bool open_ = false;
+    WavFormat format_;
+    long long dataOffset_ = 0;
     SpscFifo queue_;
     std::vector<float> chunk_; // the reader's
     std::thread reader_;
