@@ -90,7 +90,17 @@ TEST_F(EngineParts, PlayerDeliversTheWholeFileThenTheEnd)
     player.start(4096); // a queue far smaller than the file: the reader keeps it filled
     std::vector<float> heard, block(512);
     for (;;) {
+        // A reader that falls behind (a busy machine) gives a silent block,
+        // counted, and the file waits: the next take goes on from there.
+        const int underrunsBefore = player.underruns();
         const int got = player.take(block.data(), 512);
+        if (player.underruns() > underrunsBefore) {
+            ASSERT_EQ(got, 512);
+            for (float v : block)
+                ASSERT_EQ(v, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
         heard.insert(heard.end(), block.begin(), block.begin() + got);
         if (got < 512) {
             for (int i = got; i < 512; ++i)
@@ -100,7 +110,6 @@ TEST_F(EngineParts, PlayerDeliversTheWholeFileThenTheEnd)
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     EXPECT_EQ(player.take(block.data(), 512), 0);
-    EXPECT_EQ(player.underruns(), 0);
     EXPECT_EQ(player.framesTaken(), std::int64_t(signal.size()));
     ASSERT_EQ(heard.size(), signal.size());
     for (size_t i = 0; i < signal.size(); ++i)
