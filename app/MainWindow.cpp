@@ -84,7 +84,10 @@ MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
     processor_ = std::make_unique<EffectProcessor>();
     engine_->setEffectProcessor(processor_.get());
 
-    plots_ = std::make_unique<DrawPlots>(form_->timePlotBox, form_->specPlotBox, engine_.get());
+    AudioOperations* engine = engine_.get();
+    plots_ = std::make_unique<DrawPlots>(form_->timePlotBox, form_->specPlotBox,
+                                         StreamFacts{[engine] { return engine->isRunning(); },
+                                                     [engine] { return engine->runRate(); }});
     engine_->setSampleTap(plots_.get());
 
     registerEventHandlers();
@@ -130,7 +133,6 @@ void MainWindow::createEngineAndSettings(const AppSettings::Locations& locations
     const StartupCheck check = checkStoredSettings(*settings_, readOk, *engine_);
     devicesUsable_ = check.devicesUsable;
     startupMessage_ = check.message;
-    engine_->setSettings(settings_.get());
 }
 
 void MainWindow::registerEventHandlers()

@@ -3,6 +3,7 @@
 #include "AppIdentity.h"
 #include "AppSettings.h"
 #include "AudioOperations.h"
+#include "StreamSettings.h"
 
 #include <QCoreApplication>
 
@@ -50,6 +51,6 @@ StartupCheck checkStoredSettings(AppSettings& settings, bool readOk, AudioOperat
         settings.settingsInvalid = true;
         result.message = deviceErrorMessage();
     }
-    engine.applySettings(settings);
+    engine.config = streamConfigFrom(settings);
     return result;
 }

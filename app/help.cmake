@@ -12,8 +12,8 @@ add_library(tv_help STATIC
 )
 set_target_properties(tv_help PROPERTIES AUTOMOC ON)
 target_include_directories(tv_help PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-# tv_settings brings UserPrompt.h, the seam of every message box.
-target_link_libraries(tv_help PUBLIC tv_settings Qt5::Help Qt5::Widgets)
+# tv_prompt brings UserPrompt.h, the seam of every message box.
+target_link_libraries(tv_help PUBLIC tv_prompt Qt5::Help Qt5::Widgets)
 
 # Whoever builds the viewer gets the manuals it shows.
 if(TARGET tv_help_collections)

@@ -1,6 +1,5 @@
 #include "DrawPlots.h"
 
-#include "AudioOperations.h"
 #include "escalaFreq.h"
 #include "poeImagem.h"
 
@@ -172,8 +171,8 @@ const QColor kCurveColour(18, 225, 220, 255);
 
 } // namespace
 
-DrawPlots::DrawPlots(QWidget* timePanel, QWidget* specPanel, AudioOperations* engine, QObject* parent)
-    : QObject(parent), engine_(engine), scales_(PlotScales::forRate(kInitialRate)),
+DrawPlots::DrawPlots(QWidget* timePanel, QWidget* specPanel, StreamFacts stream, QObject* parent)
+    : QObject(parent), stream_(std::move(stream)), scales_(PlotScales::forRate(kInitialRate)),
       renderer_(std::make_unique<PlotRenderer>(feed_))
 {
     for (int i = 0; i < pointCount; ++i)
@@ -401,12 +400,10 @@ void DrawPlots::replotBoth()
 
 bool DrawPlots::engineStreaming() const
 {
-    return engine_ != nullptr && engine_->isRunning();
+    return stream_.running && stream_.running();
 }
 
 int DrawPlots::displayRate() const
 {
-    if (engine_ == nullptr)
-        return 0;
-    return AudioOperations::isWavName(engine_->playFileName()) ? engine_->activeRate() : engine_->config.sampleRate;
+    return stream_.rate ? stream_.rate() : 0;
 }

@@ -13,9 +13,16 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
-class AudioOperations;
+// What the plots ask about the audio stream, when they need it: whether a
+// stream runs, and the sample rate of the current (or coming) run. Both are
+// called on the GUI thread.
+struct StreamFacts {
+    std::function<bool()> running;
+    std::function<int()> rate;
+};
 
 // What the plots need to know about the display's sample rate R.
 struct PlotScales {
@@ -181,10 +188,11 @@ public:
     static constexpr int pointCount = 512;
 
     // timePanel, specPanel: the window's timePlotBox and specPlotBox frames,
-    // which get the plots and their scales as children. engine: read by
-    // startPlots() and updateScales(). Stop or delete the engine before
-    // deleting this object: its callback calls pushSamples().
-    DrawPlots(QWidget* timePanel, QWidget* specPanel, AudioOperations* engine, QObject* parent = nullptr);
+    // which get the plots and their scales as children. stream: asked by
+    // setVisible(), startPlots() and updateScales(). Stop or delete the
+    // stream's engine before deleting this object: its callback calls
+    // pushSamples().
+    DrawPlots(QWidget* timePanel, QWidget* specPanel, StreamFacts stream, QObject* parent = nullptr);
     ~DrawPlots() override;
 
     // Audio thread.
@@ -243,7 +251,7 @@ private:
     void replotVisible();
     void replotBoth();
 
-    AudioOperations* const engine_;
+    const StreamFacts stream_;
     SampleFeed feed_;
 
     // GUI thread only.

@@ -1,8 +1,9 @@
 # tv_plots: the live time trace and spectrum of the main window, the worker
-# that feeds them and the spectrum analyser. Reads the engine's rate and state,
-# so it needs tv_engine; draws with Qwt and the application's widgets.
-if(NOT TARGET tv_widgets OR NOT TARGET tv_engine)
-  message(STATUS "tv_plots skipped: needs tv_widgets and tv_engine")
+# that feeds them and the spectrum analyser. It is told the stream's rate and
+# state (StreamFacts) and takes samples through the chain's SampleTap, so it
+# knows nothing of the engine; draws with Qwt and the application's widgets.
+if(NOT TARGET tv_widgets OR NOT TARGET tv_chain)
+  message(STATUS "tv_plots skipped: needs tv_widgets and tv_chain")
   return()
 endif()
 
@@ -14,4 +15,4 @@ add_library(tv_plots
 )
 set_target_properties(tv_plots PROPERTIES AUTOMOC ON)
 target_include_directories(tv_plots PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(tv_plots PUBLIC tv_widgets tv_engine Qt5::Widgets Qwt::Qwt Threads::Threads)
+target_link_libraries(tv_plots PUBLIC tv_widgets tv_chain Qt5::Widgets Qwt::Qwt Threads::Threads)

@@ -29,23 +29,40 @@ STATSEG::STATSEG(int size)
     std::fill(candValues, candValues + MaxCandidates, 1.0);
 }
 
-void STATSEG::dirsegtrans(TRANSFORM& transform, const WINDOW& window)
+// The first size that does not fit, by its fixed text; null when they fit.
+const char* STATSEG::misfit(const TRANSFORM& transform, const WINDOW& window) const
 {
     const int n = transform.realLength();
     if (n > S)
-        dspFatal("STATSEG::dirsegtrans_1");
-    if (n == S) {
-        if (window.length() != S)
-            dspFatal("STATSEG::dirsegtrans_2");
-        transformWhole(transform, window);
-        return;
-    }
+        return "STATSEG::dirsegtrans_1";
+    if (n == S)
+        return window.length() != S ? "STATSEG::dirsegtrans_2" : nullptr;
     const int r = n > 0 ? S / n : 0;
     if (n <= 0 || r * n != S || (r != 2 && r != 4 && r != 8))
-        dspFatal("STATSEG::dirsegtrans_3");
+        return "STATSEG::dirsegtrans_3";
     if (window.length() != n)
-        dspFatal("STATSEG::dirsegtrans_4");
-    transformSubsegments(transform, window, n);
+        return "STATSEG::dirsegtrans_4";
+    return nullptr;
+}
+
+void STATSEG::requireFit(const TRANSFORM& transform, const WINDOW& window, bool withCepstrum) const
+{
+    if (const char* text = misfit(transform, window))
+        dspFatal(text);
+    // The cepstrum comes back in re/im, so its transform must match them.
+    if (withCepstrum && transform.realLength() != S)
+        dspFatal("STATSEG::pitchcand");
+}
+
+void STATSEG::dirsegtrans(TRANSFORM& transform, const WINDOW& window)
+{
+    if (misfit(transform, window))
+        return; // refused at set-up (requireFit); never reached by a checked caller
+    const int n = transform.realLength();
+    if (n == S)
+        transformWhole(transform, window);
+    else
+        transformSubsegments(transform, window, n);
 }
 
 void STATSEG::transformWhole(TRANSFORM& transform, const WINDOW& window)
@@ -114,9 +131,10 @@ int STATSEG::lowestQuefrency(int sampleRate, int segmentLength)
 
 void STATSEG::pitchcand(TRANSFORM& transform, int sampleRate, int segmentLength)
 {
-    // The cepstrum comes back in re/im, so the transform must match them.
-    if (transform.realLength() != S)
-        dspFatal("STATSEG::pitchcand");
+    if (transform.realLength() != S) {
+        candCount = 0; // refused at set-up (requireFit); never reached by a checked caller
+        return;
+    }
     const int i0 = lowestQuefrency(sampleRate, segmentLength);
 
     candCount = 0;

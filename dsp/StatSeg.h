@@ -12,9 +12,12 @@ class WINDOW;
 // calls dirsegtrans, powspec and pitchcand in that order. pitchcand clears
 // power(), so read it before asking for candidates.
 //
-// Misuse (a transform or window of the wrong length) ends the process with a
-// fixed text on stderr. Everything is allocated by the constructor; the
-// analysis calls allocate nothing. Not thread-safe.
+// Sizes are checked once, when the caller sets up (requireFit): a transform
+// or window of the wrong length ends the process there with a fixed text on
+// stderr. The per-block analysis calls never print or exit (they run on the
+// audio thread): with sizes that do not fit they leave the analysis as it
+// was. Everything is allocated by the constructor; the analysis calls
+// allocate nothing. Not thread-safe.
 class STATSEG {
 public:
     static constexpr int MaxCandidates = 8;
@@ -27,6 +30,10 @@ public:
     // dirsegtrans it holds the windowed segment, after powspec its first S/2
     // entries hold the power values.
     double* segment() { return segmentData.data(); }
+
+    // Ends the process with the fixed text of the first size that does not
+    // fit dirsegtrans (and, withCepstrum, pitchcand). For set-up time.
+    void requireFit(const TRANSFORM& transform, const WINDOW& window, bool withCepstrum) const;
 
     // Whole segment when transform length n == S (window length must be S);
     // otherwise r = S/n in {2, 4, 8} half-overlapping sub-segments of n
@@ -56,6 +63,7 @@ public:
     static int lowestQuefrency(int sampleRate, int segmentLength);
 
 private:
+    const char* misfit(const TRANSFORM& transform, const WINDOW& window) const;
     void transformWhole(TRANSFORM& transform, const WINDOW& window);
     void transformSubsegments(TRANSFORM& transform, const WINDOW& window, int n);
     void storePower(const double* bins, bool keepPower);

@@ -1,7 +1,5 @@
 #include "AudioApi.h"
 
-#include "AppSettings.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -54,7 +52,11 @@ bool isCompiled(int fileNumber)
 
 int platformDefault()
 {
-    return AppSettings::platformDefaultApiNumber();
+#ifdef _WIN32
+    return kDirectSound;
+#else
+    return kAlsa;
+#endif
 }
 
 const std::vector<unsigned int>& supportedRates()

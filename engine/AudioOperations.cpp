@@ -1,6 +1,5 @@
 #include "AudioOperations.h"
 
-#include "AppSettings.h"
 #include "CycleTimeLog.h"
 #include "EffectProcessor.h"
 #include "SampleTap.h"
@@ -13,22 +12,17 @@
 #include <QThread>
 
 #include <algorithm>
-#include <climits>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
-constexpr unsigned int kResetCallFrames = 0xFFFFFFFFu;
-constexpr int kWatchIntervalMs = 100;
+// How soon the window hears that a run ended, at most.
+constexpr int kWatchIntervalMs = 10;
+// How far the player reads ahead of the callback, in seconds of audio.
+constexpr double kPlayAheadSeconds = 1.0;
 // Sound servers reached through ALSA (PulseAudio, PipeWire) can hold a new
 // stream's first cycles back for a second or two while they settle their
 // buffering; a stall is judged by the ordinary limit only after this.
 constexpr qint64 kStartGraceMs = 5000;
-
-// RtAudio's error callback carries no user data; the one engine of the
-// process registers itself here.
-std::atomic<AudioOperations*> errorListener{nullptr};
 
 // The block size asked of the effect chain: a power of two from 128 to 1024,
 // whatever a driver may have written back into the buffer size.
@@ -49,41 +43,24 @@ bool isUsableBlockRequest(int frames)
 
 AudioOperations::AudioOperations(QObject* parent)
     : QObject(parent)
-    , inAccum_(kAccumulatorSize, 0.0f)
-    , outAccum_(kAccumulatorSize, 0.0f)
 {
-    errorListener.store(this);
-    watchdog_.setInterval(kWatchIntervalMs);
-    connect(&watchdog_, &QTimer::timeout, this, &AudioOperations::watchRun);
+    watch_.setInterval(kWatchIntervalMs);
+    connect(&watch_, &QTimer::timeout, this, &AudioOperations::watchRun);
 }
 
 AudioOperations::~AudioOperations()
 {
-    watchdog_.stop();
+    watch_.stop();
     state_.store(Stopped, std::memory_order_release);
-    // The callback's next cycle runs the stop path, which completes a
-    // recording and gives the token back. A device that no longer delivers
-    // cycles never does: after a bounded wait the run is ended from here.
-    if (!busy_.tryAcquire(1, stallLimitMs())) {
-        if (claimRun())
-            finishRunHere(false);
-        busy_.tryAcquire(1, 1000);
-    }
+    // The callback's next cycle ends the run; a device that no longer
+    // delivers cycles never does: after a bounded wait it is ended here.
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + stallLimitMs();
+    while (runActive_.load() && QDateTime::currentMSecsSinceEpoch() < deadline)
+        QThread::usleep(500);
+    // Nobody is left to hear of it: the run is finished without signals.
+    if (endedInCycle_.exchange(false) || claimRun())
+        finishRun(false);
     releaseAudio();
-    AudioOperations* self = this;
-    errorListener.compare_exchange_strong(self, nullptr);
-}
-
-void AudioOperations::applySettings(const AppSettings& s)
-{
-    config.bufferSize = s.bufferSize;
-    config.numberOfBuffers = s.nmrBuffers;
-    config.apiNumber = s.apiNumber;
-    config.inputDeviceId = s.playBackDeviceId;
-    config.inputChannels = s.playBackDeviceChannels;
-    config.outputDeviceId = s.recordDeviceId;
-    config.outputChannels = s.recordDeviceChannels;
-    config.sampleRate = s.sampleRate;
 }
 
 // ---------------------------------------------------------------------------
@@ -94,7 +71,8 @@ bool AudioOperations::startAudio()
     state_.store(Stopped, std::memory_order_release);
     acquireBusyToken();
     errorCode_.store(NoError);
-    recordWriteFailed_.store(false);
+    recordWriteFailed_ = false;
+    recordLossReported_ = false;
 
     bool started = false;
     const bool noPlay = playFileName_.isEmpty();
@@ -127,10 +105,7 @@ void AudioOperations::prepareEffects(int rate)
         effects_->setAlgorithm(effects_->algorithm());
         blockFrames_.store(effects_->blockSize());
     }
-    // Sized for the cycles asked for; once the stream is open the step is
-    // sized again for the cycles the device really runs (a JACK server
-    // imposes its own period), so a full volume change always takes 500 ms.
-    gain_.start(std::max(blockFrames(), requested), rate);
+    gain_.start(rate);
 }
 
 bool AudioOperations::startLive()
@@ -141,7 +116,7 @@ bool AudioOperations::startLive()
         return false;
     }
     prepareEffects(config.sampleRate);
-    if (recording_.load() && openRecordFile() < 1) {
+    if (recording_.load() && !openRecordFile()) {
         releaseAudio();
         recording_.store(false);
         failureExit();
@@ -153,7 +128,6 @@ bool AudioOperations::startLive()
 bool AudioOperations::startPlayback()
 {
     releaseAudio();
-    reopenPlay_.store(true);
     if (openPlayFile() < 1) {
         releaseAudio();
         failureExit();
@@ -161,6 +135,7 @@ bool AudioOperations::startPlayback()
     }
     prepareEffects(activeRate());
     recording_.store(false);
+    player_.start(int(kPlayAheadSeconds * activeRate()));
     return openAndStartStream(true);
 }
 
@@ -168,82 +143,48 @@ bool AudioOperations::startPlayback()
 // live run opens input and output, a file's playback the output alone.
 bool AudioOperations::openAndStartStream(bool playFile)
 {
-    setUpCall();
+    prepareCallback();
     if (effects_)
         effects_->reset();
 
     const bool duplex = !playFile;
-    const StreamRequest request{config.outputDeviceId, config.outputChannels,
-                                duplex ? config.inputDeviceId : 0, duplex ? config.inputChannels : 0,
-                                activeRate(), unsigned(std::max(config.bufferSize, blockFrames())),
-                                config.numberOfBuffers, config.apiNumber};
-    unsigned int granted = 0;
-    if (!openStream(request, &granted)) {
+    const StreamSession::Request request{config.apiNumber,
+                                         config.outputDeviceId,
+                                         config.outputChannels,
+                                         duplex ? config.inputDeviceId : 0,
+                                         duplex ? config.inputChannels : 0,
+                                         activeRate(),
+                                         unsigned(std::max(config.bufferSize, blockFrames())),
+                                         config.numberOfBuffers};
+    if (!openStream(request)) {
         errorCode_.store(StreamOpenFailed);
         releaseAudio();
         failureExit();
         return false;
     }
-    noteStreamGeometry(granted, duplex);
+    noteStreamGeometry(duplex);
     playbackRun_.store(playFile);
-    gain_.start(int(granted), activeRate());
     return startStream();
 }
 
-// Opens a stream into audio_. RtAudio reports failures by throwing while it
-// opens, but once an error callback is registered some of them arrive there
-// instead; a stream that did not really open is a failure either way.
-bool AudioOperations::openStream(const StreamRequest& r, unsigned int* framesGranted)
+bool AudioOperations::openStream(const StreamSession::Request& request)
 {
-    RtAudio::Api api;
-    if (!AudioApi::toRtAudio(r.apiNumber, &api) || !AudioApi::isCompiled(r.apiNumber))
-        return false;
-    streamFailed_.store(false);
-    try {
-        audio_ = std::make_unique<RtAudio>(api);
-        // RtAudio quietly falls back to another interface when the one asked
-        // for is unusable; device numbers would then name other devices.
-        if (api != RtAudio::UNSPECIFIED && audio_->getCurrentApi() != api)
-            return false;
-        RtAudio::StreamParameters output;
-        output.deviceId = unsigned(r.outputDeviceId);
-        output.nChannels = unsigned(r.outputChannels);
-        output.firstChannel = 0;
-        RtAudio::StreamParameters input;
-        input.deviceId = unsigned(r.inputDeviceId);
-        input.nChannels = unsigned(r.inputChannels);
-        input.firstChannel = 0;
-        RtAudio::StreamOptions options;
-        options.flags = 0;
-        options.numberOfBuffers = unsigned(r.numberOfBuffers);
-        unsigned int frames = r.bufferFrames;
-        audio_->openStream(&output, r.inputChannels > 0 ? &input : nullptr, RTAUDIO_FLOAT32,
-                           unsigned(r.sampleRate), &frames, &AudioOperations::audioCallback, this, &options,
-                           &AudioOperations::onRtAudioError);
-        *framesGranted = frames;
-    } catch (const RtAudioError&) {
-        return false;
-    }
-    return !streamFailed_.load() && audio_->isStreamOpen();
+    return session_.open(request, &AudioOperations::audioCallback, this);
 }
 
-void AudioOperations::noteStreamGeometry(unsigned int frames, bool duplex)
+void AudioOperations::noteStreamGeometry(bool duplex)
 {
+    const unsigned int frames = session_.framesPerCycle();
     streamFrames_.store(int(frames));
     // The frames the library granted replace the buffer size they came from,
     // but only as a size the block rules accept: a later run must never ask
     // the chain for a block it is not built for.
     if (config.bufferSize >= blockFrames() && isUsableBlockRequest(int(frames)))
         config.bufferSize = int(frames);
-
-    long device = audio_->getStreamLatency();
-    if (device <= 0)
-        device = long(frames) * std::max(config.numberOfBuffers, 1);
-    deviceLatency_.store(device);
-    // RtAudio's JACK layer calls the callback before it copies the cycle's
-    // input, so a duplex stream hears the previous cycle's input.
-    const bool jack = audio_->getCurrentApi() == RtAudio::UNIX_JACK;
-    interfaceExtraLatency_.store(jack && duplex ? long(frames) : 0);
+    if (duplex)
+        adapter_.primeFor(int(frames));
+    latency_.noteStream(session_.reportedLatencyFrames(), frames, config.numberOfBuffers,
+                        session_.isJack() && duplex, adapter_.primedFrames(), !duplex);
 }
 
 bool AudioOperations::startStream()
@@ -251,20 +192,15 @@ bool AudioOperations::startStream()
     state_.store(Running, std::memory_order_release);
     cycles_.store(0);
     xruns_.store(0);
+    endedInCycle_.store(false);
     runActive_.store(true);
-    try {
-        audio_->startStream();
-    } catch (const RtAudioError&) {
-        streamFailed_.store(true);
-    }
+    const bool started = session_.start();
     // A stream that is not running is a failure only while the run is still
     // ours: a first cycle may already have ended it (code 9) on purpose.
-    if (streamFailed_.load() || (!audio_->isStreamRunning() && runActive_.load())) {
+    if (!started || (!session_.isRunning() && runActive_.load())) {
         errorCode_.store(StreamStartFailed);
-        // Should a first cycle have ended the run already, its stop path has
-        // given the token back and announced the stop.
         const bool ours = claimRun();
-        releaseAudio(); // deletes the stream; no cycle runs after this
+        releaseAudio(); // deletes the stream and closes the files; no cycle runs after this
         if (ours)
             failureExit();
         return false;
@@ -272,8 +208,28 @@ bool AudioOperations::startStream()
     watchedCycles_ = 0;
     lastProgressMs_ = QDateTime::currentMSecsSinceEpoch();
     runStartedMs_ = lastProgressMs_;
-    watchdog_.start();
+    publishedProgress_ = -1.0f;
+    watch_.start();
     return true;
+}
+
+// The callback's working state for the run about to start.
+void AudioOperations::prepareCallback()
+{
+    n_ = effects_ ? effects_->blockSize() : 0;
+    adapter_.prepare(n_);
+    playMode_ = !playFileName_.isEmpty();
+    fileTail_ = -1;
+    inputStride_ = std::max(config.inputChannels, 1);
+    outputChannels_ = std::max(config.outputChannels, 1);
+    // The chain is built for blocks of at most 1024 samples; anything else
+    // cannot run. The stream still opens and its first cycle ends the run.
+    if (n_ <= 0 || n_ > EffectProcessor::kMaxBlockSize) {
+        errorCode_.store(EffectBlockInvalid);
+        state_.store(Stopped, std::memory_order_release);
+    } else {
+        state_.store(Running, std::memory_order_release);
+    }
 }
 
 // Every failed start ends here: the token goes back and the window hears
@@ -286,12 +242,19 @@ void AudioOperations::failureExit()
     emit audioStop();
 }
 
-// The token is held by a run until its stop path. A run whose device stopped
-// delivering cycles never gets there; after a bounded wait it is ended here.
+// The token is held by a run until the GUI thread has finished it. A run
+// that has just ended in the callback is finished here at once; one whose
+// device stopped delivering cycles is ended after a bounded wait.
 void AudioOperations::acquireBusyToken()
 {
-    if (busy_.tryAcquire(1, stallLimitMs()))
-        return;
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + stallLimitMs();
+    for (;;) {
+        collectEndedRun();
+        if (busy_.tryAcquire(1, 2))
+            return;
+        if (QDateTime::currentMSecsSinceEpoch() > deadline)
+            break;
+    }
     abandonRun(StreamStartFailed);
     busy_.acquire();
 }
@@ -304,14 +267,14 @@ void AudioOperations::requestStop()
 
 void AudioOperations::releaseAudio()
 {
-    // Deleting the RtAudio object closes the stream and waits for its
-    // callback thread; no cycle runs after this line.
-    audio_.reset();
+    // Closing the session waits for RtAudio's callback thread; no cycle
+    // runs after this line.
+    session_.close();
     state_.store(Stopped, std::memory_order_release);
-    watchdog_.stop();
-    // A run the stream took with it (the stop path never ran) ends here.
-    if (claimRun())
-        finishRunHere(true);
+    watch_.stop();
+    // A run the callback ended, or one the stream took with it, ends here.
+    if (!collectEndedRun() && claimRun())
+        finishRun(true);
     closePlayFile();
     closeRecordFile();
 }
@@ -319,70 +282,39 @@ void AudioOperations::releaseAudio()
 bool AudioOperations::testAudioConfig(int outputDeviceId, int outputChannels, int inputDeviceId, int inputChannels,
                                       int sampleRate, int bufferFrames, int numberOfBuffers, int apiNumber)
 {
+    collectEndedRun();
     if (state() == Running)
         return false;
     if (!busy_.tryAcquire(1, stallLimitMs()))
         return false;
     releaseAudio();
-    const StreamRequest request{outputDeviceId, outputChannels, inputDeviceId, inputChannels, sampleRate,
-                                unsigned(std::max(bufferFrames, 1)), numberOfBuffers, apiNumber};
-    unsigned int granted = 0;
-    const bool opened = openStream(request, &granted);
+    const StreamSession::Request request{apiNumber,     outputDeviceId, outputChannels,
+                                         inputDeviceId, inputChannels,  sampleRate,
+                                         unsigned(std::max(bufferFrames, 1)), numberOfBuffers};
+    const bool opened = openStream(request);
     releaseAudio();
     busy_.release();
     return opened;
 }
 
 // ---------------------------------------------------------------------------
-// The callback
+// The callback: nothing here but memory. It reads the parameters, moves
+// samples between the device, the block adapter, the chain, the recorder's
+// and player's queues and the plots' tap, and leaves the rest in atomics.
 
 int AudioOperations::audioCallback(void* outputBuffer, void* inputBuffer, unsigned int nFrames, double,
                                    RtAudioStreamStatus status, void* userData)
 {
     auto* self = static_cast<AudioOperations*>(userData);
-    if (!outputBuffer && !inputBuffer) {
-        if (nFrames == 0)
-            self->setUpCall();
-        else if (nFrames == kResetCallFrames)
-            self->resetCall();
-        return 1;
-    }
     return self->runCycle(static_cast<float*>(outputBuffer), static_cast<const float*>(inputBuffer), nFrames,
                           status);
-}
-
-void AudioOperations::setUpCall()
-{
-    n_ = effects_ ? effects_->blockSize() : 0;
-    const int clear = std::clamp(n_, 0, kAccumulatorSize);
-    std::fill_n(inAccum_.begin(), clear, 0.0f);
-    std::fill_n(outAccum_.begin(), clear, 0.0f);
-    playMode_ = !playFileName_.isEmpty();
-    resetCall();
-    inCount_ = 0;
-    outCount_ = 0;
-    fileTail_ = -1;
-    n_ = effects_ ? effects_->blockSize() : 0;
-    inputStride_ = std::max(config.inputChannels, 1);
-    outputChannels_ = std::max(config.outputChannels, 1);
-    // The chain is built for blocks of at most 1024 samples; anything else
-    // cannot run. The stream still opens and its first cycle ends the run.
-    if (n_ <= 0 || n_ > EffectProcessor::kMaxBlockSize)
-        errorCode_.store(EffectBlockInvalid);
-    else
-        state_.store(Running, std::memory_order_release);
-}
-
-void AudioOperations::resetCall()
-{
-    state_.store(Stopped, std::memory_order_release);
 }
 
 int AudioOperations::runCycle(float* out, const float* in, unsigned int frames, RtAudioStreamStatus status)
 {
     // The GUI thread may end a run whose device stalled (see abandonRun);
-    // this flag and runActive_ make sure that it and a late cycle never both
-    // touch the files.
+    // this flag and runActive_ make sure it never closes the files under a
+    // cycle that is still taking from or pushing to them.
     inCycle_.store(true);
     if (!runActive_.load()) {
         silence(out, int(frames));
@@ -399,26 +331,10 @@ int AudioOperations::runCycle(float* out, const float* in, unsigned int frames, 
     int result = 0;
     if (state() == Stopped || n_ <= 0 || n_ > EffectProcessor::kMaxBlockSize) {
         silence(out, int(frames));
-        stopPath();
+        endRunInCycle();
         result = 1;
     } else {
-        const float gain = gain_.advance();
-        int done = 0;
-        while (done < int(frames)) {
-            const int slice = std::min(int(frames) - done, kMaxSliceFrames);
-            if (playMode_) {
-                takeInputFromFile(slice, gain);
-            } else if (!takeInputLive(in + size_t(done) * size_t(inputStride_), slice, gain)) {
-                // The recording failed and is gone; the next cycle ends the run.
-                silence(out + size_t(done) * size_t(outputChannels_), int(frames) - done);
-                state_.store(Stopped, std::memory_order_release);
-                break;
-            }
-            runBlocks();
-            giveOutput(out + size_t(done) * size_t(outputChannels_), slice, gain);
-            countDownFileTail(slice);
-            done += slice;
-        }
+        serveCycle(out, in, int(frames));
     }
     if (log)
         log->end();
@@ -426,43 +342,75 @@ int AudioOperations::runCycle(float* out, const float* in, unsigned int frames, 
     return result;
 }
 
-bool AudioOperations::takeInputLive(const float* in, int frames, float gain)
+void AudioOperations::serveCycle(float* out, const float* in, int frames)
 {
-    const int start = inCount_;
-    float* dest = inAccum_.data() + start;
-    for (int i = 0; i < frames; ++i)
-        dest[i] = in[size_t(i) * size_t(inputStride_)];
-    inCount_ += frames;
-    if (SampleTap* tap = tap_.load(std::memory_order_acquire))
-        tap->pushSamples(frames, dest, gain);
-    if (recording_.load(std::memory_order_acquire))
-        return writeRecordFile(dest, frames) == frames;
-    return true;
+    GainRamp::Cycle gain = gain_.beginCycle();
+    const bool bypassed = bypass();
+    for (int done = 0; done < frames;) {
+        const int slice = std::min(frames - done, kMaxSliceFrames);
+        if (playMode_)
+            takeFileInput(slice, gain.gain());
+        else
+            takeLiveInput(in + std::size_t(done) * std::size_t(inputStride_), slice, gain.gain());
+        runBlocks(bypassed);
+        giveOutput(out + std::size_t(done) * std::size_t(outputChannels_), slice, gain);
+        countDownFileTail(slice);
+        done += slice;
+    }
+    gain_.endCycle(gain);
 }
 
-// Reads whole blocks, only as many as the output still needs: a device that
+void AudioOperations::takeLiveInput(const float* in, int frames, float gain)
+{
+    const float* fresh = adapter_.appendInput(in, frames, inputStride_);
+    if (SampleTap* tap = tap_.load(std::memory_order_acquire))
+        tap->pushSamples(frames, fresh, gain);
+    if (recording_.load(std::memory_order_acquire))
+        recorder_.push(fresh, frames);
+}
+
+// Takes whole blocks, only as many as the output still needs: a device that
 // runs shorter cycles than a block must not make the file run ahead. After
 // the end of the file, blocks of silence carry its last samples out.
-void AudioOperations::takeInputFromFile(int frames, float gain)
+void AudioOperations::takeFileInput(int frames, float gain)
 {
-    const int start = inCount_;
-    while (outCount_ + inCount_ < frames) {
+    const int start = adapter_.pendingInput();
+    while (adapter_.needsInput(frames)) {
         if (fileTail_ < 0) {
-            const int got = std::max(readPlayFile(inAccum_.data() + inCount_, n_), 0);
-            inCount_ += got;
+            const int got = player_.take(adapter_.inputSpace(), n_);
+            adapter_.commitInput(got);
             if (got >= n_)
                 continue;
             // The end: these are the last real samples on their way out.
-            fileTail_ = outCount_ + inCount_;
+            fileTail_ = adapter_.pendingOutput() + adapter_.pendingInput();
         }
-        int end = (inCount_ + n_ - 1) / n_ * n_;
-        if (end == inCount_)
-            end += n_;
-        std::fill(inAccum_.begin() + inCount_, inAccum_.begin() + end, 0.0f);
-        inCount_ = end;
+        adapter_.padToBlock();
     }
     if (SampleTap* tap = tap_.load(std::memory_order_acquire))
-        tap->pushSamples(inCount_ - start, inAccum_.data() + start, gain);
+        tap->pushSamples(adapter_.pendingInput() - start, adapter_.input() + start, gain);
+}
+
+void AudioOperations::runBlocks(bool bypassed)
+{
+    EffectProcessor* effects = effects_;
+    adapter_.runBlocks([effects, bypassed](float* in, float* out) { effects->process(in, out, bypassed); });
+}
+
+// The gain moves on every sample, silent ones included, so a volume change
+// takes the same 500 ms whether or not output is flowing yet.
+void AudioOperations::giveOutput(float* out, int frames, GainRamp::Cycle& gain)
+{
+    const float* ready = adapter_.readyOutput(frames);
+    const int channels = outputChannels_;
+    for (int i = 0; i < frames; ++i) {
+        const float g = gain.next();
+        const float v = ready ? ready[i] * g : 0.0f;
+        float* frame = out + std::size_t(i) * std::size_t(channels);
+        for (int c = 0; c < channels; ++c)
+            frame[c] = v;
+    }
+    if (ready)
+        adapter_.consumeOutput(frames);
 }
 
 // Once the file's last sample has been played, the next cycle ends the run.
@@ -475,76 +423,88 @@ void AudioOperations::countDownFileTail(int frames)
         state_.store(Stopped, std::memory_order_release);
 }
 
-void AudioOperations::runBlocks()
-{
-    const bool bypassed = bypass();
-    int consumed = 0;
-    while (inCount_ >= n_) {
-        if (outCount_ + n_ > kAccumulatorSize)
-            outCount_ = 0; // cannot happen with slices of at most 1024 frames; never overrun
-        effects_->process(inAccum_.data() + consumed, outAccum_.data() + outCount_, bypassed);
-        outCount_ += n_;
-        inCount_ -= n_;
-        consumed += n_;
-    }
-    if (inCount_ > 0 && consumed > 0)
-        std::memmove(inAccum_.data(), inAccum_.data() + consumed, sizeof(float) * size_t(inCount_));
-}
-
-// Until a whole slice of processed samples waits, the output stays silent and
-// what waits is kept for the next slice, so the delay stays constant.
-void AudioOperations::giveOutput(float* out, int frames, float gain)
-{
-    if (outCount_ < frames) {
-        silence(out, frames);
-        return;
-    }
-    const int channels = outputChannels_;
-    for (int i = 0; i < frames; ++i) {
-        const float v = outAccum_[size_t(i)] * gain;
-        float* frame = out + size_t(i) * size_t(channels);
-        for (int c = 0; c < channels; ++c)
-            frame[c] = v;
-    }
-    outCount_ -= frames;
-    if (outCount_ > 0)
-        std::memmove(outAccum_.data(), outAccum_.data() + frames, sizeof(float) * size_t(outCount_));
-}
-
 void AudioOperations::silence(float* out, int frames)
 {
     if (out && frames > 0)
-        std::fill_n(out, size_t(frames) * size_t(outputChannels_), 0.0f);
+        std::fill_n(out, std::size_t(frames) * std::size_t(outputChannels_), 0.0f);
 }
 
-// The end of a run, inside a cycle: files closed (the recording's header
-// completed), token back, audioStop(). RtAudio stops the stream when the
-// callback returns 1; it stays open until the next releaseAudio().
-void AudioOperations::stopPath()
+// The end of a run, inside a cycle: RtAudio stops the stream when the
+// callback returns 1; the GUI thread does the rest (finishRun).
+void AudioOperations::endRunInCycle()
 {
-    resetCall();
-    if (!claimRun())
-        return;
-    closePlayFile();
-    closeRecordingOwnedByRun();
-    reopenRecord_.store(true);
-    busy_.release();
-    emit audioStop();
-    reportLostRecording();
-}
-
-// A recording that failed to write is gone; the window must not take the
-// end of the run for an ordinary stop.
-void AudioOperations::reportLostRecording()
-{
-    if (!recordWriteFailed_.exchange(false))
-        return;
-    errorCode_.store(RecordFileUnwritable);
-    emit throwErrorSignal();
+    state_.store(Stopped, std::memory_order_release);
+    if (claimRun())
+        endedInCycle_.store(true, std::memory_order_release);
 }
 
 // ---------------------------------------------------------------------------
-// Ending a run from the GUI thread
+// Finishing a run, on the GUI thread
+
+// Every 10 ms of a run: a run the callback ended is finished; a failed
+// recording ends the run; a recording that lost audio is reported once; a
+// stream that RtAudio reported broken, or that has not run a cycle for a long
+// while (a JACK server that died, a device that was unplugged), ends the run
+// so the window hears of it; playback progress is published.
+void AudioOperations::watchRun()
+{
+    if (collectEndedRun() || !runActive_.load()) {
+        watch_.stop();
+        return;
+    }
+    reportRecordingTrouble();
+    publishProgress();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const std::uint64_t cycles = cycles_.load();
+    if (cycles != watchedCycles_) {
+        watchedCycles_ = cycles;
+        lastProgressMs_ = now;
+    }
+    const qint64 limit = now - runStartedMs_ < kStartGraceMs ? kStartGraceMs : stallLimitMs();
+    if (session_.failed() || now - lastProgressMs_ > limit)
+        abandonRun(StreamStartFailed);
+}
+
+// A write that failed ends the run (audioStop(), then code 3, as for any
+// failed write); audio the disk was too slow to take is reported once and
+// the run goes on.
+void AudioOperations::reportRecordingTrouble()
+{
+    if (!recorder_.isOpen())
+        return;
+    if (recorder_.writeFailed() && !recordWriteFailed_) {
+        recordWriteFailed_ = true;
+        requestStop();
+    }
+    if (recorder_.framesLost() > 0 && !recordLossReported_ && !recordWriteFailed_) {
+        recordLossReported_ = true;
+        errorCode_.store(RecordFileUnwritable);
+        emit throwErrorSignal();
+    }
+}
+
+void AudioOperations::publishProgress()
+{
+    if (!player_.isOpen()) {
+        progress_.store(0.0f);
+        return;
+    }
+    const double bytes = double(player_.dataOffset()) + double(player_.framesTaken()) * playBytesPerFrame_;
+    const float fraction = float(std::min(bytes / double(playFileSize_), 1.0));
+    progress_.store(fraction);
+    if (fraction != publishedProgress_) {
+        publishedProgress_ = fraction;
+        emit percentageChanged(fraction);
+    }
+}
+
+bool AudioOperations::collectEndedRun()
+{
+    if (!endedInCycle_.exchange(false))
+        return false;
+    finishRun(true);
+    return true;
+}
 
 bool AudioOperations::claimRun()
 {
@@ -557,27 +517,38 @@ bool AudioOperations::waitUntilOutsideCycle(int timeoutMs)
     while (inCycle_.load()) {
         if (QDateTime::currentMSecsSinceEpoch() > deadline)
             return false;
-        QThread::usleep(500);
+        QThread::usleep(200);
     }
     return true;
 }
 
-// What the stop path does, for a run claimed on the GUI thread. A cycle that
-// had already begun is waited for; one that will not finish leaves the files
-// to the next releaseAudio(), which joins the callback thread first.
-void AudioOperations::finishRunHere(bool announce)
+// The rest of a run's end, once it is claimed: files closed (the recording's
+// header completed), token back, audioStop(), then the recording's failure.
+// A cycle that had already begun is waited for; one that will not finish
+// leaves the files to the next releaseAudio(), which joins the callback
+// thread first.
+void AudioOperations::finishRun(bool announce)
 {
     state_.store(Stopped, std::memory_order_release);
-    watchdog_.stop();
+    watch_.stop();
     if (waitUntilOutsideCycle(2000)) {
+        if (player_.isOpen())
+            publishProgress();
         closePlayFile();
-        closeRecordingOwnedByRun();
-        reopenRecord_.store(true);
+        if (recording_.exchange(false)) {
+            closeRecordFile();
+            if (recorder_.writeFailed())
+                recordWriteFailed_ = true;
+        }
     }
     busy_.release();
-    if (announce) {
-        emit audioStop();
-        reportLostRecording();
+    if (!announce)
+        return;
+    emit audioStop();
+    if (recordWriteFailed_) {
+        recordWriteFailed_ = false;
+        errorCode_.store(RecordFileUnwritable);
+        emit throwErrorSignal();
     }
 }
 
@@ -585,31 +556,11 @@ void AudioOperations::abandonRun(int code)
 {
     if (!claimRun())
         return;
-    finishRunHere(true);
+    finishRun(true);
     if (code != NoError) {
         errorCode_.store(code);
         emit throwErrorSignal();
     }
-}
-
-// While a run is active: a stream that RtAudio reported broken, or that has
-// not run a cycle for a long while (a JACK server that died, a device that
-// was unplugged), ends the run so the window hears of it.
-void AudioOperations::watchRun()
-{
-    if (!runActive_.load()) {
-        watchdog_.stop();
-        return;
-    }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const std::uint64_t cycles = cycles_.load();
-    if (cycles != watchedCycles_) {
-        watchedCycles_ = cycles;
-        lastProgressMs_ = now;
-    }
-    const qint64 limit = now - runStartedMs_ < kStartGraceMs ? kStartGraceMs : stallLimitMs();
-    if (streamFailed_.load() || now - lastProgressMs_ > limit)
-        abandonRun(StreamStartFailed);
 }
 
 int AudioOperations::stallLimitMs() const
@@ -619,32 +570,19 @@ int AudioOperations::stallLimitMs() const
     return std::max(1500, 8 * cycleMs);
 }
 
-void AudioOperations::onRtAudioError(RtAudioError::Type type, const std::string&)
-{
-    if (type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING)
-        return;
-    if (AudioOperations* engine = errorListener.load())
-        engine->streamFailed_.store(true);
-}
-
 // ---------------------------------------------------------------------------
 // Latency
 
 long AudioOperations::totalLatencyFrames() const
 {
-    long frames = deviceLatency_.load() + interfaceExtraLatency_.load();
-    if (playbackRun_.load())
-        return frames;
-    const int block = blockFrames();
-    const int cycle = streamFrames();
-    if (block > cycle)
-        frames += block - cycle;
-    if (effects_ && !effects_->passThrough()) {
-        frames += effects_->delaySamples();
-        if (!bypass())
-            frames += effects_->latencySamples();
+    LatencyReport::Chain chain;
+    chain.bypass = bypass();
+    if (effects_) {
+        chain.passThrough = effects_->passThrough();
+        chain.delaySamples = effects_->delaySamples();
+        chain.shifterSamples = effects_->latencySamples();
     }
-    return frames;
+    return latency_.totalFrames(chain);
 }
 
 double AudioOperations::totalLatencyMs() const
@@ -696,30 +634,30 @@ bool AudioOperations::checkPlayFile()
         return false;
     errorCode_.store(NoError);
     state_.store(Stopped, std::memory_order_release);
-    reopenPlay_.store(true);
     acquireBusyToken();
-    if (readPlayFile(inAccum_.data(), 0) < 1) {
+    if (openPlayFile() < 1) {
+        closePlayFile();
         busy_.release();
         return false;
     }
-    playStream_.closeRead();
-    playClosed_.store(true);
-    emit percentageChanged(0.0f);
+    closePlayFile();
     busy_.release();
     return true;
 }
 
 bool AudioOperations::startRecording()
 {
+    collectEndedRun();
     if (!runActive_.load() || playbackRun_.load() || recording_.load())
         return false;
-    reopenRecord_.store(true);
-    if (openRecordFile() >= 1) {
+    if (openRecordFile()) {
         recording_.store(true, std::memory_order_release);
-        // The run may have ended while the file was being opened; then its
-        // stop path did not see the recording and it is closed here.
+        // The run may have ended while the file was being opened; its end
+        // then takes the new recording with it.
         if (!runActive_.load()) {
-            closeRecordingOwnedByRun();
+            collectEndedRun();
+            if (recording_.exchange(false))
+                closeRecordFile();
             return false;
         }
         return true;
@@ -731,124 +669,64 @@ bool AudioOperations::startRecording()
     return false;
 }
 
-// The recording belongs to whichever of the stop path and the GUI thread
-// takes the recording flag first; the other leaves the file alone.
-void AudioOperations::closeRecordingOwnedByRun()
-{
-    if (recording_.exchange(false, std::memory_order_acq_rel))
-        closeRecordFile();
-}
-
 std::string AudioOperations::filePath(const QString& name)
 {
     return QFile::encodeName(QDir::toNativeSeparators(name)).toStdString();
 }
 
-int AudioOperations::playbackApiNumber() const
-{
-    return settings_ ? settings_->apiNumber : config.apiNumber;
-}
-
-// buffer null: close; reopen flag set: open; otherwise read frames.
-int AudioOperations::readPlayFile(float* buffer, int frames)
-{
-    if (!buffer)
-        return closePlayFile();
-    if (reopenPlay_.load())
-        return openPlayFile();
-    if (playClosed_.load())
-        return 0;
-    int got = playStream_.read(buffer, frames);
-    if (got <= 0)
-        got = closePlayFile();
-    else
-        bytesConsumed_ += std::int64_t(got) * playBytesPerFrame_;
-    emit percentageChanged(float(bytesConsumed_) / float(fileSize_));
-    return got;
-}
-
+// Opens the play file and checks it: 1 when it may be played, else 0 with
+// code 7, 2 or 10 (a file of a refused rate stays open until closed).
 int AudioOperations::openPlayFile()
 {
-    reopenPlay_.store(false);
-    playClosed_.store(false);
-    playStream_.closeRead();
+    closePlayFile();
     if (!isWavName(playFileName_)) {
         errorCode_.store(PlayNameNotWav);
-        return closePlayFile();
+        return 0;
     }
-    bytesConsumed_ = 0;
-    fileSize_ = std::max<std::int64_t>(QFileInfo(playFileName_).size(), 1);
-    if (!playStream_.openRead(filePath(playFileName_)) || !playStream_.hasReadHeader()
-        || playStream_.readFormat().sampleRate <= 0 || !playStream_.reserveFrames(kAccumulatorSize)) {
+    playFileSize_ = std::max<std::int64_t>(QFileInfo(playFileName_).size(), 1);
+    if (!player_.open(filePath(playFileName_))) {
         errorCode_.store(PlayFileUnreadable);
-        return closePlayFile();
+        closePlayFile();
+        return 0;
     }
-    const WavFormat& format = playStream_.readFormat();
-    bytesConsumed_ = playStream_.readDataOffset();
+    const WavFormat& format = player_.format();
     activeRate_.store(format.sampleRate);
     playBytesPerFrame_ = std::max(format.bytesPerFrame(), 1);
-    if (!AudioApi::acceptsPlaybackRate(playbackApiNumber(), format.sampleRate)) {
+    if (!AudioApi::acceptsPlaybackRate(config.apiNumber, format.sampleRate)) {
         errorCode_.store(PlayRateUnsupported);
         return 0;
     }
-    emit percentageChanged(float(bytesConsumed_) / float(fileSize_));
+    publishedProgress_ = -1.0f;
+    publishProgress();
     return 1;
 }
 
-int AudioOperations::closePlayFile()
+void AudioOperations::closePlayFile()
 {
-    playStream_.closeRead();
-    playClosed_.store(true);
-    emit percentageChanged(0.0f);
-    return 0;
+    const bool wasOpen = player_.isOpen();
+    player_.close();
+    progress_.store(0.0f);
+    publishedProgress_ = 0.0f;
+    if (wasOpen)
+        emit percentageChanged(0.0f);
 }
 
-// buffer null: close; reopen flag set: open; otherwise write frames.
-int AudioOperations::writeRecordFile(const float* buffer, int frames)
+bool AudioOperations::openRecordFile()
 {
-    if (!buffer)
-        return closeRecordFile();
-    if (reopenRecord_.load())
-        return openRecordFile();
-    if (frames <= 0 || recordClosed_.load())
-        return 0;
-    if (!recordStream_.write(buffer, frames)) {
-        // A recording that cannot be completed is not kept half-written.
-        closeRecordFile();
-        std::remove(recordPath_.c_str());
-        recording_.store(false, std::memory_order_release);
-        recordWriteFailed_.store(true);
-        return 0;
-    }
-    headerRefresher_.framesWritten(frames);
-    return frames;
-}
-
-int AudioOperations::openRecordFile()
-{
-    recordClosed_.store(false);
-    reopenRecord_.store(false);
-    headerRefresher_.close();
-    recordStream_.closeWrite();
+    closeRecordFile();
     if (!isWavName(recordFileName_)) {
         errorCode_.store(RecordNameNotWav);
-        return closeRecordFile();
+        return false;
     }
-    recordPath_ = filePath(recordFileName_);
-    if (!recordStream_.openWrite(recordPath_, activeRate()) || !recordStream_.reserveFrames(kAccumulatorSize)) {
+    recordLossReported_ = false;
+    if (!recorder_.open(filePath(recordFileName_), activeRate())) {
         errorCode_.store(RecordFileUnwritable);
-        return closeRecordFile();
+        return false;
     }
-    headerRefresher_.open(recordPath_, activeRate());
-    return std::max(blockFrames(), 1);
+    return true;
 }
 
-int AudioOperations::closeRecordFile()
+void AudioOperations::closeRecordFile()
 {
-    recordClosed_.store(true);
-    // The refresher lets go first, so the writer's final header is the last word.
-    headerRefresher_.close();
-    recordStream_.closeWrite();
-    reopenRecord_.store(true);
-    return 0;
+    recorder_.close();
 }

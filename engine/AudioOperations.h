@@ -1,9 +1,12 @@
 #pragma once
 
 #include "AudioApi.h"
+#include "BlockAdapter.h"
 #include "GainRamp.h"
-#include "WavHeaderRefresher.h"
-#include "WavStream.h"
+#include "LatencyReport.h"
+#include "Player.h"
+#include "Recorder.h"
+#include "StreamSession.h"
 
 #include <QObject>
 #include <QSemaphore>
@@ -14,11 +17,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
-class AppSettings;
 class CycleTimeLog;
 class EffectProcessor;
 class SampleTap;
@@ -33,19 +33,28 @@ class SampleTap;
 //     shell sets pass-through) and the gain to every output channel.
 // The mode follows from the two file names when startAudio() is called.
 //
+// The parts: the stream session (RtAudio), the block adapter (device cycles
+// to effect blocks and back), the recorder and the player (each with a file
+// thread and a lock-free queue), the gain ramp and the latency report. This
+// class chooses the mode, hands the parts to one another and tells the
+// window what happened.
+//
 // Threads:
 //   - Every public method is for the GUI thread (the thread the engine lives
-//     in), unless its comment says "any thread".
-//   - The audio callback runs on RtAudio's thread. It shares with the GUI
-//     thread only atomics (state, gain, bypass, recording, counters) and the
-//     objects the busy token hands over whole (files, accumulators).
-//   - audioStop() and percentageChanged() are emitted on the callback thread
-//     when a run ends or a file is read during a run: connect them with the
-//     automatic connection type so they arrive queued on the GUI thread.
+//     in), unless its comment says "any thread". Every signal is emitted on
+//     the GUI thread.
+//   - The audio callback runs on RtAudio's thread and touches nothing but
+//     memory: it shares atomics with the GUI thread, pushes to the recorder's
+//     queue and takes from the player's. It ends a run by setting a flag and
+//     returning 1; a GUI-thread timer (every 10 ms during a run) then closes
+//     the files, gives the busy token back and emits audioStop(), and turns
+//     the recorder's and the stream's reports into error codes.
+//   - The recorder's writer thread and the player's reader thread do the file
+//     work; they are started and joined on the GUI thread.
 //
 // The busy token (one permit) is held by a run from startAudio() until the
-// run's stop path, and briefly by checkPlayFile() and testAudioConfig(), so
-// none of them ever overlap.
+// GUI thread has finished the run, and briefly by checkPlayFile() and
+// testAudioConfig(), so none of them ever overlap.
 class AudioOperations : public QObject {
     Q_OBJECT
 
@@ -57,7 +66,9 @@ public:
         NoError = 0,
         RecordNameNotWav = 1,    // record file name is not a WAV name
         PlayFileUnreadable = 2,  // play file cannot be opened or has no usable header
-        RecordFileUnwritable = 3,// record file cannot be created
+        RecordFileUnwritable = 3,// record file cannot be created, a write failed, or
+                                 // the disk kept the recording waiting so long that
+                                 // part of it was lost
         StreamOpenFailed = 4,    // the device or interface cannot be opened (also: the
                                  // interface is not available in this build)
         StreamStartFailed = 5,   // the stream did not start, or died during the run
@@ -72,7 +83,8 @@ public:
     struct StreamConfig {
         int bufferSize = 512;      // requested frames per buffer (128, 256, 512, 1024)
         int numberOfBuffers = 3;   // 2 .. 8
-        int apiNumber = AudioApi::platformDefault(); // the INI file's API number
+        int apiNumber = AudioApi::platformDefault(); // the INI file's API number; also
+                                                     // decides which play-file rates are accepted
         int inputDeviceId = 0;     // "PlayBackDeviceId"
         int inputChannels = 1;     // "PlayBackDeviceChannels"
         int outputDeviceId = 0;    // "RecordDeviceId"
@@ -80,14 +92,13 @@ public:
         int sampleRate = 22050;    // live runs
     };
 
-    static constexpr int kAccumulatorSize = 4096;
     // The largest slice of a cycle handled at once: a driver that imposes
-    // longer cycles is served in slices, so the accumulators never overrun.
-    static constexpr int kMaxSliceFrames = 1024;
+    // longer cycles is served in slices, so the block stores never overrun.
+    static constexpr int kMaxSliceFrames = BlockAdapter::kMaxSlice;
 
     explicit AudioOperations(QObject* parent = nullptr);
-    // Stops a running stream: waits (bounded) for the callback's stop path,
-    // so a recording is always completed; then releases the stream.
+    // Stops a running stream: waits (bounded) for the callback to end the
+    // run, so a recording is always completed; then releases the stream.
     ~AudioOperations() override;
     AudioOperations(const AudioOperations&) = delete;
     AudioOperations& operator=(const AudioOperations&) = delete;
@@ -96,12 +107,8 @@ public:
     void setEffectProcessor(EffectProcessor* effects) { effects_ = effects; }
     // The plots' intake; null for none. Any time.
     void setSampleTap(SampleTap* tap) { tap_.store(tap, std::memory_order_release); }
-    // The store whose API number decides which play-file rates are accepted.
-    void setSettings(AppSettings* settings) { settings_ = settings; }
 
     StreamConfig config;
-    // Copies the devices and stream parameters of the store into config.
-    void applySettings(const AppSettings& settings);
 
     // --- Runs -------------------------------------------------------------
 
@@ -109,8 +116,8 @@ public:
     // On failure: audioStop() first, then throwErrorSignal() when an error
     // code was left. Call only while stopped.
     bool startAudio();
-    // Asks the running stream to stop; the next callback cycle does it and
-    // emits audioStop(). Any thread.
+    // Asks the running stream to stop; the next callback cycle ends the run
+    // and audioStop() follows on the GUI thread. Any thread.
     void requestStop();
     // Closes and deletes the stream and closes both files. A run still in
     // progress ends here (audioStop() is emitted).
@@ -142,12 +149,16 @@ public:
     // cannot be created the run ends (audioStop(), then throwErrorSignal()
     // with 1 or 3).
     bool startRecording();
+    // How much audio the recording queue holds (from the next recording on):
+    // the longest disk stall a recording survives without a gap.
+    void setRecordingBufferSeconds(double seconds) { recorder_.setBufferSeconds(seconds); }
 
     // --- Parameters that may change during a run (any thread) -------------
 
     void setTargetGain(float gain) { gain_.setTarget(gain); }
     float targetGain() const { return gain_.target(); }
     float currentGain() const { return gain_.current(); }
+    // The gain's change per sample while it ramps.
     float gainStep() const { return gain_.step(); }
     static constexpr float rampTimeMs() { return GainRamp::rampTimeMs; }
     void setBypass(bool on) { bypass_.store(on, std::memory_order_relaxed); }
@@ -166,40 +177,40 @@ public:
     int activeRate() const { return activeRate_.load(std::memory_order_relaxed); }
     // The effect chain's block size N of the current or last run.
     int blockFrames() const { return blockFrames_.load(std::memory_order_relaxed); }
+    // The rate of the current run, or of the coming one: the play file's
+    // (as activeRate() holds it since checkPlayFile()) when a play file is
+    // set, else the configured live rate.
+    int runRate() const { return isWavName(playFileName_) ? activeRate() : config.sampleRate; }
     // Frames per callback cycle the device really runs (JACK imposes its period).
     int streamFrames() const { return streamFrames_.load(std::memory_order_relaxed); }
+    // Playback progress, 0.0 .. 1.0 of the play file's bytes; 0.0 when no
+    // file plays. percentageChanged() follows it on the GUI thread.
+    float playProgress() const { return progress_.load(std::memory_order_relaxed); }
 
-    // The delay the listener really hears in the current or last run, from
-    // the voice reaching the input device to its leaving the output device:
-    // the devices' own latency (as the interface reports it, or frames per
-    // buffer x number of buffers), one more cycle on JACK duplex streams
-    // (RtAudio hands the callback the previous cycle's input), the wait for a
-    // whole block, the shifter's latency (none under bypass) and the ring
-    // delay. Follows bypass and delay changes at once.
+    // The delay the listener really hears in the current or last run (see
+    // LatencyReport). Follows bypass and delay changes at once.
     long totalLatencyFrames() const;
     double totalLatencyMs() const;
     // The part of totalLatencyFrames() the devices add (RtAudio's report).
-    long deviceLatencyFrames() const { return deviceLatency_.load(std::memory_order_relaxed); }
+    long deviceLatencyFrames() const { return latency_.deviceFrames(); }
 
     // Cycles of the current or last run in which RtAudio flagged an input
     // overflow or output underflow (an xrun).
     int xrunCount() const { return xruns_.load(std::memory_order_relaxed); }
     // Callback cycles run so far in the current or last run.
     std::uint64_t cycleCount() const { return cycles_.load(std::memory_order_relaxed); }
+    // Recorded frames the callback had to drop because the disk fell behind
+    // by more than the recording queue holds (current or last recording).
+    std::int64_t recordingFramesLost() const { return recorder_.framesLost(); }
+    // Blocks played as silence because the play file's reader fell behind.
+    int playbackUnderruns() const { return player_.underruns(); }
 
     // Measures the CPU time of every cycle into log (null: stop measuring).
     // While no run is active.
     void setCycleTimeLog(CycleTimeLog* log) { cycleLog_.store(log, std::memory_order_release); }
 
-    // The callback registered with every stream; userData is the engine.
-    // Besides RtAudio's cycles it has two entries of the engine's own, both
-    // with null buffers: nFrames 0 prepares a run (set-up call), nFrames
-    // 0xFFFFFFFF sets the state to stopped (reset call). Returns 1 to stop.
-    static int audioCallback(void* outputBuffer, void* inputBuffer, unsigned int nFrames, double streamTime,
-                             RtAudioStreamStatus status, void* userData);
-
 signals:
-    // A run has ended (stop path), or a start failed.
+    // A run has ended, or a start failed.
     void audioStop();
     // Playback progress, 0.0 .. 1.0; 0.0 when the play file closes.
     void percentageChanged(float fraction);
@@ -207,119 +218,101 @@ signals:
     void throwErrorSignal();
 
 private:
-    struct StreamRequest {
-        int outputDeviceId, outputChannels;
-        int inputDeviceId, inputChannels; // inputChannels 0: output only
-        int sampleRate;
-        unsigned int bufferFrames;
-        int numberOfBuffers;
-        int apiNumber;
-    };
-
     // Starts.
     bool startLive();
     bool startPlayback();
     void prepareEffects(int rate);
     bool openAndStartStream(bool playFile);
-    bool openStream(const StreamRequest& request, unsigned int* framesGranted);
+    bool openStream(const StreamSession::Request& request);
     bool startStream();
-    void noteStreamGeometry(unsigned int framesGranted, bool duplex);
+    void noteStreamGeometry(bool duplex);
+    void prepareCallback();
     void failureExit();
     void acquireBusyToken();
 
-    // Callback entries (see audioCallback).
-    void setUpCall();
-    void resetCall();
+    // The callback, top to bottom.
+    static int audioCallback(void* outputBuffer, void* inputBuffer, unsigned int nFrames, double streamTime,
+                             RtAudioStreamStatus status, void* userData);
     int runCycle(float* out, const float* in, unsigned int frames, RtAudioStreamStatus status);
-    bool takeInputLive(const float* in, int frames, float gain);
-    void takeInputFromFile(int frames, float gain);
+    void serveCycle(float* out, const float* in, int frames);
+    void takeLiveInput(const float* in, int frames, float gain);
+    void takeFileInput(int frames, float gain);
+    void runBlocks(bool bypassed);
+    void giveOutput(float* out, int frames, GainRamp::Cycle& gain);
     void countDownFileTail(int frames);
-    void runBlocks();
-    void giveOutput(float* out, int frames, float gain);
     void silence(float* out, int frames);
-    void stopPath();
-    void reportLostRecording();
+    void endRunInCycle();
 
-    // Ending a run from the GUI thread when the callback cannot.
+    // Finishing a run, on the GUI thread.
+    void watchRun();
+    bool collectEndedRun();
     bool claimRun();
     bool waitUntilOutsideCycle(int timeoutMs);
-    void finishRunHere(bool announce);
+    void finishRun(bool announce);
     void abandonRun(int errorCode);
-    void watchRun();
+    void reportRecordingTrouble();
+    void publishProgress();
     int stallLimitMs() const;
 
-    // File layer. Open/close on the GUI thread or in the stop path;
-    // transfers on the callback thread.
-    int readPlayFile(float* buffer, int frames);
-    int writeRecordFile(const float* buffer, int frames);
+    // Files, GUI thread.
     int openPlayFile();
-    int closePlayFile();
-    int openRecordFile();
-    int closeRecordFile();
-    void closeRecordingOwnedByRun();
-    int playbackApiNumber() const;
+    void closePlayFile();
+    bool openRecordFile();
+    void closeRecordFile();
     static std::string filePath(const QString& name);
-
-    static void onRtAudioError(RtAudioError::Type type, const std::string& text);
 
     // Set up by the shell.
     EffectProcessor* effects_ = nullptr;
     std::atomic<SampleTap*> tap_{nullptr};
-    AppSettings* settings_ = nullptr;
+
+    // The parts.
+    StreamSession session_;
+    BlockAdapter adapter_;
+    Recorder recorder_;
+    Player player_;
+    GainRamp gain_;
+    LatencyReport latency_;
 
     // The run.
-    std::unique_ptr<RtAudio> audio_;
     QSemaphore busy_{1};
     std::atomic<int> state_{Stopped};
     std::atomic<int> errorCode_{NoError};
     std::atomic<bool> recording_{false};
     std::atomic<bool> bypass_{false};
-    GainRamp gain_;
     std::atomic<int> activeRate_{0};
     std::atomic<int> blockFrames_{0};
     std::atomic<int> streamFrames_{0};
-    std::atomic<long> deviceLatency_{0};
-    std::atomic<long> interfaceExtraLatency_{0};
     std::atomic<bool> playbackRun_{false};
 
-    // Who ends the run: exactly one of the stop path (callback thread) and
-    // the GUI thread's rescue paths claims it.
+    // Who ends the run: exactly one of the callback (endRunInCycle, which
+    // leaves endedInCycle_ for the GUI thread to collect) and the GUI
+    // thread's own paths claims it.
     std::atomic<bool> runActive_{false};
+    std::atomic<bool> endedInCycle_{false};
     std::atomic<bool> inCycle_{false};
-    std::atomic<bool> streamFailed_{false};
     std::atomic<std::uint64_t> cycles_{0};
     std::atomic<int> xruns_{0};
     std::atomic<CycleTimeLog*> cycleLog_{nullptr};
-    QTimer watchdog_;
+    std::atomic<float> progress_{0.0f};
+
+    // GUI thread only.
+    QTimer watch_;
     std::uint64_t watchedCycles_ = 0;
     qint64 lastProgressMs_ = 0;
     qint64 runStartedMs_ = 0;
-
-    // Files.
+    bool recordWriteFailed_ = false;
+    bool recordLossReported_ = false;
+    float publishedProgress_ = -1.0f;
     QString playFileName_;
     QString recordFileName_;
-    std::string recordPath_;
-    WavStream playStream_;
-    WavStream recordStream_;
-    WavHeaderRefresher headerRefresher_;
-    std::atomic<bool> reopenPlay_{true};
-    std::atomic<bool> reopenRecord_{true};
-    std::atomic<bool> playClosed_{true};
-    std::atomic<bool> recordClosed_{true};
-    std::atomic<bool> recordWriteFailed_{false};
-    std::int64_t bytesConsumed_ = 0;
-    std::int64_t fileSize_ = 1;
+    std::int64_t playFileSize_ = 1;
     int playBytesPerFrame_ = 2;
 
-    // Callback working state: written by the set-up call on the GUI thread
-    // before the stream starts, then only by the callback.
+    // Callback working state: written on the GUI thread before the stream
+    // starts (prepareCallback), then only by the callback.
     int n_ = 0;
-    int inCount_ = 0;
-    int outCount_ = 0;
-    int fileTail_ = -1;      // real samples of an ended play file not yet played; -1 while it plays
+    int fileTail_ = -1; // real samples of an ended play file not yet played; -1 while it plays
     int inputStride_ = 1;
     int outputChannels_ = 2;
     bool playMode_ = false;
-    std::vector<float> inAccum_;
-    std::vector<float> outAccum_;
 };

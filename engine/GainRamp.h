@@ -3,16 +3,18 @@
 #include <atomic>
 
 // The output gain of a run. The user's volume is a target; the gain heard
-// moves toward it by a bounded step once per audio cycle, so a volume change
-// never clicks and a full-scale change takes the same 500 ms whatever the
-// buffer size.
+// moves toward it by a small step on every sample, so a volume change never
+// clicks or zips, and a full-scale change takes 500 ms whatever the rate or
+// the buffer size.
 //
 // Threads:
 //   setTarget        - GUI thread, at any time (also during a run).
 //   start            - GUI thread, before the stream of a run opens.
-//   advance          - audio callback, once per cycle, before the cycle's samples.
+//   beginCycle/next/endCycle
+//                    - audio callback: one Cycle per callback cycle, next()
+//                      once per output sample.
 //   the readers      - any thread.
-// Every field is atomic because the GUI thread and the callback both touch it.
+// The shared fields are atomic; a Cycle lives on the callback's stack.
 class GainRamp {
 public:
     static constexpr float rampTimeMs = 500.0f;
@@ -20,39 +22,48 @@ public:
     void setTarget(float gain) { targetGain_.store(gain, std::memory_order_relaxed); }
     float target() const { return targetGain_.load(std::memory_order_relaxed); }
     float current() const { return currentGain_.load(std::memory_order_relaxed); }
+    // The change per sample.
     float step() const { return gainStep_.load(std::memory_order_relaxed); }
 
-    // Jumps to the target (a run never fades in) and sizes the step for
-    // cycles of framesPerCycle frames at sampleRate. framesPerCycle is what
-    // the stream is asked for: the larger of the buffer size and the block size.
-    void start(int framesPerCycle, int sampleRate)
+    // Jumps to the target (a run never fades in) and sizes the per-sample
+    // step for sampleRate.
+    void start(int sampleRate)
     {
         currentGain_.store(target(), std::memory_order_relaxed);
         float step = 0.0f;
         if (sampleRate > 0)
-            step = static_cast<float>(framesPerCycle) * 1000.0f
-                   / (rampTimeMs * static_cast<float>(sampleRate));
+            step = 1000.0f / (rampTimeMs * static_cast<float>(sampleRate));
         gainStep_.store(step, std::memory_order_relaxed);
     }
 
-    // Moves the gain one step toward the target without overshooting it and
-    // returns the gain for this cycle. Real-time safe.
-    float advance()
-    {
-        const float target = this->target();
-        const float step = this->step();
-        float gain = current();
-        if (target > gain)
-            gain += minOf(step, target - gain);
-        if (target < gain)
-            gain -= minOf(step, gain - target);
-        currentGain_.store(gain, std::memory_order_relaxed);
-        return gain;
-    }
+    // The ramp during one callback cycle: the target is read once per cycle.
+    class Cycle {
+    public:
+        // Moves one step toward the target without overshooting it and
+        // returns the gain for this sample. Real-time safe.
+        float next()
+        {
+            if (target_ > gain_)
+                gain_ = target_ - gain_ > step_ ? gain_ + step_ : target_;
+            else if (target_ < gain_)
+                gain_ = gain_ - target_ > step_ ? gain_ - step_ : target_;
+            return gain_;
+        }
+        float gain() const { return gain_; }
+
+    private:
+        friend class GainRamp;
+        Cycle(float gain, float target, float step)
+            : gain_(gain), target_(target), step_(step)
+        {
+        }
+        float gain_, target_, step_;
+    };
+
+    Cycle beginCycle() const { return Cycle(current(), target(), step()); }
+    void endCycle(const Cycle& cycle) { currentGain_.store(cycle.gain(), std::memory_order_relaxed); }
 
 private:
-    static float minOf(float a, float b) { return a < b ? a : b; }
-
     std::atomic<float> currentGain_{1.0f};
     std::atomic<float> targetGain_{1.0f};
     std::atomic<float> gainStep_{0.0f};

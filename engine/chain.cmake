@@ -8,6 +8,10 @@ endif()
 add_library(tv_chain STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EffectProcessor.h
   ${CMAKE_CURRENT_LIST_DIR}/EffectProcessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BlockAdapter.h
+  ${CMAKE_CURRENT_LIST_DIR}/BlockAdapter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpscFifo.h
+  ${CMAKE_CURRENT_LIST_DIR}/SampleTap.h
   ${CMAKE_CURRENT_LIST_DIR}/GainRamp.h
   ${CMAKE_CURRENT_LIST_DIR}/WavStream.h
   ${CMAKE_CURRENT_LIST_DIR}/WavStream.cpp

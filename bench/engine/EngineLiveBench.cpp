@@ -1,9 +1,12 @@
 // How much of each audio cycle the engine's callback takes, and whether it
 // costs xruns, on a JACK dummy server at 44100 Hz with 128-frame periods.
 //
-// One server for the whole program; one benchmark per algorithm:
+// One server for the whole program; one benchmark per algorithm, each with
+// and without a recording of the input going to disk:
 //   algorithm:0  time-domain shifter (N 1024 at 128-frame cycles), pitch +100
 //   algorithm:1  frequency-domain shifter (N 256), pitch -100
+//   recording:1  every slice of the engine also records its input to a WAV
+//                file in the system's temporary folder (TMPDIR), removed after
 // Each runs the engine for 60 s of audio, fed a looping voiced tone (140 Hz)
 // with a 200 ms delay, and in alternating slices of the same length a plain
 // pass-through client of ours fed by the same voice client: the xruns this
@@ -37,10 +40,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <QDir>
+#include <QFile>
+#include <QString>
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +83,8 @@ void BM_Engine(benchmark::State& state)
     if (!ensureServer(state))
         return;
     const int algorithm = int(state.range(0));
+    const bool recording = state.range(1) != 0;
+    const QString take = QDir::temp().filePath(QStringLiteral("tv-engine-bench-%1.wav").arg(getpid()));
     const double seconds = audioSeconds();
     const size_t sliceCycles = cyclesPerSlice();
 
@@ -105,6 +116,8 @@ void BM_Engine(benchmark::State& state)
             passXruns += pass;
 
             engine.setCycleTimeLog(&log);
+            if (recording)
+                engine.setRecordFile(take);
             if (!engine.startAudio()) {
                 state.SkipWithError("the engine did not start");
                 return;
@@ -121,6 +134,7 @@ void BM_Engine(benchmark::State& state)
             engine.setCycleTimeLog(nullptr);
         }
         voice.close();
+        QFile::remove(take);
         state.SetIterationTime(engineSeconds);
 
         auto ns = log.cycles();
@@ -152,9 +166,8 @@ void BM_Engine(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Engine)
-    ->ArgName("algorithm")
-    ->Arg(EffectProcessor::kTimeDomain)
-    ->Arg(EffectProcessor::kFrequencyDomain)
+    ->ArgNames({"algorithm", "recording"})
+    ->ArgsProduct({{EffectProcessor::kTimeDomain, EffectProcessor::kFrequencyDomain}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -71,7 +71,9 @@ struct PlotRig {
     explicit PlotRig(int algorithm)
     {
         setUpEngine(engine, effects, algorithm);
-        plots = std::make_unique<DrawPlots>(window.time, window.spectrum, &engine);
+        plots = std::make_unique<DrawPlots>(window.time, window.spectrum,
+                                            StreamFacts{[this] { return engine.isRunning(); },
+                                                        [this] { return engine.runRate(); }});
         // As the window does: the stop report reaches the plots on the GUI thread.
         QObject::connect(&engine, &AudioOperations::audioStop, plots.get(), [this] { plots->stopPlots(); });
     }

@@ -2,65 +2,90 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
-TEST(GainRamp, StartJumpsToTheTargetAndSizesTheStepForHalfASecond)
+// Runs the ramp for `samples` samples in cycles of `cycleFrames`, as the
+// callback does; returns every gain it produced.
+std::vector<float> runRamp(GainRamp& ramp, int samples, int cycleFrames)
+{
+    std::vector<float> gains;
+    while (int(gains.size()) < samples) {
+        GainRamp::Cycle cycle = ramp.beginCycle();
+        for (int i = 0; i < cycleFrames && int(gains.size()) < samples; ++i)
+            gains.push_back(cycle.next());
+        ramp.endCycle(cycle);
+    }
+    return gains;
+}
+
+TEST(GainRamp, StartJumpsToTheTargetAndSizesTheStepForHalfASecondOfSamples)
 {
     GainRamp ramp;
     ramp.setTarget(0.3f);
-    ramp.start(512, 44100);
+    ramp.start(44100);
     EXPECT_EQ(ramp.current(), 0.3f);
-    EXPECT_FLOAT_EQ(ramp.step(), 512.0f * 1000.0f / (500.0f * 44100.0f));  // about 0.0232
-    ramp.start(1024, 44100);
-    EXPECT_NEAR(ramp.step(), 0.0464, 1e-4);
+    EXPECT_FLOAT_EQ(ramp.step(), 1.0f / 22050.0f);
 }
 
-TEST(GainRamp, VolumeFiftyFromFullGainTakesTwentyTwoCyclesThenHolds)
+// A full-scale change takes 500 ms at every rate and whatever the cycle
+// length, moving a little on every sample: no step anywhere is larger than
+// one sample's share, so nothing zips.
+TEST(GainRamp, FullScaleChangeTakesHalfASecondInEqualPerSampleSteps)
+{
+    const struct {
+        int rate, cycle;
+    } cases[] = {{11025, 1024}, {22050, 128}, {44100, 512}, {48000, 1000}};
+    for (const auto& c : cases) {
+        GainRamp ramp;
+        ramp.setTarget(0.0f);
+        ramp.start(c.rate);
+        ramp.setTarget(1.0f);
+        const auto gains = runRamp(ramp, c.rate, c.cycle);
+        int reached = -1;
+        float largestStep = gains[0];
+        for (size_t i = 0; i < gains.size(); ++i) {
+            if (i > 0)
+                largestStep = std::max(largestStep, gains[i] - gains[i - 1]);
+            if (reached < 0 && gains[i] == 1.0f)
+                reached = int(i);
+        }
+        ASSERT_GE(reached, 0) << c.rate;
+        EXPECT_NEAR(double(reached + 1) / c.rate, 0.5, 0.0005) << c.rate << " Hz";
+        EXPECT_LE(largestStep, ramp.step() * 1.001f) << c.rate << " Hz";
+        EXPECT_EQ(ramp.current(), 1.0f);
+        EXPECT_EQ(gains.back(), 1.0f) << "it holds at the target";
+    }
+}
+
+TEST(GainRamp, TheCurrentGainCarriesFromCycleToCycle)
 {
     GainRamp ramp;
     ramp.setTarget(1.0f);
-    ramp.start(512, 44100);
+    ramp.start(22050);
     ramp.setTarget(0.5f);
-    float previous = ramp.current();
-    for (int cycle = 1; cycle <= 21; ++cycle) {
-        const float gain = ramp.advance();
-        EXPECT_GT(gain, 0.5f) << "cycle " << cycle;
-        EXPECT_NEAR(previous - gain, ramp.step(), 1e-6) << "cycle " << cycle;
-        previous = gain;
-    }
-    EXPECT_EQ(ramp.advance(), 0.5f);  // the last step is cut short, never overshoots
-    for (int cycle = 0; cycle < 5; ++cycle)
-        EXPECT_EQ(ramp.advance(), 0.5f);
+    runRamp(ramp, 100, 100);
+    EXPECT_NEAR(ramp.current(), 1.0f - 100 * ramp.step(), 1e-5);
+    runRamp(ramp, 100, 30);
+    EXPECT_NEAR(ramp.current(), 1.0f - 200 * ramp.step(), 1e-5);
 }
 
-TEST(GainRamp, FullScaleRiseTakesHalfASecondWhateverTheBufferSize)
-{
-    for (int frames : {128, 256, 512, 1024}) {
-        GainRamp ramp;
-        ramp.setTarget(0.0f);
-        ramp.start(frames, 22050);
-        ramp.setTarget(1.0f);
-        int cycles = 0;
-        while (ramp.advance() < 1.0f && cycles < 100000)
-            ++cycles;
-        const double seconds = double(cycles + 1) * frames / 22050.0;
-        EXPECT_NEAR(seconds, 0.5, double(frames) / 22050.0) << frames << " frames";
-        EXPECT_EQ(ramp.current(), 1.0f);
-    }
-}
-
-TEST(GainRamp, TargetChangedMidRampTurnsBack)
+TEST(GainRamp, TargetChangedMidRampTurnsBackAndLandsExactly)
 {
     GainRamp ramp;
     ramp.setTarget(0.0f);
-    ramp.start(1024, 11025);  // about 0.186 per cycle
+    ramp.start(11025);
     ramp.setTarget(1.0f);
-    ramp.advance();
-    ramp.advance();
+    runRamp(ramp, 2048, 1024);
     const float up = ramp.current();
+    EXPECT_GT(up, 0.3f);
     ramp.setTarget(0.2f);
-    EXPECT_EQ(ramp.advance(), 0.2f);  // within one step: lands exactly
-    EXPECT_GT(up, 0.2f);
+    const auto gains = runRamp(ramp, 11025, 1024);
+    EXPECT_LT(gains[0], up);
+    EXPECT_EQ(gains.back(), 0.2f);
+    for (float g : gains)
+        EXPECT_GE(g, 0.2f) << "never overshoots";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <ostream>
@@ -157,15 +158,32 @@ INSTANTIATE_TEST_SUITE_P(Voices, CepstralCandidates,
                          ::testing::Values(PitchCase{ 11025, 512, 150.0 }, PitchCase{ 22050, 1024, 120.0 },
                                            PitchCase{ 44100, 2048, 210.0 }, PitchCase{ 44100, 2048, 100.0 }));
 
-TEST(StatSegDeathTest, MismatchedSizesEndTheProcessWithTheirText)
+TEST(StatSegDeathTest, MismatchedSizesEndTheProcessWithTheirTextAtSetUp)
 {
     STATSEG seg(256);
     TRANSFORM t512(512), t256(256), t128(128), t16(16);
     WINDOW w256(256), w128(128), w64(64);
-    EXPECT_EXIT(seg.dirsegtrans(t512, w256), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_1\n$");
-    EXPECT_EXIT(seg.dirsegtrans(t256, w128), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_2\n$");
-    EXPECT_EXIT(seg.dirsegtrans(t16, w64), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_3\n$");
-    EXPECT_EXIT(seg.dirsegtrans(t128, w64), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_4\n$");
+    EXPECT_EXIT(seg.requireFit(t512, w256, false), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_1\n$");
+    EXPECT_EXIT(seg.requireFit(t256, w128, false), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_2\n$");
+    EXPECT_EXIT(seg.requireFit(t16, w64, false), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_3\n$");
+    EXPECT_EXIT(seg.requireFit(t128, w64, false), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_4\n$");
+    EXPECT_EXIT(seg.requireFit(t128, w128, true), ::testing::ExitedWithCode(1), "^STATSEG::pitchcand\n$");
+    seg.requireFit(t256, w256, true);
+    seg.requireFit(t128, w128, false);
+}
+
+// The per-block calls run on the audio thread: given sizes that do not fit
+// they neither print nor end the process, and leave the analysis untouched.
+TEST(StatSeg, PerBlockCallsWithSizesThatDoNotFitDoNothing)
+{
+    STATSEG seg(256);
+    TRANSFORM t512(512), t128(128);
+    WINDOW w256(256);
+    std::fill(seg.segment(), seg.segment() + 256, 0.5);
+    seg.dirsegtrans(t512, w256);
+    EXPECT_EQ(seg.segment()[0], 0.5) << "the segment was not touched";
+    seg.pitchcand(t128, 22050, 256);
+    EXPECT_EQ(seg.candidateCount(), 0);
 }
 
 } // namespace

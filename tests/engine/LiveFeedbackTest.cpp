@@ -94,8 +94,9 @@ namespace {
 class VolumeRamp : public ::testing::TestWithParam<int> {};
 } // namespace
 
-// A volume change is heard as a ramp of 500 ms, one step per cycle, also
-// when the server runs shorter cycles than the engine asked for.
+// A volume change is heard as a ramp of 500 ms that moves on every sample
+// (no zipper at cycle boundaries), also when the server runs shorter cycles
+// than the engine asked for.
 TEST_P(VolumeRamp, VolumeChangeRampsOver500Ms)
 {
     const int period = GetParam();
@@ -105,7 +106,7 @@ TEST_P(VolumeRamp, VolumeChangeRampsOver500Ms)
     rig.engine->setBypass(true);
     rig.engine->setTargetGain(1.0f);
     ASSERT_TRUE(rig.engine->startAudio());
-    EXPECT_FLOAT_EQ(rig.engine->gainStep(), float(period) * 1000.0f / (500.0f * 22050.0f));
+    EXPECT_FLOAT_EQ(rig.engine->gainStep(), 1000.0f / (500.0f * 22050.0f));
     EXPECT_EQ(rig.engine->currentGain(), 1.0f);
 
     auto inputs = rig.engineInputs();
@@ -139,11 +140,10 @@ TEST_P(VolumeRamp, VolumeChangeRampsOver500Ms)
     ASSERT_GT(rampEnd, rampStart);
     const double rampMs = double(rampEnd - rampStart) * 1000.0 / 22050.0;
     EXPECT_NEAR(rampMs, 500.0, period * 1000.0 / 22050.0);
-    // The gain holds for a whole cycle and falls by one step between cycles.
-    const size_t cycleStart = rampStart + size_t(period) * 3;
-    for (size_t i = cycleStart; i < cycleStart + size_t(period); ++i)
-        ASSERT_EQ(out[i], out[cycleStart]) << i - cycleStart;
-    EXPECT_NEAR(out[cycleStart] - out[cycleStart + size_t(period)], 0.5f * rig.engine->gainStep(), 1e-4f);
+    // The gain falls by one step on every sample, across cycle boundaries too.
+    const size_t from = rampStart + size_t(period) * 3;
+    for (size_t i = from; i < from + size_t(period) * 2; ++i)
+        ASSERT_NEAR(out[i] - out[i + 1], 0.5f * rig.engine->gainStep(), 2e-6f) << i - from;
     rig.engine->requestStop();
     ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == 1; }, 3000));
 }

@@ -124,9 +124,9 @@ TEST_F(Recording, UnwritableFolderGivesCode3AndNoStream)
     EXPECT_TRUE(rig.engineOutputs().empty());
 }
 
-// A full disk: the write fails, the unfinished recording is removed, the run
-// stops and the window is told why.
-TEST_F(Recording, AFullDiskDeletesTheFileAndStopsTheRun)
+// A full disk: the write fails, the run stops and the window is told why;
+// what was recorded before stays a complete, playable file.
+TEST_F(Recording, AFullDiskKeepsWhatWasRecordedAndStopsTheRun)
 {
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -144,7 +144,10 @@ TEST_F(Recording, AFullDiskDeletesTheFileAndStopsTheRun)
     ASSERT_TRUE(started);
     ASSERT_TRUE(stopped);
     pumpFor(50);
-    EXPECT_FALSE(exists(path("full.wav")));
+    ParsedWav w = readWav44(path("full.wav"));
+    expectConsistentHeader(w, 22050);
+    EXPECT_GT(w.fileSize, 30000);
+    EXPECT_LE(w.fileSize, 40000);
     EXPECT_EQ(rig.engine->state(), AudioOperations::Stopped);
     EXPECT_EQ(rig.engine->busyTokensAvailable(), 1);
     EXPECT_EQ(rig.events->order, (std::vector<std::string>{"stop", "error"}));

@@ -21,7 +21,7 @@ namespace {
 
 class DrawPlotsIdle : public testing::Test {
 protected:
-    DrawPlotsIdle() { plots = std::make_unique<DrawPlots>(panels.time, panels.spectrum, &engine); }
+    DrawPlotsIdle() { plots = std::make_unique<DrawPlots>(panels.time, panels.spectrum, factsOf(engine)); }
     ~DrawPlotsIdle() override { plots.reset(); }
 
     PlotPanels panels;
@@ -182,7 +182,7 @@ TEST(DrawPlotsLifetime, SurvivesItsPanelsGoingFirst)
 {
     AudioOperations engine;
     auto panels = std::make_unique<PlotPanels>();
-    auto plots = std::make_unique<DrawPlots>(panels->time, panels->spectrum, &engine);
+    auto plots = std::make_unique<DrawPlots>(panels->time, panels->spectrum, factsOf(engine));
     panels.reset();
     EXPECT_EQ(plots->timePlot(), nullptr);
     plots->clearPlots();

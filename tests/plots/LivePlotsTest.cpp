@@ -49,7 +49,7 @@ protected:
         engine->setEffectProcessor(&effects);
         engine->setTargetGain(kGain);
 
-        plots = std::make_unique<DrawPlots>(panels.time, panels.spectrum, engine.get());
+        plots = std::make_unique<DrawPlots>(panels.time, panels.spectrum, factsOf(*engine));
         engine->setSampleTap(plots.get());
         // As the window does: the engine's stop report reaches the plots on the GUI thread.
         QObject::connect(engine.get(), &AudioOperations::audioStop, plots.get(), [this] { plots->stopPlots(); });

@@ -2,6 +2,9 @@
 // Shared by the plot tests: the application object, event pumping, the two
 // panels the plots live in, and WAV files to give the engine a play rate.
 
+#include "AudioOperations.h"
+#include "DrawPlots.h"
+
 #include <QFrame>
 #include <QString>
 #include <QWidget>
@@ -34,5 +37,11 @@ bool writeSilentWav(const QString& path, int rate, int frames);
 // A sine of the given amplitude whose period is a whole number of samples,
 // `periods` periods long, so it loops without a seam.
 std::vector<float> loopableSine(int periodSamples, int periods, float amplitude);
+
+// The engine's stream as the plots ask about it, the way the window wires it.
+inline StreamFacts factsOf(AudioOperations& engine)
+{
+    return StreamFacts{[&engine] { return engine.isRunning(); }, [&engine] { return engine.runRate(); }};
+}
 
 } // namespace plotstest

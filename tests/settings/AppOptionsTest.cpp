@@ -7,6 +7,7 @@
 #include "JackTestRecorder.h"
 #include "JackTestServer.h"
 #include "PromptRecorder.h"
+#include "StreamSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -236,8 +237,7 @@ TEST_F(OptionsDialog, RefusedWhileTheEngineRuns)
     storedJackChoice();
     settings.playBackDeviceChannels = 1;
     engine.setEffectProcessor(&effects);
-    engine.setSettings(&settings);
-    engine.applySettings(settings);
+    engine.config = streamConfigFrom(settings);
     engine.setTargetGain(0.5f);
     ASSERT_TRUE(engine.startAudio());
     makeDialog();

@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "AudioOperations.h"
+#include "StreamSettings.h"
 #include "ImageExpand.h"
 #include "Pictures.h"
 #include "UserPrompt.h"
@@ -361,7 +362,7 @@ void AppOptions::storeChoice(int apiNumber)
     s.nmrBuffers = nmrBuffers_;
     s.setApiNumber(apiNumber);
     apiNumber_ = apiNumber;
-    engine_->applySettings(s);
+    engine_->config = streamConfigFrom(s);
     s.firstExecution = false;
     s.settingsInvalid = false;
 }

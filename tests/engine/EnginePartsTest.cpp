@@ -1,0 +1,161 @@
+// The engine's parts on their own, without an audio server: the recorder and
+// the player with their file threads, and the latency report.
+
+#include "LatencyReport.h"
+#include "Player.h"
+#include "Recorder.h"
+#include "TestWavFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class EngineParts : public ::testing::Test {
+protected:
+    void SetUp() override { folder = makeTempFolder("parts"); }
+    void TearDown() override { removeTree(folder); }
+    std::string path(const char* name) const { return folder + "/" + name; }
+    std::string folder;
+};
+
+std::vector<float> ramp(size_t frames)
+{
+    std::vector<float> v(frames);
+    for (size_t i = 0; i < frames; ++i)
+        v[i] = float(int(i % 2000) - 1000) / 1000.0f;
+    return v;
+}
+
+// What a callback pushes in cycles, the file holds whole and in order, with
+// a header that agrees, once the recorder is closed.
+TEST_F(EngineParts, RecorderWritesEveryPushedSampleInOrder)
+{
+    Recorder recorder;
+    ASSERT_TRUE(recorder.open(path("take.wav"), 22050));
+    const auto signal = ramp(22050 * 3);
+    for (size_t at = 0; at < signal.size(); at += 256) {
+        recorder.push(signal.data() + at, int(std::min<size_t>(256, signal.size() - at)));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    recorder.close();
+    EXPECT_EQ(recorder.framesLost(), 0);
+    EXPECT_EQ(recorder.framesWritten(), std::int64_t(signal.size()));
+    const ParsedWav w = readWav44(path("take.wav"));
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(w.dataSize, signal.size() * 2);
+    EXPECT_EQ(w.riffSize, w.dataSize + 36);
+    ASSERT_EQ(w.samples.size(), signal.size());
+    for (size_t i = 0; i < signal.size(); ++i)
+        ASSERT_EQ(w.samples[i], std::int16_t(double(signal[i]) * 32767.0)) << i;
+}
+
+// Pushes beyond what the queue holds, faster than any disk: the surplus is
+// dropped and counted, never waited for.
+TEST_F(EngineParts, RecorderDropsAndCountsWhatTheQueueCannotHold)
+{
+    Recorder recorder;
+    recorder.setBufferSeconds(0.1);
+    ASSERT_TRUE(recorder.open(path("burst.wav"), 22050));
+    const auto signal = ramp(22050 * 4);
+    recorder.push(signal.data(), int(signal.size()));
+    EXPECT_GT(recorder.framesLost(), 22050 * 3);
+    recorder.close();
+    EXPECT_EQ(recorder.framesWritten() + recorder.framesLost(), std::int64_t(signal.size()));
+    EXPECT_FALSE(recorder.writeFailed());
+}
+
+TEST_F(EngineParts, RecorderRefusesAFolderThatDoesNotExist)
+{
+    Recorder recorder;
+    EXPECT_FALSE(recorder.open(path("missing/take.wav"), 22050));
+    EXPECT_FALSE(recorder.isOpen());
+    recorder.close();
+}
+
+// The player hands out the file block by block, and the block that meets the
+// end comes short with the rest silent; later takes give nothing.
+TEST_F(EngineParts, PlayerDeliversTheWholeFileThenTheEnd)
+{
+    const auto signal = ramp(22050 * 2 + 100);
+    ASSERT_TRUE(writeWav16(path("voice.wav"), 22050, 1, signal));
+    Player player;
+    ASSERT_TRUE(player.open(path("voice.wav")));
+    EXPECT_EQ(player.format().sampleRate, 22050);
+    EXPECT_EQ(player.dataOffset(), 44);
+    player.start(4096); // a queue far smaller than the file: the reader keeps it filled
+    std::vector<float> heard, block(512);
+    for (;;) {
+        // A reader that falls behind (a busy machine) gives a silent block,
+        // counted, and the file waits: the next take goes on from there.
+        const int underrunsBefore = player.underruns();
+        const int got = player.take(block.data(), 512);
+        if (player.underruns() > underrunsBefore) {
+            ASSERT_EQ(got, 512);
+            for (float v : block)
+                ASSERT_EQ(v, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        heard.insert(heard.end(), block.begin(), block.begin() + got);
+        if (got < 512) {
+            for (int i = got; i < 512; ++i)
+                ASSERT_EQ(block[size_t(i)], 0.0f);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    EXPECT_EQ(player.take(block.data(), 512), 0);
+    EXPECT_EQ(player.framesTaken(), std::int64_t(signal.size()));
+    ASSERT_EQ(heard.size(), signal.size());
+    for (size_t i = 0; i < signal.size(); ++i)
+        ASSERT_NEAR(heard[i], signal[i], 1.0f / 32767.0f) << i;
+    player.close();
+    EXPECT_FALSE(player.isOpen());
+}
+
+TEST_F(EngineParts, PlayerRefusesWhatIsNoWaveFile)
+{
+    std::FILE* f = std::fopen(path("text.wav").c_str(), "wb");
+    std::fputs("no header here, only words", f);
+    std::fclose(f);
+    Player player;
+    EXPECT_FALSE(player.open(path("text.wav")));
+    EXPECT_FALSE(player.open(path("missing.wav")));
+    EXPECT_FALSE(player.isOpen());
+}
+
+// The listener's delay, part by part, as the chain and the stream change.
+TEST(LatencyReportTest, AddsTheDevicesTheBlocksTheShifterAndTheRing)
+{
+    struct Case {
+        const char* what;
+        long reported;
+        unsigned cycle;
+        int buffers;
+        bool jackDuplex;
+        int blockWait;
+        bool playback;
+        LatencyReport::Chain chain;
+        long expected;
+    } cases[] = {
+        {"JACK duplex, bypass", 1536, 512, 2, true, 0, false, {false, 441, 512, true}, 1536 + 512 + 441},
+        {"JACK duplex, shifting", 1536, 512, 2, true, 0, false, {false, 441, 512, false}, 1536 + 512 + 441 + 512},
+        {"blocks span cycles", 384, 128, 2, true, 896, false, {false, 0, 1024, false}, 384 + 128 + 896 + 1024},
+        {"no report: cycle x buffers", 0, 256, 4, false, 0, false, {false, 0, 256, false}, 1024 + 256},
+        {"pass-through adds nothing", 1536, 512, 2, true, 0, false, {true, 441, 512, false}, 1536 + 512},
+        {"playback: the devices only", 1536, 512, 2, false, 0, true, {true, 441, 512, false}, 1536},
+    };
+    for (const auto& c : cases) {
+        LatencyReport report;
+        report.noteStream(c.reported, c.cycle, c.buffers, c.jackDuplex, c.blockWait, c.playback);
+        EXPECT_EQ(report.totalFrames(c.chain), c.expected) << c.what;
+        EXPECT_NEAR(report.totalMs(c.chain, 22050), c.expected * 1000.0 / 22050, 1e-9) << c.what;
+    }
+}
+
+} // namespace
