@@ -1,7 +1,8 @@
 // Runs a fuzz target once on each file named on the command line (folders:
-// every file in them), as libFuzzer does with file arguments, so the inputs
-// that once broke a reader and the seed corpus run on every test run with
-// the ordinary compiler too. A broken check aborts; otherwise exit 0.
+// every file in them), as libFuzzer does with file arguments, so the files
+// that ever crashed a reader and the starting inputs are replayed whenever
+// the tests run, with the ordinary compiler too. A broken check aborts;
+// otherwise exit 0.
 
 #include <algorithm>
 #include <cstdint>
