@@ -35,10 +35,6 @@ float wrapped(float phase)
 // at least this long: 512 samples at 11025 Hz, 1024 at 22050 and 32000 Hz,
 // 2048 at 44100 and 48000 Hz.
 const double MinFrameSeconds = 0.032;
-// The most a frame's level is corrected by, either way (about 8 dB).
-const float MaxLevelCorrection = 2.5f;
-// The time over which the output's level is matched to the input's.
-const double LevelSeconds = 0.15;
 
 } // namespace
 
@@ -116,9 +112,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
             inverseIm.push_back(float(std::sin(angle)));
         }
     }
-    energyDecay = float(std::exp(-double(S) / (LevelSeconds * R)));
-    inEnergy = outEnergy = 0.0;
-    levelGain = 1.0f;
+    level.init(S, R);
     rover = fifoOffset;
 }
 
@@ -127,8 +121,7 @@ void FreqPitchShifter::reset()
     for (auto* v : { &inFifo, &outFifo, &workRe, &workIm, &outAccum, &lastPhase, &sumPhase,
                      &anaMagn, &anaFreq, &synMagn, &synFreq, &strongestSource })
         std::fill(v->begin(), v->end(), 0.0f);
-    inEnergy = outEnergy = 0.0;
-    levelGain = 1.0f;
+    level.reset();
     rover = fifoOffset;
 }
 
@@ -179,29 +172,14 @@ void FreqPitchShifter::processFrame(float pitchFactor)
 // boosted or cut by more than 8 dB.
 // The finished hop goes to the output. Shifted frames overlap-add less
 // coherently than the unshifted ones the window gain is made for, which
-// costs another 1-2 dB; the hop is scaled by the ratio of the input's to the
-// output's energy over the last 150 ms or so (the input hop that matches it
-// is the oldest in the frame), the gain moving linearly across the hop.
+// costs another 1-2 dB; the level match makes that up (the input hop that
+// matches the output's is the oldest in the frame).
 void FreqPitchShifter::emitHop(float pitchFactor)
 {
-    float target = 1.0f;
-    if (pitchFactor != 1.0f) {
-        double in = 0.0, out = 0.0;
-        for (int i = 0; i < S; ++i) {
-            in += double(inFifo[i]) * inFifo[i];
-            out += double(outAccum[i]) * outAccum[i];
-        }
-        inEnergy = energyDecay * inEnergy + in;
-        outEnergy = energyDecay * outEnergy + out;
-        target = levelGain;
-        if (outEnergy > 1e-12 && inEnergy > 1e-12)
-            target = float(std::sqrt(inEnergy / outEnergy));
-        target = std::min(MaxLevelCorrection, std::max(1.0f / MaxLevelCorrection, target));
-    }
-    const float step = (target - levelGain) / float(S);
+    const float target = pitchFactor != 1.0f ? level.target(inFifo.data(), outAccum.data(), S) : 1.0f;
     for (int i = 0; i < S; ++i)
-        outFifo[i] = outAccum[i] * (levelGain + step * float(i + 1));
-    levelGain = target;
+        outFifo[i] = outAccum[i] * level.at(i, S, target);
+    level.moveTo(target);
 }
 
 float FreqPitchShifter::levelCorrection() const
@@ -217,8 +195,7 @@ float FreqPitchShifter::levelCorrection() const
     }
     if (output <= 1e-20 || input <= 1e-20)
         return 1.0f;
-    const float ratio = float(std::sqrt(input / output));
-    return std::min(MaxLevelCorrection, std::max(1.0f / MaxLevelCorrection, ratio));
+    return LevelMatch::limit(float(std::sqrt(input / output)));
 }
 
 void FreqPitchShifter::analyse()

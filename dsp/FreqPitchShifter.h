@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LevelMatch.h"
 #include "PitchShifter.h"
 
 #include <vector>
@@ -64,9 +65,7 @@ private:
     std::vector<float> lastPhase, sumPhase, anaMagn, anaFreq, synMagn, synFreq; // bins each
     std::vector<float> strongestSource; // bins: the largest magnitude landed on each target
     float outputGain = 0.0f;       // transform scale and the windows' overlap sum
-    float energyDecay = 0.0f;      // per hop, for the level match
-    double inEnergy = 0.0, outEnergy = 0.0;
-    float levelGain = 1.0f;        // applied to the last hop's end
+    LevelMatch level;
 
     // FFT tables: bit-reversal swap pairs and per-stage twiddles (F-1 each).
     std::vector<int> swapFrom, swapTo;

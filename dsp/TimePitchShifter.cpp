@@ -25,10 +25,6 @@ const float OutputLimit = 0.85f;
 // Grains further apart than they are long leave gaps; their level is made up
 // for at most by this factor.
 const float MaxGrainGain = 2.0f;
-// The level match corrects by at most this factor either way (8 dB), over
-// about this time.
-const float MaxLevelGain = 2.5f;
-const double LevelSeconds = 0.15;
 
 int halfWidth(int period)
 {
@@ -86,7 +82,7 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
     while (detectionLength > 512 && detectionLength / 2 >= DetectionSeconds * sampleRate)
         detectionLength /= 2;
     detector.init(detectionLength, sampleRate, sampleRate / HighestPitchHz, maxPeriod - 2);
-    energyDecay = float(std::exp(-double(N) / (LevelSeconds * sampleRate)));
+    level.init(N, sampleRate);
     reset();
 }
 
@@ -103,8 +99,7 @@ void TimePitchShifter::reset()
     markCount = 0;
     synthCount = 0;
     grainScale = 1.0f;
-    inEnergy = outEnergy = 0.0;
-    levelGain = 1.0f;
+    level.reset();
     std::fill(markFraction.begin(), markFraction.end(), 0.0f);
     exactPeriod = prevExactPeriod = synthFraction = analysisFraction = 0.0f;
     fractional = false;
@@ -169,39 +164,26 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
 
 // The block goes out. Grains repeated closer together than the voice's own
 // pulses (raising the pitch) carry more energy than the input, and grains
-// spread apart carry less, by how much depends on the waveform; a voiced
-// block is scaled by the ratio of the input's to the output's energy over
-// the last 150 ms or so, the gain moving linearly across the block. Blocks
-// that only pass the input through return to unity.
+// spread apart carry less, by how much depends on the waveform; the level
+// match brings a voiced block back to the input's level. Blocks that only
+// pass the input through return to unity.
 void TimePitchShifter::emitBlock(float* output, bool matchLevel, bool shaped)
 {
     float target = 1.0f;
-    if (matchLevel) {
-        double in = 0.0, out = 0.0;
-        for (int i = 0; i < N; ++i) {
-            in += double(inputHistory[N + i]) * inputHistory[N + i];
-            out += double(outputAccumulator[N + i]) * outputAccumulator[N + i];
-        }
-        inEnergy = energyDecay * inEnergy + in;
-        outEnergy = energyDecay * outEnergy + out;
-        target = levelGain;
-        if (inEnergy > 1e-12 && outEnergy > 1e-12)
-            target = float(std::sqrt(inEnergy / outEnergy));
-        target = std::min(MaxLevelGain, std::max(1.0f / MaxLevelGain, target));
-    } else {
-        inEnergy = outEnergy = 0.0;
-    }
-    if (!shaped && levelGain == 1.0f) {
+    if (matchLevel)
+        target = level.target(&inputHistory[N], &outputAccumulator[N], N);
+    else
+        level.forget();
+    if (!shaped && level.gain() == 1.0f) {
         for (int i = 0; i < N; ++i)
             output[i] = std::min(OutputLimit, std::max(-OutputLimit, outputAccumulator[N + i]));
         return;
     }
-    const float step = (target - levelGain) / float(N);
     for (int i = 0; i < N; ++i) {
-        const float v = outputAccumulator[N + i] * (levelGain + step * float(i + 1));
+        const float v = outputAccumulator[N + i] * level.at(i, N, target);
         output[i] = std::min(OutputLimit, std::max(-OutputLimit, v));
     }
-    levelGain = target;
+    level.moveTo(target);
 }
 
 void TimePitchShifter::shiftHistory(const float* input)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LevelMatch.h"
 #include "PeriodDetector.h"
 #include "PitchShifter.h"
 
@@ -81,9 +82,7 @@ private:
     float slope = 0.0f;
     int lastMark = 0;
     float grainScale = 1.0f;          // level compensation of this block's grains
-    float energyDecay = 0.0f;         // per block, for the level match
-    double inEnergy = 0.0, outEnergy = 0.0;
-    float levelGain = 1.0f;           // applied at the end of the last block
+    LevelMatch level;
 
     bool prevVoiced = false;
     int prevPeriod = 0;
