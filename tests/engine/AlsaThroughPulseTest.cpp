@@ -32,15 +32,8 @@ protected:
         events = std::make_unique<EngineEvents>(engine.get());
         engine->setEffectProcessor(&effects);
         useShortestDelay(effects);
-        auto& c = engine->config;
-        c.apiNumber = AudioApi::kAlsa;
-        c.inputDeviceId = 0;  // "default": the only ALSA device without a sound card
-        c.outputDeviceId = 0;
-        c.inputChannels = 1;
-        c.outputChannels = 2;
-        c.sampleRate = kRate;
-        c.bufferSize = 512;
-        c.numberOfBuffers = 4;
+        // "default": the only ALSA device without a sound card.
+        useFirstDevice(*engine, AudioApi::kAlsa, kRate, 4);
         folder = makeTempFolder("alsa");
     }
     void TearDown() override

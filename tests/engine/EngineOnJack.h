@@ -3,19 +3,25 @@
 #include "AudioOperations.h"
 #include "EffectProcessor.h"
 
-// The engine as the audio tests run it: on a JACK server's "system" device,
-// one input and two outputs, the way a confirmed options dialog stores them.
-inline void useJackSystemDevice(AudioOperations& engine, int sampleRate)
+// The engine on an interface's first device both ways, one input and two
+// outputs, 512-frame buffers, the way a confirmed options dialog stores them.
+inline void useFirstDevice(AudioOperations& engine, int apiNumber, int sampleRate, int numberOfBuffers)
 {
     auto& c = engine.config;
-    c.apiNumber = AudioApi::kJack;
+    c.apiNumber = apiNumber;
     c.inputDeviceId = 0;
     c.outputDeviceId = 0;
     c.inputChannels = 1;
     c.outputChannels = 2;
     c.sampleRate = sampleRate;
     c.bufferSize = 512;
-    c.numberOfBuffers = 2;
+    c.numberOfBuffers = numberOfBuffers;
+}
+
+// As the audio tests run it: on a JACK server's "system" device.
+inline void useJackSystemDevice(AudioOperations& engine, int sampleRate)
+{
+    useFirstDevice(engine, AudioApi::kJack, sampleRate, 2);
 }
 
 // The chain with the shortest delay and no pitch change: the time-domain
