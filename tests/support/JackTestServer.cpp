@@ -30,23 +30,6 @@ std::string uniqueServerName()
     return "tvt" + std::to_string(getpid()) + "_" + std::to_string(counter.fetch_add(1));
 }
 
-bool readEnv(const char* name, std::string* value)
-{
-    const char* v = std::getenv(name);
-    if (!v)
-        return false;
-    *value = v;
-    return true;
-}
-
-void putEnv(const char* name, bool had, const std::string& value)
-{
-    if (had)
-        setenv(name, value.c_str(), 1);
-    else
-        unsetenv(name);
-}
-
 // JACK keeps the servers of the machine in a shared registry of eight
 // slots (/dev/shm/jack-shm-registry). A server that ends without a clean
 // shutdown (killed, crashed, or a test that timed out) keeps its slot, and
@@ -187,22 +170,13 @@ bool JackTestServer::running()
 
 void JackTestServer::setEnvironment()
 {
-    if (!environmentSet_) {
-        hadServerVar_ = readEnv("JACK_DEFAULT_SERVER", &oldServerVar_);
-        hadNoStartVar_ = readEnv("JACK_NO_START_SERVER", &oldNoStartVar_);
-        environmentSet_ = true;
-    }
-    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    setenv("JACK_NO_START_SERVER", "1", 1);
+    environment_.set("JACK_DEFAULT_SERVER", name_);
+    environment_.set("JACK_NO_START_SERVER", "1");
 }
 
 void JackTestServer::restoreEnvironment()
 {
-    if (!environmentSet_)
-        return;
-    putEnv("JACK_DEFAULT_SERVER", hadServerVar_, oldServerVar_);
-    putEnv("JACK_NO_START_SERVER", hadNoStartVar_, oldNoStartVar_);
-    environmentSet_ = false;
+    environment_.restore();
 }
 
 // A server that did not shut down cleanly leaves its semaphores and shared

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "EnvironmentOverride.h"
 
 #include <string>
 
@@ -58,9 +59,7 @@ private:
     std::string name_;
     std::string logFile_;
     ChildProcess jackd_;
-    bool environmentSet_ = false;
-    bool hadServerVar_ = false, hadNoStartVar_ = false;
-    std::string oldServerVar_, oldNoStartVar_;
+    EnvironmentOverride environment_;
 };
 
 } // namespace tvtest

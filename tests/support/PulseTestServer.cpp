@@ -105,32 +105,10 @@ void PulseTestServer::stop()
 
 void PulseTestServer::setEnvironment()
 {
-    if (const char* v = getenv("PULSE_SERVER")) {
-        hadPulseVar_ = true;
-        oldPulseVar_ = v;
-    }
-    if (const char* v = getenv("ALSA_CONFIG_PATH")) {
-        hadAlsaVar_ = true;
-        oldAlsaVar_ = v;
-    }
-    setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
-    setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + folder_ + "/asound.conf").c_str(), 1);
-    environmentSet_ = true;
+    environment_.set("PULSE_SERVER", "unix:" + socket_);
+    environment_.set("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + folder_ + "/asound.conf");
 }
 
-void PulseTestServer::restoreEnvironment()
-{
-    if (!environmentSet_)
-        return;
-    if (hadPulseVar_)
-        setenv("PULSE_SERVER", oldPulseVar_.c_str(), 1);
-    else
-        unsetenv("PULSE_SERVER");
-    if (hadAlsaVar_)
-        setenv("ALSA_CONFIG_PATH", oldAlsaVar_.c_str(), 1);
-    else
-        unsetenv("ALSA_CONFIG_PATH");
-    environmentSet_ = false;
-}
+void PulseTestServer::restoreEnvironment() { environment_.restore(); }
 
 } // namespace tvtest

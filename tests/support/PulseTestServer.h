@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "EnvironmentOverride.h"
 
 #include <string>
 
@@ -43,9 +44,7 @@ private:
     std::string folder_;
     std::string socket_;
     ChildProcess daemon_;
-    bool environmentSet_ = false;
-    bool hadPulseVar_ = false, hadAlsaVar_ = false;
-    std::string oldPulseVar_, oldAlsaVar_;
+    EnvironmentOverride environment_;
 };
 
 } // namespace tvtest
