@@ -10,7 +10,8 @@ namespace tvtest {
 
 namespace {
 
-const char* const kAlsaPlugin = "/usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pulse.so";
+// ALSA's pulse plugin, in the multiarch folder of whatever machine this is.
+const char* const kAlsaPlugin = "/usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so";
 
 bool onPath(const std::string& program)
 {
@@ -38,8 +39,9 @@ bool PulseTestServer::available(std::string* missing)
             *missing = program;
             return false;
         }
-    if (access(kAlsaPlugin, R_OK) != 0) {
-        *missing = kAlsaPlugin;
+    std::string found;
+    if (!runCapturingOutput({"sh", "-c", std::string("ls ") + kAlsaPlugin}, 2000, &found) || found.empty()) {
+        *missing = std::string(kAlsaPlugin) + " (libasound2-plugins)";
         return false;
     }
     return true;
