@@ -72,9 +72,10 @@ TEST_P(PlaybackOf, PlaysChannel0ToBothOutputsAndStopsAtTheEnd)
     rig.effects.setDelay(200.0f);
     rig.effects.setPitch(100);
 
-    // Half a second of silence first: the recorder joins the stream's ports
-    // only once startAudio() has opened them.
-    const size_t lead = 11025;
+    // A second and a half of silence first: the recorder joins the stream's
+    // ports only once startAudio() has opened them, which on a loaded
+    // machine can take longer than half a second.
+    const size_t lead = 33075;
     const auto left = whiteNoise(22050, 0.5f, 7);
     const auto right = whiteNoise(22050, 0.5f, 99);
     std::vector<float> content(lead, 0.0f);
