@@ -90,6 +90,8 @@ public:
         int outputDeviceId = 0;    // "RecordDeviceId"
         int outputChannels = 2;    // "RecordDeviceChannels"
         int sampleRate = 22050;    // live runs
+        long measuredRoundTripFrames = -1; // the device round trip a loopback measurement found for these devices
+                                           // and stream settings; -1: none, the computed one is used
     };
 
     // The largest slice of a cycle handled at once: a driver that imposes
