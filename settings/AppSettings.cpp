@@ -356,6 +356,11 @@ AudioDeviceRef AppSettings::outputDevice() const
     return {apiNumber, recordDeviceId, recordDeviceName, recordDeviceChannels};
 }
 
+RoundTripSetup AppSettings::roundTripSetup() const
+{
+    return {apiNameFor(apiNumber), playBackDeviceName, recordDeviceName, sampleRate, bufferSize, nmrBuffers};
+}
+
 bool AppSettings::read()
 {
     settingsInvalid = false;
@@ -363,6 +368,7 @@ bool AppSettings::read()
     const bool readable = readWholeFile(iniFile_, &content);
     const IniFile file(content);
     const bool allNumbersParsed = readValues(file);
+    measuredRoundTrips.readFrom(file);
 
     bool wellFormed = file.headersClosed();
     bool typedValues = false;
@@ -473,6 +479,7 @@ bool AppSettings::write()
         // never reach the saved file.
         QSettings ini(scratch.path(), QSettings::IniFormat);
         writeValues(ini);
+        measuredRoundTrips.writeTo(ini);
         ini.sync();
         formatted = ini.status() == QSettings::NoError;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MeasuredRoundTrips.h"
+
 #include <QString>
 
 class IniFile;
@@ -118,7 +120,14 @@ public:
     // wrong language); 0 when the file, the key or a valid value is missing.
     static int storedLanguage(const QString& iniFile);
 
+    // The stored devices and stream settings, as a loopback measurement
+    // is filed under.
+    RoundTripSetup roundTripSetup() const;
+
     // Persisted, but not restored by resetToDefaults().
+    // Loopback measurements, [RoundTrip]; read whatever the other sections
+    // hold (an unreadable entry is dropped alone).
+    MeasuredRoundTrips measuredRoundTrips;
     bool firstExecution = true;  // no device has been confirmed yet
     // The interface language the user chose ([GUI] language): 31 English,
     // 91 Portuguese, 0 when none was chosen yet (files written before the

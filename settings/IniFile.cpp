@@ -352,9 +352,17 @@ IniFile::IniFile(const QByteArray& content)
 void IniFile::addEntry(const QString& section, const QString& key, const QVariant& value, bool typed)
 {
     const QString fullKey = section.isEmpty() ? key : section + QLatin1Char('/') + key;
+    SectionState& state = sections_[lookupForm(section)];
+    if (!values_.contains(lookupForm(fullKey)))
+        state.keys.append(key);
     values_.insert(lookupForm(fullKey), value);
     if (typed)
-        sections_[lookupForm(section)].typedValue = true;
+        state.typedValue = true;
+}
+
+QStringList IniFile::keys(const QString& section) const
+{
+    return sections_.value(lookupForm(section)).keys;
 }
 
 QVariant IniFile::value(const QString& section, const QString& key, const QVariant& fallback) const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // A settings file as the store reads it: the INI dialect QSettings writes
@@ -26,6 +27,9 @@ public:
     // fallback when the key is absent. The last line for a key wins.
     QVariant value(const QString& section, const QString& key, const QVariant& fallback = QVariant()) const;
 
+    // The keys of a section, in the order they first appear.
+    QStringList keys(const QString& section) const;
+
     // Every section header in the file is closed by ']'.
     bool headersClosed() const { return headersClosed_; }
     // Every line of the section is a key=value pair (comments aside).
@@ -39,6 +43,7 @@ private:
     struct SectionState {
         bool malformed = false;
         bool typedValue = false;
+        QStringList keys;
     };
 
     void addEntry(const QString& section, const QString& key, const QVariant& value, bool typed);

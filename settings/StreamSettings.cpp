@@ -13,5 +13,6 @@ AudioOperations::StreamConfig streamConfigFrom(const AppSettings& s)
     config.outputDeviceId = s.recordDeviceId;
     config.outputChannels = s.recordDeviceChannels;
     config.sampleRate = s.sampleRate;
+    config.measuredRoundTripFrames = s.measuredRoundTrips.frames(s.roundTripSetup());
     return config;
 }

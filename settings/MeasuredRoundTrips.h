@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class IniFile;
+class QSettings;
+
+// What a loopback measurement depends on: the two devices (by interface and
+// name, since device numbers move when devices come and go) and the stream
+// settings that decide the devices' buffering.
+struct RoundTripSetup {
+    QString apiName;      // AppSettings::apiNameFor
+    QString inputDevice;  // "PlayBackDeviceName"
+    QString outputDevice; // "RecordDeviceName"
+    int sampleRate = 0;
+    int bufferSize = 0;
+    int numberOfBuffers = 0;
+};
+
+// The device round trips loopback measurements found, one per setup, kept in
+// the settings file's [RoundTrip] section: one key per setup, e.g.
+//   UNIX_JACK|system|system|22050|512|3=1061
+// An entry that does not read as a plausible figure is left out (that setup
+// falls back to the computed latency); it never spoils the rest of the file.
+//
+// Plain value type, GUI thread (it lives in the settings store).
+class MeasuredRoundTrips {
+public:
+    static constexpr const char* kSection = "RoundTrip";
+    // Two seconds at the highest rate: far beyond any working device.
+    static constexpr long kLongestFrames = 96000;
+
+    // The key of a setup; '|', '%', '/' and '\' in device names are
+    // written as %7C, %25, %2F and %5C so every key stays one key.
+    static QString keyFor(const RoundTripSetup& setup);
+
+    // The measured frames for the setup, -1 when there is none.
+    long frames(const RoundTripSetup& setup) const;
+    // frames: 1 .. kLongestFrames; anything else is ignored (false).
+    bool remember(const RoundTripSetup& setup, long frames);
+    // True when there was a figure to forget.
+    bool forget(const RoundTripSetup& setup);
+    int count() const { return entries_.size(); }
+
+    // Replaces the figures with the file's; returns how many entries were
+    // left out as unreadable.
+    int readFrom(const IniFile& file);
+    void writeTo(QSettings& settings) const;
+
+private:
+    QHash<QString, long> entries_;
+};
