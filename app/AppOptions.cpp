@@ -5,6 +5,7 @@
 #include "StreamSettings.h"
 #include "ImageExpand.h"
 #include "Pictures.h"
+#include "RoundTripPanel.h"
 #include "UserPrompt.h"
 #include "WindowFaces.h"
 #include "ui_appOptions.h"
@@ -21,6 +22,9 @@ const char* const kExpandedPicture = ":/image/options/warningcollapse.png";
 const char* const kLogoPicture = ":/image/options/logo-som.png";
 constexpr int kMaxFramesInFlight = 4096;  // buffer size x number of buffers
 constexpr int kLowestAsioFileRate = 44100;
+// The strip along the bottom that the no-devices message uses when there is
+// nothing to measure.
+const QRect kRoundTripStrip(12, 408, 400, 40);
 
 } // namespace
 
@@ -64,6 +68,7 @@ AppOptions::AppOptions(QWidget* mainWindow, AudioOperations* engine, AppSettings
     ui_->noDevicesLabel->hide();
 
     buildHeader();
+    buildRoundTripPanel();
     connectForm();
 }
 
@@ -74,6 +79,56 @@ void AppOptions::buildHeader()
     header_ = new ImageExpand(ui_->advancedWidget);
     header_->setImages(QLatin1String(kCollapsedPicture), QLatin1String(kExpandedPicture));
     header_->fitTo(ui_->advancedWidget->width(), ui_->advancedWidget->height());
+}
+
+void AppOptions::buildRoundTripPanel()
+{
+    roundTrip_ = new RoundTripPanel(this, kRoundTripStrip, &settings_->measuredRoundTrips, [this] {
+        RoundTripPanel::Choice choice;
+        int apiNumber = 0;
+        const SideChoice& in = devices_->choice(Side::Input);
+        const SideChoice& out = devices_->choice(Side::Output);
+        if (!pairApi(&apiNumber) || devices_->sampleRate() <= 0 || in.device.channels <= 0)
+            return choice;
+        // The pair as Confirm merges it: a duplex device serves both sides.
+        AudioDeviceRef input = in.device;
+        AudioDeviceRef output = out.device;
+        if (in.duplex)
+            output = in.device;
+        else if (out.duplex)
+            input = out.device;
+        const int rate = devices_->sampleRate();
+        choice.usable = true;
+        choice.request = {apiNumber, output.deviceNumber, 2,    input.deviceNumber, qMin(in.device.channels, 2),
+                          rate,      unsigned(bufferSize_), nmrBuffers_};
+        choice.setup = {AppSettings::apiNameFor(apiNumber), input.name, output.name, rate, bufferSize_, nmrBuffers_};
+        return choice;
+    });
+    connect(roundTrip_, &RoundTripPanel::storedFiguresChanged, this, &AppOptions::roundTripFiguresChanged);
+}
+
+// The engine runs the stored devices: it follows their figure at once, even
+// if the dialog is then cancelled.
+void AppOptions::roundTripFiguresChanged()
+{
+    engine_->config.measuredRoundTripFrames = settings_->measuredRoundTrips.frames(settings_->roundTripSetup());
+}
+
+// The interface both sides would run on, as mergeApis decides it, without
+// changing the choice or asking anything.
+bool AppOptions::pairApi(int* apiNumber) const
+{
+    const SideChoice& in = devices_->choice(Side::Input);
+    const SideChoice& out = devices_->choice(Side::Output);
+    if (in.duplex)
+        *apiNumber = in.device.apiNumber;
+    else if (out.duplex)
+        *apiNumber = out.device.apiNumber;
+    else if (in.device.apiNumber == out.device.apiNumber)
+        *apiNumber = in.device.apiNumber;
+    else
+        return false;
+    return *apiNumber != 0;
 }
 
 void AppOptions::connectForm()
@@ -114,6 +169,7 @@ bool AppOptions::execOptions(bool currentFileSet)
     ui_->sampleRateBox->setEnabled(true);
 
     const int result = exec();
+    roundTrip_->cancel();
     devices_->releaseInterfaces();
     return result == QDialog::Accepted;
 }
@@ -127,10 +183,12 @@ void AppOptions::listDevices()
     if (QTreeWidgetItem* inputRow = devices_->choice(Side::Input).row)
         devices_->showDeviceInfo(inputRow, Side::Input);
     showDeviceAvailability();
+    roundTrip_->refresh();
 }
 
 void AppOptions::refreshDevices()
 {
+    roundTrip_->cancel();
     const SideChoice input = devices_->choice(Side::Input);
     const SideChoice output = devices_->choice(Side::Output);
     const int api = input.device.apiNumber != 0 ? input.device.apiNumber : apiNumber_;
@@ -156,6 +214,7 @@ void AppOptions::showDeviceAvailability()
         outputs += ui_->audioDeviceOutList->topLevelItem(i)->childCount();
     devicesListed_ = inputs > 0 && outputs > 0;
     ui_->noDevicesLabel->setVisible(!devicesListed_);
+    roundTrip_->setVisible(devicesListed_);
     if (!devicesListed_)
         ui_->okBtn->setEnabled(false);
     else if (mustConfirm_)
@@ -190,6 +249,7 @@ void AppOptions::setTexts()
 {
     ui_->retranslateUi(this);
     setWindowTitle(tr("%1 - Opções").arg(QLatin1String(kApplicationName)));
+    roundTrip_->retranslate();
 }
 
 void AppOptions::loadWorkingCopy()
@@ -250,12 +310,14 @@ void AppOptions::cancelOptions()
 // section's state as Cancel does.
 void AppOptions::reject()
 {
+    roundTrip_->cancel();
     settings_->advnVis = advancedExpanded_;
     QDialog::reject();
 }
 
 void AppOptions::confirmOptions()
 {
+    roundTrip_->cancel();
     if (!devices_->noCommonRateReason().isEmpty()) {
         // Stay open, nothing stored: the user has to pick another device.
         UserPrompt::warning(this, windowTitle(), devices_->noCommonRateReason());
@@ -468,5 +530,10 @@ void AppOptions::update_auto_start(bool) { enableConfirm(true); }
 
 void AppOptions::update_auto_save(bool) { enableConfirm(true); }
 
-// Nothing can be confirmed while a list is empty.
-void AppOptions::enableConfirm(bool on) { ui_->okBtn->setEnabled(on && devicesListed_); }
+// Nothing can be confirmed while a list is empty. Every change of the
+// choice passes here, so the measured figure shown follows it.
+void AppOptions::enableConfirm(bool on)
+{
+    ui_->okBtn->setEnabled(on && devicesListed_);
+    roundTrip_->refresh();
+}

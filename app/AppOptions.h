@@ -12,6 +12,7 @@ class AudioOperations;
 class ImageExpand;
 class QComboBox;
 class QTreeWidgetItem;
+class RoundTripPanel;
 
 namespace Ui {
 class AppOptions;
@@ -91,6 +92,9 @@ private:
     void enableConfirm(bool on);
     void listDevices();
     void showDeviceAvailability();
+    void buildRoundTripPanel();
+    bool pairApi(int* apiNumber) const;
+    void roundTripFiguresChanged();
 
     std::unique_ptr<Ui::AppOptions> ui_;
     QWidget* mainWindow_;
@@ -98,6 +102,7 @@ private:
     AppSettings* settings_;
     ImageExpand* header_ = nullptr;  // owned through the form
     std::unique_ptr<DeviceBrowser> devices_;
+    RoundTripPanel* roundTrip_ = nullptr; // owned through the dialog
 
     // The working copy (the sample rate lives with the device lists).
     int bufferSize_ = 0;

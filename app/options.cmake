@@ -4,6 +4,7 @@
 # library of its own so its tests need no main window.
 add_library(tv_options_dialog STATIC
   AppOptions.h AppOptions.cpp
+  RoundTripPanel.h RoundTripPanel.cpp
   ${CMAKE_SOURCE_DIR}/resources/appOptions.ui
 )
 set_target_properties(tv_options_dialog PROPERTIES AUTOMOC ON AUTOUIC ON)

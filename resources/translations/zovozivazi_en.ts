@@ -748,6 +748,57 @@ The changes stay in use and %1 will try to save them again.</translation>
     </message>
 </context>
 <context>
+    <name>RoundTripPanel</name>
+    <message>
+        <source>Ligue a saída à entrada com um cabo, ou encoste os auscultadores ao microfone.</source>
+        <translation>Connect the output to the input with a cable, or hold the headphones to the microphone.</translation>
+    </message>
+    <message>
+        <source>Medir o atraso</source>
+        <translation>Measure the delay</translation>
+    </message>
+    <message>
+        <source>Toca três vezes um som de teste baixo e mede quanto tempo demora a voltar à entrada: o atraso real dos dispositivos escolhidos.</source>
+        <translation>Plays a quiet test sound three times and measures how long it takes to come back to the input: the real delay of the chosen devices.</translation>
+    </message>
+    <message>
+        <source>Esquecer</source>
+        <translation>Forget</translation>
+    </message>
+    <message>
+        <source>Esquecer o atraso medido para estes dispositivos e definições</source>
+        <translation>Forget the measured delay for these devices and settings</translation>
+    </message>
+    <message>
+        <source>A medir o atraso…</source>
+        <translation>Measuring the delay…</translation>
+    </message>
+    <message>
+        <source>As três medições não coincidem: meça de novo.</source>
+        <translation>The three tries do not agree: measure again.</translation>
+    </message>
+    <message>
+        <source>Nenhum sinal ouvido: verifique o cabo ou aproxime os auscultadores do microfone.</source>
+        <translation>No signal heard: check the cable or bring the headphones closer to the microphone.</translation>
+    </message>
+    <message>
+        <source>Demasiado ruído: faça silêncio ou use um cabo, e meça de novo.</source>
+        <translation>Too much noise: keep quiet or use a cable, and measure again.</translation>
+    </message>
+    <message>
+        <source>Sinal saturado: baixe o volume de entrada e meça de novo.</source>
+        <translation>The signal clipped: lower the input volume and measure again.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir os dispositivos escolhidos.</source>
+        <translation>The chosen devices could not be opened.</translation>
+    </message>
+    <message>
+        <source>Atraso medido: %1 ms (%2 amostras)</source>
+        <translation>Measured delay: %1 ms (%2 samples)</translation>
+    </message>
+</context>
+<context>
     <name>guiAppClass</name>
     <message>
         <source>Tonvera Pro</source>

@@ -716,6 +716,57 @@ As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
     </message>
 </context>
 <context>
+    <name>RoundTripPanel</name>
+    <message>
+        <source>Ligue a saída à entrada com um cabo, ou encoste os auscultadores ao microfone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medir o atraso</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toca três vezes um som de teste baixo e mede quanto tempo demora a voltar à entrada: o atraso real dos dispositivos escolhidos.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Esquecer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Esquecer o atraso medido para estes dispositivos e definições</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A medir o atraso…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As três medições não coincidem: meça de novo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nenhum sinal ouvido: verifique o cabo ou aproxime os auscultadores do microfone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Demasiado ruído: faça silêncio ou use um cabo, e meça de novo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sinal saturado: baixe o volume de entrada e meça de novo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir os dispositivos escolhidos.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atraso medido: %1 ms (%2 amostras)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>guiAppClass</name>
     <message>
         <source>Tonvera Pro</source>

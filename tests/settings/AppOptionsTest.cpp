@@ -4,6 +4,7 @@
 #include "EffectProcessor.h"
 #include "FakeInterfaces.h"
 #include "ImageExpand.h"
+#include "JackLoopback.h"
 #include "JackTestRecorder.h"
 #include "JackTestServer.h"
 #include "PromptRecorder.h"
@@ -810,3 +811,62 @@ TEST_F(OptionsDialog, HeaderSignalsOtherThanShowOrHideAreIgnored)
 }
 
 } // namespace
+
+// --- Measuring the delay ----------------------------------------------------
+
+// With a loop in place (a JACK client feeding the program's output back to
+// its input 37 frames later), "Medir o atraso" measures the chosen devices
+// while the dialog keeps answering, shows the figure, stores it for the
+// chosen devices and settings (the engine follows at once, as it runs
+// them), and "Esquecer" takes it back.
+TEST_F(OptionsDialog, MeasuringTheDelayShowsStoresAndForgetsTheFigure)
+{
+    ASSERT_TRUE(startServer());
+    tvtest::JackLoopback loop({37, 1.0f, 0.0f});
+    std::string error;
+    ASSERT_TRUE(loop.open(&error)) << error;
+    storedJackChoice();
+    engine.config = streamConfigFrom(settings);
+    ASSERT_EQ(engine.config.measuredRoundTripFrames, -1);
+    makeDialog();
+    // Two periods of the loop besides its own delay (see the engine's
+    // round-trip test): 37 + 2 x 512 frames at 22050 Hz.
+    const long expected = 37 + 2 * 512;
+    run([&] {
+        QPushButton* measure = widget<QPushButton>("measureDelayBtn");
+        QPushButton* forget = widget<QPushButton>("forgetDelayBtn");
+        QLabel* message = widget<QLabel>("roundTripLabel");
+        ASSERT_TRUE(measure->isVisible());
+        EXPECT_EQ(measure->text(), QStringLiteral("Medir o atraso"));
+        EXPECT_TRUE(message->text().contains(QStringLiteral("auscultadores"))) << message->text().toStdString();
+        EXPECT_FALSE(forget->isEnabled());
+
+        loop.bridge("RtApiJack:outport 0", {"RtApiJack:inport 0"});
+        int ticks = 0;
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+        heartbeat.start(20);
+        QTest::mouseClick(measure, Qt::LeftButton);
+        EXPECT_FALSE(measure->isEnabled()) << "one measurement at a time";
+        const bool shown = QTest::qWaitFor(
+            [&] { return message->text().contains(QStringLiteral("Atraso medido")); }, 15000);
+        heartbeat.stop();
+        ASSERT_TRUE(shown) << message->text().toStdString();
+        EXPECT_TRUE(loop.bridged());
+        EXPECT_GE(ticks, 50) << "the dialog kept answering during the ~3 s measurement";
+
+        EXPECT_TRUE(message->text().contains(QStringLiteral("(%1 amostras)").arg(expected)))
+            << message->text().toStdString();
+        EXPECT_EQ(settings.measuredRoundTrips.frames(settings.roundTripSetup()), expected);
+        EXPECT_EQ(engine.config.measuredRoundTripFrames, expected);
+        EXPECT_TRUE(measure->isEnabled());
+        ASSERT_TRUE(forget->isEnabled());
+
+        QTest::mouseClick(forget, Qt::LeftButton);
+        EXPECT_EQ(settings.measuredRoundTrips.frames(settings.roundTripSetup()), -1);
+        EXPECT_EQ(engine.config.measuredRoundTripFrames, -1);
+        EXPECT_FALSE(forget->isEnabled());
+        EXPECT_TRUE(message->text().contains(QStringLiteral("auscultadores")));
+    });
+    EXPECT_TRUE(opened);
+}
