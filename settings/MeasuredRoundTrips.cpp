@@ -19,6 +19,23 @@ QString escapedName(QString name)
 
 bool plausible(long frames) { return frames >= 1 && frames <= MeasuredRoundTrips::kLongestFrames; }
 
+// Interface, two device names and three numbers, as keyFor writes them. Any
+// other key (a '/' would even make QSettings file it under a subgroup) is
+// not one of ours.
+bool wellFormedKey(const QString& key)
+{
+    const QStringList fields = key.split(QLatin1Char('|'));
+    if (fields.size() != 6 || key.contains(QLatin1Char('/')) || key.contains(QLatin1Char('\\')))
+        return false;
+    for (int i = 3; i < 6; ++i) {
+        bool ok = false;
+        const int n = fields[i].toInt(&ok);
+        if (!ok || n <= 0 || QString::number(n) != fields[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString MeasuredRoundTrips::keyFor(const RoundTripSetup& s)
@@ -56,7 +73,7 @@ int MeasuredRoundTrips::readFrom(const IniFile& file)
         const QVariant value = file.value(section, key);
         bool ok = value.type() == QVariant::String;
         const long frames = ok ? value.toString().trimmed().toLong(&ok) : -1;
-        if (ok && plausible(frames))
+        if (ok && plausible(frames) && wellFormedKey(key))
             entries_.insert(key, frames);
         else
             ++dropped;

@@ -42,9 +42,11 @@ public:
     // True when there was a figure to forget.
     bool forget(const RoundTripSetup& setup);
     int count() const { return entries_.size(); }
+    bool operator==(const MeasuredRoundTrips& other) const { return entries_ == other.entries_; }
 
     // Replaces the figures with the file's; returns how many entries were
-    // left out as unreadable.
+    // left out as unreadable (a value that is not a plausible figure, or a
+    // key not of the form keyFor makes).
     int readFrom(const IniFile& file);
     void writeTo(QSettings& settings) const;
 

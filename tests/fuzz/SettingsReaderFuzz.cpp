@@ -81,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(store.write());
     FUZZ_CHECK(reread.read());
     FUZZ_CHECK(fieldsOf(reread) == fieldsOf(store));
+    FUZZ_CHECK(reread.measuredRoundTrips == store.measuredRoundTrips);
     return 0;
 }

@@ -104,8 +104,9 @@ TEST_F(RoundTripFile, StoredSettingsNameTheirSetup)
     EXPECT_EQ(MeasuredRoundTrips::keyFor(jackSetup()), QStringLiteral("UNIX_JACK|system|system|22050|512|3"));
 }
 
-// A value that is not a plausible figure means "none" for its own setup;
-// the other figures and the rest of the file read as if it were not there.
+// A value that is not a plausible figure means "none" for its own setup,
+// and keys of another form are not figures at all; the other figures and
+// the rest of the file read as if they were not there.
 TEST_F(RoundTripFile, BadValuesFallBackToNoneAndHarmNothingElse)
 {
     const char* const bad[] = {"abc", "-5", "0", "96001", "99999999999999999999", "12.5", "1,2", "",
@@ -116,7 +117,10 @@ TEST_F(RoundTripFile, BadValuesFallBackToNoneAndHarmNothingElse)
                             "BufferSize=256\nNmrBuffers=4\nAPINumber=3\n"
                             "[Settings]\ndelayValue=120\nfirstExecution=false\n"
                             "[RoundTrip]\nUNIX_JACK|system|system|22050|512|3=")
-                 + value + "\nUNIX_JACK|system|system|44100|256|4=640\n");
+                 + value
+                 + "\nUNIX_JACK|system|system|44100|256|4=640\n"
+                   "notOurs=500\nUNIX_JACK|system|system|22050|512=500\nUNIX_JACK|a|b|22050|0512|3=500\n"
+                   "UNIX_JACK|a\\b|c|22050|512|3=500\n");
         AppSettings s(locations());
         EXPECT_TRUE(s.read());
         EXPECT_FALSE(s.settingsInvalid);
