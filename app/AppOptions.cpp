@@ -83,28 +83,35 @@ void AppOptions::buildHeader()
 
 void AppOptions::buildRoundTripPanel()
 {
-    roundTrip_ = new RoundTripPanel(this, kRoundTripStrip, &settings_->measuredRoundTrips, [this] {
-        RoundTripPanel::Choice choice;
-        int apiNumber = 0;
-        const SideChoice& in = devices_->choice(Side::Input);
-        const SideChoice& out = devices_->choice(Side::Output);
-        if (!pairApi(&apiNumber) || devices_->sampleRate() <= 0 || in.device.channels <= 0)
-            return choice;
-        // The pair as Confirm merges it: a duplex device serves both sides.
-        AudioDeviceRef input = in.device;
-        AudioDeviceRef output = out.device;
-        if (in.duplex)
-            output = in.device;
-        else if (out.duplex)
-            input = out.device;
-        const int rate = devices_->sampleRate();
-        choice.usable = true;
-        choice.request = {apiNumber, output.deviceNumber, 2,    input.deviceNumber, qMin(in.device.channels, 2),
-                          rate,      unsigned(bufferSize_), nmrBuffers_};
-        choice.setup = {AppSettings::apiNameFor(apiNumber), input.name, output.name, rate, bufferSize_, nmrBuffers_};
-        return choice;
-    });
+    roundTrip_ = new RoundTripPanel(this, kRoundTripStrip, &settings_->measuredRoundTrips,
+                                    [this] { return roundTripChoice(); });
     connect(roundTrip_, &RoundTripPanel::storedFiguresChanged, this, &AppOptions::roundTripFiguresChanged);
+}
+
+// The devices, rate and buffers chosen in the dialog right now, as the
+// loopback measurement opens them and files its figure.
+RoundTripPanel::Choice AppOptions::roundTripChoice()
+{
+    RoundTripPanel::Choice choice;
+    int apiNumber = 0;
+    const SideChoice& in = devices_->choice(Side::Input);
+    const SideChoice& out = devices_->choice(Side::Output);
+    if (!pairApi(&apiNumber) || devices_->sampleRate() <= 0 || in.device.channels <= 0)
+        return choice;
+    // The pair as Confirm merges it: a duplex device serves both sides.
+    AudioDeviceRef input = in.device;
+    AudioDeviceRef output = out.device;
+    if (in.duplex)
+        output = in.device;
+    else if (out.duplex)
+        input = out.device;
+    const int rate = devices_->sampleRate();
+    choice.usable = true;
+    const int inputChannels = qMin(in.device.channels, 2);
+    choice.request = {apiNumber, output.deviceNumber, 2, input.deviceNumber, inputChannels,
+                      rate, unsigned(bufferSize_), nmrBuffers_};
+    choice.setup = {AppSettings::apiNameFor(apiNumber), input.name, output.name, rate, bufferSize_, nmrBuffers_};
+    return choice;
 }
 
 // The engine runs the stored devices: it follows their figure at once, even

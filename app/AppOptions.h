@@ -2,6 +2,7 @@
 
 #include "AudioInterface.h"
 #include "DeviceBrowser.h"
+#include "RoundTripPanel.h"
 
 #include <QDialog>
 
@@ -12,7 +13,6 @@ class AudioOperations;
 class ImageExpand;
 class QComboBox;
 class QTreeWidgetItem;
-class RoundTripPanel;
 
 namespace Ui {
 class AppOptions;
@@ -93,6 +93,7 @@ private:
     void listDevices();
     void showDeviceAvailability();
     void buildRoundTripPanel();
+    RoundTripPanel::Choice roundTripChoice();
     bool pairApi(int* apiNumber) const;
     void roundTripFiguresChanged();
 
