@@ -8,9 +8,12 @@
 namespace {
 
 constexpr int kWatchIntervalMs = 20;
-// A stream that has not delivered the whole schedule this long after it
-// should have is taken as stalled.
-constexpr qint64 kStallAllowanceMs = 5000;
+// A stream whose cycles stop coming this long is taken as dead (a server
+// that went away, a device unplugged)...
+constexpr qint64 kStallMs = 1500;
+// ...but a new stream's first cycles may be held back this long while a
+// sound server settles its buffering.
+constexpr qint64 kStartGraceMs = 5000;
 
 int framesOf(double seconds, int rate) { return int(std::lround(seconds * rate)); }
 
@@ -62,7 +65,8 @@ bool RoundTripMeasurement::start(const StreamSession::Request& request)
         return false;
     }
     running_ = true;
-    deadlineMs_ = clock_.elapsed() + recordingFrames_ * 1000 / rate + kStallAllowanceMs;
+    framesSeen_ = 0;
+    lastProgressMs_ = clock_.elapsed();
     watch_.start();
     return true;
 }
@@ -106,9 +110,18 @@ void RoundTripMeasurement::runCycle(float* out, const float* in, int frames, boo
 
 void RoundTripMeasurement::watch()
 {
-    if (framesRecorded_.load(std::memory_order_acquire) >= recordingFrames_)
+    const std::int64_t frames = framesRecorded_.load(std::memory_order_acquire);
+    if (frames >= recordingFrames_) {
         finish(false);
-    else if (session_.failed() || clock_.elapsed() > deadlineMs_)
+        return;
+    }
+    const qint64 now = clock_.elapsed();
+    if (frames != framesSeen_) {
+        framesSeen_ = frames;
+        lastProgressMs_ = now;
+    }
+    const qint64 allowed = framesSeen_ == 0 ? kStartGraceMs : kStallMs;
+    if (session_.failed() || now - lastProgressMs_ > allowed)
         finish(true);
 }
 

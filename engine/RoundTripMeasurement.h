@@ -99,7 +99,10 @@ private:
     int outputChannels_ = 2;
     int inputChannels_ = 1;
     int maxLagFrames_ = 0;
-    qint64 deadlineMs_ = 0;
+
+    // GUI thread: how far the callback had got when last looked at, and when.
+    std::int64_t framesSeen_ = 0;
+    qint64 lastProgressMs_ = 0;
 
     std::int64_t framesRun_ = 0; // callback only
     std::atomic<std::int64_t> framesRecorded_{0};

@@ -130,3 +130,22 @@ TEST(RoundTripMeasurement, RefusesDevicesThatDoNotOpen)
     EXPECT_EQ(measurement.result().outcome, Outcome::StreamFailed);
     EXPECT_FALSE(measurement.isRunning());
 }
+
+// A server that dies halfway through ends the measurement with a stream
+// failure instead of a figure or a wait for cycles that never come.
+TEST(RoundTripMeasurement, AServerThatDiesEndsItAsAStreamFailure)
+{
+    testApplication();
+    JackTestServer server({22050, 512, 2, 2});
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    RoundTripMeasurement measurement;
+    bool finished = false;
+    QObject::connect(&measurement, &RoundTripMeasurement::finished, [&] { finished = true; });
+    ASSERT_TRUE(measurement.start({AudioApi::kJack, 0, 2, 0, 1, 22050, 512u, 2}));
+    pumpFor(500);
+    server.kill();
+    EXPECT_TRUE(pumpUntil([&] { return finished; }, 10000));
+    EXPECT_EQ(measurement.result().outcome, Outcome::StreamFailed);
+    EXPECT_FALSE(measurement.isRunning());
+}
