@@ -31,6 +31,42 @@ int halfWidth(int period)
     return static_cast<int>(std::floor(0.5f + WindowHalfWidth * float(period + 1)));
 }
 
+// Reads a grain's source a fraction of a sample later than its whole-sample
+// start, by Catmull-Rom interpolation over four neighbours; a delay that is
+// (all but) whole reads the samples themselves.
+class FractionalReader {
+public:
+    FractionalReader(const float* start, float delay)
+    {
+        float whole = std::floor(delay);
+        float t = delay - whole;
+        if (t > 1.0f - WholeTolerance) {
+            whole += 1.0f;
+            t = 0.0f;
+        }
+        base_ = start + static_cast<int>(whole);
+        whole_ = t < WholeTolerance;
+        const float t2 = t * t, t3 = t2 * t;
+        c_[0] = -0.5f * t3 + t2 - 0.5f * t;
+        c_[1] = 1.5f * t3 - 2.5f * t2 + 1.0f;
+        c_[2] = -1.5f * t3 + 2.0f * t2 + 0.5f * t;
+        c_[3] = 0.5f * t3 - 0.5f * t2;
+    }
+    bool whole() const { return whole_; }
+    const float* source() const { return base_; }
+    float operator()(int i) const
+    {
+        const float* x = base_ + i;
+        return c_[0] * x[-1] + c_[1] * x[0] + c_[2] * x[1] + c_[3] * x[2];
+    }
+
+private:
+    static constexpr float WholeTolerance = 1e-3f;
+    const float* base_;
+    bool whole_;
+    float c_[4];
+};
+
 // floor(0.5 + q/(1 - slope)) as a float, so a step that diverges (slope at or
 // beyond 1) fails the caller's range test instead of overflowing an int.
 float linearStep(float q, float slope)
@@ -49,7 +85,7 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
     N = blockSize;
     R = sampleRate;
 
-    inputHistory.assign(3 * N, 0.0f);
+    inputHistory.assign(3 * N + 2 * HistoryPad, 0.0f);
     outputAccumulator.assign(3 * N, 0.0f);
     rectified.assign(2 * N, 0.0f);
     rectifiedPrefix.assign(2 * N + 1, 0.0);
@@ -57,6 +93,7 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
     markFraction.assign(N, 0.0f);
     markEnergies.assign(N, 0.0f);
     synth.assign(N, 0);
+    synthMarkFraction.assign(N, 0.0f);
     grainMap.assign(N, 0);
 
     // fade[L][j] = (cos(j*pi/L) + 1)/2 for every half-length L = 1 .. N, so
@@ -101,7 +138,8 @@ void TimePitchShifter::reset()
     grainScale = 1.0f;
     level.reset();
     std::fill(markFraction.begin(), markFraction.end(), 0.0f);
-    exactPeriod = prevExactPeriod = synthFraction = analysisFraction = 0.0f;
+    std::fill(synthMarkFraction.begin(), synthMarkFraction.end(), 0.0f);
+    exactPeriod = prevExactPeriod = synthFraction = analysisFraction = carriedDelay = 0.0f;
     fractional = false;
     period = 0;
     prevPeriod = 0;
@@ -125,7 +163,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     clearBlockState();
 
     voiced = meanSquare > VoicingFloor;
-    period = voiced ? detector.detect(inputHistory.data() + 2 * N - detectionLength / 2) : 0;
+    period = voiced ? detector.detect(history(N - detectionLength / 2)) : 0;
     exactPeriod = period > 0 ? detector.refinedPeriod() : 0.0f;
     fractional = g != 1.0f;
     if (period == 0)
@@ -171,7 +209,7 @@ void TimePitchShifter::emitBlock(float* output, bool matchLevel, bool shaped)
 {
     float target = 1.0f;
     if (matchLevel)
-        target = level.target(&inputHistory[N], &outputAccumulator[N], N);
+        target = level.target(history(0), &outputAccumulator[N], N);
     else
         level.forget();
     if (!shaped && level.gain() == 1.0f) {
@@ -188,9 +226,9 @@ void TimePitchShifter::emitBlock(float* output, bool matchLevel, bool shaped)
 
 void TimePitchShifter::shiftHistory(const float* input)
 {
-    std::copy(inputHistory.begin() + N, inputHistory.end(), inputHistory.begin());
+    std::copy(history(0), history(2 * N), history(-N));
     std::copy(outputAccumulator.begin() + N, outputAccumulator.end(), outputAccumulator.begin());
-    std::copy(input, input + N, inputHistory.begin() + 2 * N);
+    std::copy(input, input + N, history(N));
     std::fill(outputAccumulator.begin() + 2 * N, outputAccumulator.end(), 0.0f);
 }
 
@@ -202,7 +240,7 @@ float TimePitchShifter::prepareAnalysis()
     float energy = 0.0f;
     rectifiedPrefix[0] = 0.0;
     for (int p = 0; p < 2 * N; ++p) {
-        const float x = inputHistory[N + p];
+        const float x = history(0)[p];
         energy += x * x;
         rectified[p] = x > 0.0f ? AnalysisScale * x : 0.0f;
         running += rectified[p];
@@ -389,6 +427,7 @@ void TimePitchShifter::placeFirstSynthesisMark()
         return;
     }
     synth[0] = std::max(0, marks[j]);
+    firstGrainMark = j;
     synthCount = 1;
 }
 
@@ -404,6 +443,9 @@ int TimePitchShifter::placeSynthesisMarks(float g)
     const int roundedOut = static_cast<int>(std::floor(pOut + 0.5f));
     if (!prevVoiced || !fractional)
         synthFraction = 0.0f;
+    if (!prevVoiced && fractional)
+        synthFraction = markFraction[firstGrainMark];
+    synthMarkFraction[0] = synthFraction;
 
     grainMap[0] = 0;
     int s = 0;
@@ -425,6 +467,7 @@ int TimePitchShifter::placeSynthesisMarks(float g)
             step = (pOut / 2.0f <= T && T <= 2.0f * pOut) ? static_cast<int>(T) : roundedOut;
         }
         synth[s] = std::min(2 * N - 1, synth[s - 1] + step);
+        synthMarkFraction[s] = synthFraction;
         while (j <= lastMark && marks[j] < synth[s])
             ++j;
         j = std::min(j, lastMark);
@@ -448,7 +491,7 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
         const int e = synth[0];
         carriedAnalysisPos = e;
         for (int p = 0; p <= e; ++p)
-            outputAccumulator[N + p] = inputHistory[N + p];
+            outputAccumulator[N + p] = history(0)[p];
         outputAccumulator[N + e] *= 0.5f;
     }
     const float halfLength = onset ? float(period) * gCap
@@ -459,13 +502,27 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
     grainScale = grainGain(float(period) * g, W);
 
     int y, e, D;
-    fallingHalf(carriedAnalysisPos, synth[0], W, onset ? grainScale : carriedScale, &y, &e, &D);
+    fallingHalf(carriedAnalysisPos, synth[0], W, onset ? grainScale : carriedScale, onset ? 0.0f : carriedDelay,
+                &y, &e, &D);
     for (int k = 1; k < lastSynth; ++k) {
         const int j = std::min(N - 1, std::max(1, grainMap[k]));
-        fallingHalf(marks[j], synth[k], W, grainScale, &y, &e, &D);
-        risingHalf(marks[j], synth[k], W, grainScale);
+        const float delay = grainDelay(j, k);
+        fallingHalf(marks[j], synth[k], W, grainScale, delay, &y, &e, &D);
+        risingHalf(marks[j], synth[k], W, grainScale, delay);
     }
-    risingHalf(marks[grainMap[lastSynth]], synth[lastSynth], W, grainScale);
+    carriedDelay = grainDelay(grainMap[lastSynth], lastSynth);
+    risingHalf(marks[grainMap[lastSynth]], synth[lastSynth], W, grainScale, carriedDelay);
+}
+
+// How far a grain's source lies behind its whole-sample analysis mark, once
+// the fractions both marks' rounding left over are counted: the grain is read
+// that fraction of a sample later, so its pulse lands exactly one output
+// period after the last, not up to a sample early or late. With an output
+// period of 19 samples (a 290 Hz voice an octave up at 11025 Hz) that
+// sample is a sixth of a tone.
+float TimePitchShifter::grainDelay(int mark, int synthesis) const
+{
+    return fractional ? markFraction[mark] - synthMarkFraction[synthesis] : 0.0f;
 }
 
 // Grains of half-length W laid T apart overlap-add to a constant 1 when
@@ -496,17 +553,17 @@ float TimePitchShifter::grainGain(float outputPeriod, int halfLength) const
 void TimePitchShifter::synthesiseUnvoiced(float gCap)
 {
     if (!prevVoiced) {
-        std::copy(inputHistory.begin() + N, inputHistory.begin() + 2 * N, outputAccumulator.begin() + N);
+        std::copy(history(0), history(N), outputAccumulator.begin() + N);
         return;
     }
     const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(prevPeriod) * gCap)));
     int y, e, D;
-    fallingHalf(carriedAnalysisPos, synth[0], W, grainScale, &y, &e, &D);
+    fallingHalf(carriedAnalysisPos, synth[0], W, grainScale, carriedDelay, &y, &e, &D);
     const float* f = fade(D);
     for (int i = 0; i < D; ++i)
-        outputAccumulator[N + y + 1 + i] += f[D - 1 - i] * inputHistory[N + y + 1 + i];
+        outputAccumulator[N + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
     for (int p = e + 2; p < N; ++p)
-        outputAccumulator[N + p] = inputHistory[N + p];
+        outputAccumulator[N + p] = history(0)[p];
 }
 
 int TimePitchShifter::clampPosition(int p) const
@@ -514,7 +571,7 @@ int TimePitchShifter::clampPosition(int p) const
     return std::min(2 * N - 1, std::max(-N, p));
 }
 
-void TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain,
+void TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay,
                                    int* yOut, int* eOut, int* dOut)
 {
     const int a = clampPosition(analysisPos);
@@ -523,17 +580,24 @@ void TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLe
     const int e = std::min(2 * N - 1, y + halfLength - 1);
     const int D = std::min(N, std::min(e - y, b - a) + 1);
     const float* f = fade(D);
-    const float* in = inputHistory.data() + N + a;
     float* out = outputAccumulator.data() + N + y;
-    out[0] += gain * 0.5f * f[0] * in[0];
-    for (int i = 1; i < D; ++i)
-        out[i] += gain * f[i] * in[i];
+    const FractionalReader read(history(a), delay);
+    if (read.whole()) {
+        const float* in = read.source();
+        out[0] += gain * 0.5f * f[0] * in[0];
+        for (int i = 1; i < D; ++i)
+            out[i] += gain * f[i] * in[i];
+    } else {
+        out[0] += gain * 0.5f * f[0] * read(0);
+        for (int i = 1; i < D; ++i)
+            out[i] += gain * f[i] * read(i);
+    }
     *yOut = y;
     *eOut = e;
     *dOut = D;
 }
 
-void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain)
+void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay)
 {
     const int b = clampPosition(analysisPos);
     const int a0 = std::max(-N, b - halfLength + 1);
@@ -541,11 +605,18 @@ void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLen
     const int y0 = std::max(-N, e - halfLength + 1);
     const int D = std::min(N, std::min(e - y0, b - a0) + 1);
     const float* f = fade(D);
-    const float* in = inputHistory.data() + N + a0;
     float* out = outputAccumulator.data() + N + y0;
-    for (int i = 0; i <= D - 2; ++i)
-        out[i] += gain * f[D - 1 - i] * in[i];
-    out[D - 1] += gain * 0.5f * f[0] * in[D - 1];
+    const FractionalReader read(history(a0), delay);
+    if (read.whole()) {
+        const float* in = read.source();
+        for (int i = 0; i <= D - 2; ++i)
+            out[i] += gain * f[D - 1 - i] * in[i];
+        out[D - 1] += gain * 0.5f * f[0] * in[D - 1];
+    } else {
+        for (int i = 0; i <= D - 2; ++i)
+            out[i] += gain * f[D - 1 - i] * read(i);
+        out[D - 1] += gain * 0.5f * f[0] * read(D - 1);
+    }
 }
 
 void TimePitchShifter::carry(int lastSynth)

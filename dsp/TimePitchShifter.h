@@ -49,20 +49,25 @@ private:
     int placeSynthesisMarks(float g);
     void synthesiseVoiced(float g, float gCap, int lastSynth);
     void synthesiseUnvoiced(float gCap);
-    void fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, int* yOut, int* eOut,
-                     int* dOut);
-    void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain);
+    void fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay, int* yOut,
+                     int* eOut, int* dOut);
+    void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay);
+    float grainDelay(int mark, int synthesis) const;
     void carry(int lastSynth);
     void emitBlock(float* output, bool matchLevel, bool shaped);
     void appendMark(int position, float fraction = 0.0f);
     const float* fade(int length) const { return fadeTable.data() + fadeOffset[length]; }
     int clampPosition(int p) const;
+    // The input at frame position p (-N .. 2N-1). The zeros either side let the
+    // interpolating grain reader look up to three samples beyond a grain.
+    float* history(int p) { return inputHistory.data() + HistoryPad + N + p; }
+    static constexpr int HistoryPad = 4;
 
     int N = 0;
     int R = 0;
     int maxPeriod = 0;
 
-    std::vector<float> inputHistory;      // 3N
+    std::vector<float> inputHistory;      // 3N + 2 * HistoryPad
     std::vector<float> outputAccumulator; // 3N
     std::vector<float> rectified;         // 2N, frame * 32768, half-wave rectified
     std::vector<double> rectifiedPrefix;  // 2N+1, running sums of rectified
@@ -98,4 +103,7 @@ private:
     std::vector<float> markFraction;  // N: what rounding left over at each analysis mark
     float analysisFraction = 0.0f;    // the carried analysis mark's (carried)
     float synthFraction = 0.0f;       // the last synthesis mark's (carried)
+    std::vector<float> synthMarkFraction; // N: the same at each synthesis mark
+    int firstGrainMark = 0;           // the analysis mark an onset's first grain is cut at
+    float carriedDelay = 0.0f;        // the carried grain's source delay (carried)
 };

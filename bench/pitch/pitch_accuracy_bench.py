@@ -19,7 +19,9 @@ end; an interrupted run goes on where it stopped. `report` prints the tables
 again, with a before/after comparison when --before is given.
 
 The quick set (the default) takes a few minutes on one core; the full set
-(every rate, buffer size, band and pitch) takes an hour or more.
+(every rate, buffer size, band and pitch) takes an hour or more. The high
+and low sets hold the hardest cases only (high voices raised at low rates;
+the lowest voice lowered at high rates), for quick checks while tuning.
 """
 
 import argparse
@@ -54,6 +56,12 @@ VOICES = {
 SETS = {
     "quick": dict(voices=["en_m", "pt_m", "pt_f", "en_f"], rates=[22050, 32000, 44100, 48000],
                   buffers=[128, 1024], bands=["full", "lp4k"], pitches=[-100, 100]),
+    # The cases the time domain found hardest: high voices with few samples
+    # per period, raised; and the lowest voice an octave down at high rates.
+    "high": dict(voices=["pt_f", "en_f"], rates=[11025, 22050], buffers=[128, 1024], bands=["full", "lp4k"],
+                 pitches=[50, 100]),
+    "low": dict(voices=["en_m"], rates=[44100, 48000], buffers=[128, 1024], bands=["full", "lp4k"],
+                pitches=[-100, -50]),
     "full": dict(voices=["en_m", "pt_m", "pt_f", "en_f"], rates=[11025, 22050, 32000, 44100, 48000],
                  buffers=[128, 256, 512, 1024], bands=["full", "lp8k", "lp4k"],
                  pitches=[-100, -50, 50, 100]),
