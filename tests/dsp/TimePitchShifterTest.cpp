@@ -201,4 +201,54 @@ TEST(TimeShifter, ResetGivesTheStateOfAFreshShifter)
     }
 }
 
+// A high voice raised at a low rate has output periods of a fractional
+// number of samples (18.5 for a 298 Hz voice an octave up at 11025 Hz).
+// Grains laid at whole samples make the pulses alternate 18 and 19 samples
+// apart: the output then repeats only every two or four pulses, and the
+// pitch heard (and measured) wavers between the target and the octave
+// below. Read at their exact positions, the pulses stay evenly spaced and
+// nothing sounds between the output's harmonics.
+struct HighVoiceCase {
+    int sampleRate;
+    int blockSize;
+    double inputPeriod; // samples
+    float factor;
+};
+
+void PrintTo(const HighVoiceCase& c, std::ostream* os)
+{
+    *os << c.sampleRate << "Hz_N" << c.blockSize << "_period" << c.inputPeriod << "_x" << c.factor;
+}
+
+class RaisedHighVoice : public ::testing::TestWithParam<HighVoiceCase> {};
+
+TEST_P(RaisedHighVoice, LeavesNothingBetweenTheOutputHarmonics)
+{
+    const auto c = GetParam();
+    const int N = c.blockSize, R = c.sampleRate;
+    TimePitchShifter shifter;
+    shifter.init(N, R);
+    const double f0 = R / c.inputPeriod;
+    const int blocks = (2 * R) / N;
+    const auto in = harmonic(R, f0, 9, 0.25, blocks * N);
+    const auto out = runBlocks(shifter, in, N, c.factor);
+    ASSERT_TRUE(shifter.lastBlockVoiced());
+
+    const int from = int(out.size()) / 4;
+    const int length = int(out.size()) - from;
+    const double target = f0 * c.factor;
+    double harmonics = 0.0, between = 0.0;
+    for (int k = 0; (k + 1) * target < 0.45 * R; ++k) {
+        harmonics += magnitudeAt(out.data() + from, length, R, (k + 1) * target);
+        for (double q : { 0.25, 0.5, 0.75 })
+            between += magnitudeAt(out.data() + from, length, R, (k + q) * target);
+    }
+    EXPECT_LT(between, 0.1 * harmonics) << "between/harmonics " << between / harmonics;
+}
+
+INSTANTIATE_TEST_SUITE_P(LowRates, RaisedHighVoice,
+                         ::testing::Values(HighVoiceCase{ 11025, 256, 37.0, 2.0f },
+                                           HighVoiceCase{ 11025, 256, 37.5, 2.0f },
+                                           HighVoiceCase{ 22050, 512, 75.5, 2.0f }));
+
 } // namespace
