@@ -79,7 +79,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     workRe.assign(F, 0.0f);
     workIm.assign(F, 0.0f);
     outAccum.assign(2 * F, 0.0f);
-    for (auto* v : { &lastPhase, &sumPhase, &anaMagn, &anaFreq, &synMagn, &synFreq, &strongestSource })
+    for (auto* v : { &lastPhase, &sumPhase, &anaMagn, &anaFreq, &synMagn, &synFreq, &strongestSource, &synPhase })
         v->assign(bins, 0.0f);
 
     // Bit reversal of log2(F) bits; the stage count is rounded as the
@@ -119,7 +119,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
 void FreqPitchShifter::reset()
 {
     for (auto* v : { &inFifo, &outFifo, &workRe, &workIm, &outAccum, &lastPhase, &sumPhase,
-                     &anaMagn, &anaFreq, &synMagn, &synFreq, &strongestSource })
+                     &anaMagn, &anaFreq, &synMagn, &synFreq, &strongestSource, &synPhase })
         std::fill(v->begin(), v->end(), 0.0f);
     level.reset();
     rover = fifoOffset;
@@ -147,8 +147,13 @@ void FreqPitchShifter::processFrame(float pitchFactor)
     }
     fft(forwardRe.data(), forwardIm.data());
     analyse();
-    shiftBins(pitchFactor);
-    synthesise();
+    if (pitchFactor != 1.0f) {
+        shiftPeakRegions(pitchFactor);
+        synthesiseLocked();
+    } else {
+        shiftBins(pitchFactor);
+        synthesise();
+    }
     // The Nyquist bin keeps its real part from the forward transform; its
     // imaginary part and every bin above it are cleared.
     std::fill(workRe.begin() + bins + 1, workRe.end(), 0.0f);
@@ -242,6 +247,60 @@ void FreqPitchShifter::shiftBins(float pitchFactor)
             }
             synMagn[j] += anaMagn[k];
         }
+    }
+}
+
+// Shifted, each spectral peak moves with the bins around it as one piece
+// (down to the lowest bin between it and the next peak), and those bins keep
+// their phases relative to the peak's, which alone is advanced at its new
+// frequency. Advanced bin by bin instead, the bins of one harmonic drift
+// apart in phase from frame to frame: the harmonic smears, the voice sounds
+// phasey and, an octave down, where a low voice's harmonics lie two or three
+// bins apart, the tracker hears a rough, wandering pitch.
+// Several bins landing on one (a shift down) add their magnitudes; the
+// phase is the strongest one's.
+void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
+{
+    int start = 0;
+    while (start < bins) {
+        // The region runs from start up to the lowest bin between its peak and the next.
+        int peak = start;
+        while (peak + 1 < bins && anaMagn[peak + 1] >= anaMagn[peak])
+            ++peak;
+        int end = peak + 1;
+        while (end < bins && anaMagn[end] < anaMagn[end - 1])
+            ++end;
+        const float targetFreq = anaFreq[peak] * pitchFactor;
+        const int target = static_cast<int>(std::floor(targetFreq / binWidth + 0.5f));
+        const int shift = target - peak;
+        float phase = 0.0f;
+        if (target >= 0 && target < bins) {
+            const float advance = TwoPi * (targetFreq / binWidth) / float(oversampling);
+            phase = wrapped(sumPhase[target] + advance);
+        }
+        for (int k = start; k < end; ++k) {
+            const int j = k + shift;
+            if (j < 0 || j >= bins)
+                continue;
+            if (anaMagn[k] >= strongestSource[j] || synMagn[j] == 0.0f) {
+                strongestSource[j] = anaMagn[k];
+                synPhase[j] = phase + (lastPhase[k] - lastPhase[peak]);
+            }
+            synMagn[j] += anaMagn[k];
+        }
+        start = end;
+    }
+}
+
+// The phases shiftPeakRegions set are the ones the next frame's peaks
+// advance from.
+void FreqPitchShifter::synthesiseLocked()
+{
+    for (int k = 0; k < bins; ++k) {
+        sumPhase[k] = wrapped(synPhase[k]);
+        synPhase[k] = 0.0f;
+        workRe[k] = std::cos(sumPhase[k]) * synMagn[k];
+        workIm[k] = std::sin(sumPhase[k]) * synMagn[k];
     }
 }
 
