@@ -20,6 +20,14 @@ float limited(float x)
     return std::min(OutputLimit, std::max(-OutputLimit, x));
 }
 
+// Phase locking moves each peak with the bins around it as one piece, so it
+// needs the harmonics of the lowest voice lowered an octave (about 40 Hz
+// apart) to lie two bins apart: with wider bins (31 Hz, a 1024 frame at
+// 32000 Hz) neighbouring harmonics' pieces land on one another and the
+// pitch measured an octave down gets worse, not better (0.87 to 0.81 of the
+// frames within a quarter semitone); there every bin moves on its own.
+constexpr float WidestLockedBin = 25.0f;
+
 // Keeps an accumulated phase near zero. Without it the running synthesis
 // phase of the upper bins grows by thousands of radians a second and a float
 // loses the resolution to hold it within minutes; sin and cos only see the
@@ -61,6 +69,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     fifoOffset = F - S;
     binWidth = float(R) / float(F);
     expectedAdvance = TwoPi * float(S) / float(F);
+    lockPhases = binWidth <= WidestLockedBin;
 
     inFifo.assign(F, 0.0f);
     outFifo.assign(S, 0.0f);
@@ -147,7 +156,7 @@ void FreqPitchShifter::processFrame(float pitchFactor)
     }
     fft(forwardRe.data(), forwardIm.data());
     analyse();
-    if (pitchFactor != 1.0f) {
+    if (pitchFactor != 1.0f && lockPhases) {
         shiftPeakRegions(pitchFactor);
         synthesiseLocked();
     } else {

@@ -10,10 +10,11 @@
 // Every hop of S = F/4 samples a Hann-windowed frame of F samples is
 // transformed; each bin's true frequency is estimated from its phase advance,
 // each peak moves to its frequency times the factor, taking the bins around
-// it along with their phases relative to the peak (phase locking), and the
-// frame is transformed back and overlap-added. At factor 1 every bin's phase
-// is re-accumulated on its own, which gives the input back. No formant
-// correction: the whole spectrum moves. Latency: F samples.
+// it along with their phases relative to the peak (phase locking, where the
+// bins are narrow enough), and the frame is transformed back and
+// overlap-added. At factor 1 every bin's phase is re-accumulated on its own,
+// which gives the input back. No formant correction: the whole spectrum
+// moves. Latency: F samples.
 //
 // F follows from the rate alone (frameLength): about 32-46 ms, so the bins
 // are narrower than a low voice's harmonic spacing (65-100 Hz) and the
@@ -69,6 +70,7 @@ private:
     std::vector<float> lastPhase, sumPhase, anaMagn, anaFreq, synMagn, synFreq; // bins each
     std::vector<float> strongestSource; // bins: the largest magnitude landed on each target
     std::vector<float> synPhase;   // bins: the phase each target bin is given this frame
+    bool lockPhases = true;        // the bins are narrow enough for phase locking
     float outputGain = 0.0f;       // transform scale and the windows' overlap sum
     LevelMatch level;
 
