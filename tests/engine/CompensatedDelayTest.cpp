@@ -34,15 +34,32 @@ class CompensatedFeedback : public ::testing::TestWithParam<CompensationCase> {
 protected:
     // The delay at the ear of one noise burst through the running engine:
     // the graph's delay from the player to the recorder plus the latencies
-    // the server reports for its capture and playback ports.
+    // the server reports for its capture and playback ports. A cycle the
+    // engine missed (an xrun, on a loaded machine) shifts its output against
+    // the graph by a period for the rest of the run: the run is started
+    // again and the burst played again.
     long earDelay(EngineRig& rig, int rate, double* peak)
     {
         const auto signal = whiteNoise(4096, 0.5f, 777);
         const int maxDelay = int(0.35 * rate);
         const size_t record = size_t(maxDelay) + signal.size() + size_t(rate) / 5;
-        auto take = rig.playThrough(signal, record, maxDelay);
-        *peak = take.peak;
-        return take.graphDelay < 0 ? -1 : long(take.graphDelay) + rig.systemPortLatency();
+        for (int attempt = 0;; ++attempt) {
+            const int xruns = rig.engine->xrunCount();
+            auto take = rig.playThrough(signal, record, maxDelay);
+            *peak = take.peak;
+            if (rig.engine->xrunCount() == xruns || attempt == 3)
+                return take.graphDelay < 0 ? -1 : long(take.graphDelay) + rig.systemPortLatency();
+            std::cout << "[ear-delay] an xrun during the take: the run starts again\n";
+            restart(rig);
+        }
+    }
+
+    void restart(EngineRig& rig)
+    {
+        const int stops = rig.events->stops;
+        rig.engine->requestStop();
+        ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == stops + 1; }, 3000));
+        ASSERT_TRUE(rig.engine->startAudio()) << rig.engine->errorCode();
     }
 
     // What the chain adds without the ring, worked out from the stream the
@@ -126,8 +143,9 @@ TEST_P(CompensatedFeedback, EarDelayIsTheSettingWheneverReachable)
                       << " ms\n";
         }
     }
+    const int stops = rig.events->stops;
     rig.engine->requestStop();
-    ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == stops + 1; }, 3000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
