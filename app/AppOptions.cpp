@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "AudioOperations.h"
+#include "CompensationOptions.h"
 #include "StreamSettings.h"
 #include "ImageExpand.h"
 #include "Pictures.h"
@@ -69,6 +70,8 @@ AppOptions::AppOptions(QWidget* mainWindow, AudioOperations* engine, AppSettings
 
     buildHeader();
     buildRoundTripPanel();
+    compensation_ = new CompensationOptions({ui_->otherGroupBox, ui_->autoStartCheck, ui_->autoSaveCheck,
+                                             ui_->bufferSizeBox, ui_->nmrBuffersBox});
     connectForm();
 }
 
@@ -156,6 +159,7 @@ void AppOptions::connectForm()
     connect(ui_->autoStartCheck, &QCheckBox::clicked, this, &AppOptions::update_auto_start);
     connect(ui_->autoSaveCheck, &QCheckBox::clicked, this, &AppOptions::update_auto_save);
     connect(ui_->refreshBtn, &QPushButton::clicked, this, &AppOptions::refreshDevices);
+    connect(compensation_->checkBox(), &QCheckBox::clicked, this, [this] { enableConfirm(true); });
 }
 
 bool AppOptions::execOptions(bool currentFileSet)
@@ -255,6 +259,7 @@ bool AppOptions::eventFilter(QObject* watched, QEvent* event)
 void AppOptions::setTexts()
 {
     ui_->retranslateUi(this);
+    compensation_->setTexts();
     setWindowTitle(tr("%1 - Opções").arg(QLatin1String(kApplicationName)));
     roundTrip_->retranslate();
 }
@@ -289,6 +294,8 @@ void AppOptions::loadWorkingCopy()
 
     ui_->autoSaveCheck->setChecked(s.autoSave);
     ui_->autoStartCheck->setChecked(s.autoStart);
+    compensation_->load(s.compensatedDelay);
+    showDelayMinimums();
 
     // Last, whatever the handlers above did: a usable configuration can be
     // left unchanged with Cancel, a fresh or broken one can only be confirmed.
@@ -443,6 +450,21 @@ void AppOptions::storeOptions()
     settings_->autoStart = ui_->autoStartCheck->isChecked();
     settings_->autoSave = ui_->autoSaveCheck->isChecked();
     settings_->recordInterval = minutes_ * 60 + seconds_;
+    settings_->compensatedDelay = compensation_->compensated();
+}
+
+// The shortest delay at the ear each buffer choice gives, at the chosen
+// rate, on the chosen interface, with the stored algorithm.
+void AppOptions::showDelayMinimums()
+{
+    ChainLatencyPlan plan;
+    plan.sampleRate = devices_->sampleRate() > 0 ? devices_->sampleRate() : settings_->sampleRate;
+    plan.bufferSize = bufferSize_;
+    plan.numberOfBuffers = nmrBuffers_;
+    const int api = devices_->choice(Side::Input).device.apiNumber;
+    plan.apiNumber = api != 0 ? api : apiNumber_;
+    plan.algorithm = settings_->algorithm;
+    compensation_->showMinimums(plan);
 }
 
 void AppOptions::show_expand_collapse(int show)
@@ -458,6 +480,7 @@ void AppOptions::sampleRateChanged(int index)
     if (!devices_->rateListReady() || index < 0)
         return;
     devices_->setSampleRate(ui_->sampleRateBox->itemData(index).toInt());
+    showDelayMinimums();
     enableConfirm(true);
 }
 
@@ -466,6 +489,7 @@ void AppOptions::nmrBuffersChange(int index)
     if (index < 0)
         return;
     nmrBuffers_ = ui_->nmrBuffersBox->itemText(index).toInt();
+    showDelayMinimums();
     enableConfirm(true);
 }
 
@@ -486,6 +510,7 @@ void AppOptions::bufferSizeChange(int index)
     buffers->setCurrentIndex(kept >= 0 ? kept : buffers->count() - 1);
     nmrBuffersChange(buffers->currentIndex());
     buffers->blockSignals(wasBlocked);
+    showDelayMinimums();
     enableConfirm(true);
 }
 

@@ -10,6 +10,7 @@
 
 class AppSettings;
 class AudioOperations;
+class CompensationOptions;
 class ImageExpand;
 class QComboBox;
 class QTreeWidgetItem;
@@ -96,12 +97,14 @@ private:
     RoundTripPanel::Choice roundTripChoice();
     bool pairApi(int* apiNumber) const;
     void roundTripFiguresChanged();
+    void showDelayMinimums();
 
     std::unique_ptr<Ui::AppOptions> ui_;
     QWidget* mainWindow_;
     AudioOperations* engine_;
     AppSettings* settings_;
     ImageExpand* header_ = nullptr;  // owned through the form
+    CompensationOptions* compensation_ = nullptr;  // owned through the form
     std::unique_ptr<DeviceBrowser> devices_;
     RoundTripPanel* roundTrip_ = nullptr; // owned through the dialog
 

@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "AudioOperations.h"
+#include "DelayReachDisplay.h"
 #include "DrawPlots.h"
 #include "EffectProcessor.h"
 #include "Evento.h"
@@ -34,8 +35,11 @@ void setMeterColours(nivelAudio* meter, bool active)
 
 FeedbackControls::FeedbackControls(MainWindow& window)
     : window_(window)
+    , reach_(std::make_unique<DelayReachDisplay>(window.form().delaySlider, window.form().realDelayLabel))
 {
 }
+
+FeedbackControls::~FeedbackControls() = default;
 
 void FeedbackControls::restoreParameters()
 {
@@ -61,6 +65,7 @@ void FeedbackControls::restoreParameters()
     else
         form.tpitchBtn->setChecked(true);
     algorithmChosen();
+    streamSettingsChanged();
 }
 
 void FeedbackControls::delayMoved(int value)
@@ -110,12 +115,32 @@ void FeedbackControls::algorithmChosen()
     processor.setSampleRate(window_.settings().sampleRate);
     processor.setAlgorithm(algorithm_);
     processor.setPitch(pitch_);
+    showReach();
+}
+
+void FeedbackControls::streamSettingsChanged()
+{
+    window_.engine().setDelayCompensation(window_.settings().compensatedDelay);
+    showReach();
+}
+
+void FeedbackControls::showReach()
+{
+    const AudioOperations& engine = window_.engine();
+    DelayReachDisplay::State state;
+    state.compensated = engine.delayCompensation();
+    state.minimumMs = engine.reachableMinimumMs();
+    state.settingMs = delay_;
+    state.running = engine.isRunning();
+    state.measured = engine.roundTripMeasured();
+    reach_->show(state);
 }
 
 void FeedbackControls::applyDelay()
 {
     window_.processor().setDelay(float(delay_));
     showRealDelay();
+    showReach();
 }
 
 void FeedbackControls::applyPitch()
@@ -155,6 +180,7 @@ void FeedbackControls::applyBypass()
     window_.engine().setBypass(bypass_);
     // Bypass drops the shifter's own lag from what the ear gets.
     showRealDelay();
+    showReach();
 }
 
 void FeedbackControls::startFeedback()
@@ -172,6 +198,7 @@ void FeedbackControls::startFeedback()
         window_.plots().startPlots();
         window_.setMode(Feedback);
         showRealDelay();
+        showReach();
     } else {
         window_.setMode(Idle);
     }

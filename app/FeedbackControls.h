@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+class DelayReachDisplay;
 class MainWindow;
 
 // The live-feedback side of the main window: the delay, pitch and volume
@@ -15,6 +18,7 @@ class MainWindow;
 class FeedbackControls {
 public:
     explicit FeedbackControls(MainWindow& window);
+    ~FeedbackControls();
     FeedbackControls(const FeedbackControls&) = delete;
     FeedbackControls& operator=(const FeedbackControls&) = delete;
 
@@ -30,6 +34,13 @@ public:
     void bypassRequested(bool on);
     // Applied at once: the algorithm can only change while nothing runs.
     void algorithmChosen();
+    // The stored stream settings or the delay's meaning (compensated or not)
+    // changed: the engine and the delay's reach follow.
+    void streamSettingsChanged();
+    // The delay's reach (the shortest delay at the ear, the unreachable
+    // stretch of the scale) as the engine sees it now; also after a run.
+    void showReach();
+    DelayReachDisplay& reach() { return *reach_; }
 
     // --- Carried out from the window's events ---
     void applyDelay();
@@ -50,6 +61,7 @@ private:
     void showRealDelay();
 
     MainWindow& window_;
+    std::unique_ptr<DelayReachDisplay> reach_;
     int delay_ = 40;       // ms
     int pitch_ = 0;        // -100 .. 100
     int volume_ = 50;      // 0 .. 100

@@ -244,6 +244,7 @@ void MainWindow::connectSignals()
     connect(f.optButton, &QPushButton::clicked, this, &MainWindow::open_option_dialog);
     connect(f.closeButton, &QPushButton::clicked, this, &MainWindow::close);
     connect(options_, &AppOptions::optionsConfirmed, settingsSaver_, &SettingsSaver::saveNow);
+    connect(options_, &AppOptions::optionsConfirmed, this, [this] { feedback_->streamSettingsChanged(); });
 
     WindowWidgets& w = *widgets_;
     const auto clicked = &ActionButton::actived;
@@ -337,6 +338,7 @@ void MainWindow::engineStopped()
     if (tickTimer_->isActive())
         tickTimer_->stop();
     realDelay_->showStopped();
+    feedback_->showReach();
     setMode(Idle);
 }
 

@@ -5,6 +5,7 @@
 add_library(tv_options_dialog STATIC
   AppOptions.h AppOptions.cpp
   RoundTripPanel.h RoundTripPanel.cpp
+  CompensationOptions.h CompensationOptions.cpp
   ${CMAKE_SOURCE_DIR}/resources/appOptions.ui
 )
 set_target_properties(tv_options_dialog PROPERTIES AUTOMOC ON AUTOUIC ON)

@@ -24,16 +24,6 @@ constexpr double kPlayAheadSeconds = 1.0;
 // buffering; a stall is judged by the ordinary limit only after this.
 constexpr qint64 kStartGraceMs = 5000;
 
-// The block size asked of the effect chain: a power of two from 128 to 1024,
-// whatever a driver may have written back into the buffer size.
-int usableBlockRequest(int frames)
-{
-    int size = 128;
-    while (size * 2 <= std::min(frames, EffectProcessor::kMaxBlockSize))
-        size *= 2;
-    return size;
-}
-
 bool isUsableBlockRequest(int frames)
 {
     return frames >= 128 && frames <= EffectProcessor::kMaxBlockSize && (frames & (frames - 1)) == 0;
@@ -96,7 +86,7 @@ bool AudioOperations::startAudio()
 
 void AudioOperations::prepareEffects(int rate)
 {
-    const int requested = usableBlockRequest(config.bufferSize);
+    const int requested = ChainLatencyPlan::blockRequest(config.bufferSize);
     blockFrames_.store(requested);
     activeRate_.store(rate);
     if (effects_) {
@@ -163,6 +153,7 @@ bool AudioOperations::openAndStartStream(bool playFile)
         return false;
     }
     noteStreamGeometry(duplex);
+    applyCompensation(true);
     playbackRun_.store(playFile);
     return startStream();
 }
@@ -184,7 +175,8 @@ void AudioOperations::noteStreamGeometry(bool duplex)
     if (duplex)
         adapter_.primeFor(int(frames));
     latency_.noteStream(session_.reportedLatencyFrames(), frames, config.numberOfBuffers,
-                        session_.isJack() && duplex, adapter_.primedFrames(), !duplex);
+                        session_.isJack() && duplex, adapter_.primedFrames(), !duplex,
+                        duplex ? config.measuredRoundTripFrames : -1);
 }
 
 bool AudioOperations::startStream()
@@ -583,6 +575,60 @@ long AudioOperations::totalLatencyFrames() const
         chain.shifterSamples = effects_->latencySamples();
     }
     return latency_.totalFrames(chain);
+}
+
+void AudioOperations::setBypass(bool on)
+{
+    bypass_.store(on, std::memory_order_relaxed);
+    if (isRunning())
+        applyCompensation(true);
+}
+
+void AudioOperations::setDelayCompensation(bool on)
+{
+    compensate_ = on;
+    applyCompensation(isRunning());
+}
+
+// The ring is the only part of the chain that can be set, so it is what
+// gives way: the effect processor takes it as (delay - all the rest).
+// fromStream: the stream of this run is open and its figures are noted;
+// otherwise the plan stands in until the next start.
+void AudioOperations::applyCompensation(bool fromStream)
+{
+    if (!effects_)
+        return;
+    const long chain =
+        fromStream ? latency_.chainFrames(bypass(), effects_->latencySamples()) : plannedChain().chainFrames();
+    effects_->setCompensation(compensate_, chain);
+}
+
+ChainLatencyPlan AudioOperations::plannedChain() const
+{
+    ChainLatencyPlan plan;
+    plan.sampleRate = config.sampleRate;
+    plan.bufferSize = config.bufferSize;
+    plan.numberOfBuffers = config.numberOfBuffers;
+    plan.apiNumber = config.apiNumber;
+    plan.algorithm = effects_ ? effects_->algorithm() : EffectProcessor::kTimeDomain;
+    plan.bypass = bypass();
+    plan.measuredRoundTripFrames = config.measuredRoundTripFrames;
+    return plan;
+}
+
+double AudioOperations::reachableMinimumMs() const
+{
+    if (isRunning() && effects_) {
+        const long chain = latency_.chainFrames(bypass(), effects_->latencySamples());
+        const int rate = activeRate();
+        return rate > 0 ? double(chain) * 1000.0 / rate : 0.0;
+    }
+    return plannedChain().minimumMs();
+}
+
+bool AudioOperations::roundTripMeasured() const
+{
+    return isRunning() ? latency_.roundTripMeasured() : config.measuredRoundTripFrames >= 0;
 }
 
 double AudioOperations::totalLatencyMs() const

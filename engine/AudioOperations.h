@@ -2,6 +2,7 @@
 
 #include "AudioApi.h"
 #include "BlockAdapter.h"
+#include "ChainLatencyPlan.h"
 #include "GainRamp.h"
 #include "LatencyReport.h"
 #include "Player.h"
@@ -163,8 +164,28 @@ public:
     // The gain's change per sample while it ramps.
     float gainStep() const { return gain_.step(); }
     static constexpr float rampTimeMs() { return GainRamp::rampTimeMs; }
-    void setBypass(bool on) { bypass_.store(on, std::memory_order_relaxed); }
+    // GUI thread: under compensation the ring follows the shifter's lag,
+    // which bypass takes out of the chain.
+    void setBypass(bool on);
     bool bypass() const { return bypass_.load(std::memory_order_relaxed); }
+
+    // --- Compensated delay (GUI thread) -----------------------------------
+
+    // On: the effect processor's delay is the delay at the ear; its ring
+    // leaves out what the chain adds by itself (the device round trip, the
+    // wait for whole blocks, the shifter). Off: the ring delays by (delay -
+    // minimum) as it always did. Recomputed at every start and bypass change.
+    void setDelayCompensation(bool on);
+    bool delayCompensation() const { return compensate_; }
+    // The shortest delay at the ear the chain reaches: while a run is active
+    // from the stream it opened, otherwise planned from config, the effect
+    // processor's algorithm and the bypass.
+    double reachableMinimumMs() const;
+    ChainLatencyPlan plannedChain() const;
+    // Whether the device round trip in the figures is a measured one
+    // (config.measuredRoundTripFrames) rather than computed: of the running
+    // stream while a run is active, else of the next run.
+    bool roundTripMeasured() const;
 
     // --- What the shell, the plots and the options dialog read (any thread)
 
@@ -228,6 +249,7 @@ private:
     bool openStream(const StreamSession::Request& request);
     bool startStream();
     void noteStreamGeometry(bool duplex);
+    void applyCompensation(bool fromStream);
     void prepareCallback();
     void failureExit();
     void acquireBusyToken();
@@ -281,6 +303,7 @@ private:
     std::atomic<int> errorCode_{NoError};
     std::atomic<bool> recording_{false};
     std::atomic<bool> bypass_{false};
+    bool compensate_ = false; // GUI thread only
     std::atomic<int> activeRate_{0};
     std::atomic<int> blockFrames_{0};
     std::atomic<int> streamFrames_{0};

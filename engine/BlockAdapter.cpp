@@ -20,14 +20,22 @@ void BlockAdapter::prepare(int n)
     std::fill(out_.begin(), out_.end(), 0.0f);
 }
 
+int BlockAdapter::primingFor(int n, int framesPerCycle)
+{
+    n = std::clamp(n, 1, kMaxSlice);
+    if (framesPerCycle <= 0)
+        return 0;
+    int step = std::gcd(n, std::min(framesPerCycle, kMaxSlice));
+    if (framesPerCycle > kMaxSlice && framesPerCycle % kMaxSlice != 0)
+        step = std::gcd(step, framesPerCycle % kMaxSlice);
+    return n - step;
+}
+
 void BlockAdapter::primeFor(int framesPerCycle)
 {
     if (framesPerCycle <= 0)
         return;
-    int step = std::gcd(n_, std::min(framesPerCycle, kMaxSlice));
-    if (framesPerCycle > kMaxSlice && framesPerCycle % kMaxSlice != 0)
-        step = std::gcd(step, framesPerCycle % kMaxSlice);
-    primed_ = n_ - step;
+    primed_ = primingFor(n_, framesPerCycle);
     // The stores were zeroed by prepare(): the output starts with silence.
     outCount_ = primed_;
 }

@@ -32,6 +32,9 @@ public:
     // when a block spans several cycles, and enough for lengths that do not
     // divide one another (a driver's odd period).
     void primeFor(int framesPerCycle);
+    // The silence primeFor puts ahead of blocks of n samples for cycles of
+    // framesPerCycle, worked out without a run. Any thread.
+    static int primingFor(int n, int framesPerCycle);
     // The silence primeFor put ahead of the output.
     int primedFrames() const { return primed_; }
 

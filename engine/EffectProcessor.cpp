@@ -33,7 +33,7 @@ int EffectProcessor::latencySamples() const
 
 // Time domain: the shifter needs at least two periods of the lowest voice in
 // its two-block analysis frame, so short buffers still get a long block.
-int EffectProcessor::chooseTimeDomainBlockSize(int requested, int rate) const
+int EffectProcessor::chooseTimeDomainBlockSize(int requested, int rate)
 {
     if (rate <= 12000) {
         if (requested < 256)
@@ -47,17 +47,33 @@ int EffectProcessor::chooseTimeDomainBlockSize(int requested, int rate) const
     return std::max(requested, 1024);
 }
 
+int EffectProcessor::blockSizeFor(int algorithm, int requested, int rate)
+{
+    requested = std::min(requested, kMaxBlockSize);
+    if (algorithm == kFrequencyDomain)
+        return rate >= 22050 && requested == 128 ? 256 : requested;
+    if (rate < kMinTimeDomainRate)
+        return requested;
+    return std::min(chooseTimeDomainBlockSize(requested, rate), kMaxBlockSize);
+}
+
+int EffectProcessor::shifterLatencyFor(int algorithm, int blockSize, int rate)
+{
+    if (algorithm == kFrequencyDomain)
+        return blockSize > 0 ? FreqPitchShifter::frameLength(rate) : 0;
+    if (algorithm == kTimeDomain && rate >= kMinTimeDomainRate)
+        return blockSize;
+    return 0;
+}
+
 void EffectProcessor::setAlgorithm(int algorithm)
 {
     shifter_.reset();
-    const int requested = std::min(requestedBlockSize_, kMaxBlockSize);
     const int rate = sampleRate_;
+    const int n = blockSizeFor(algorithm, requestedBlockSize_, rate);
 
     if (algorithm == kFrequencyDomain) {
         algorithm_ = kFrequencyDomain;
-        int n = requested;
-        if (rate >= 22050 && requested == 128)
-            n = 256;
         blockSize_ = n;
         if (n > 0) {
             shifter_ = std::make_unique<FreqPitchShifter>();
@@ -68,7 +84,6 @@ void EffectProcessor::setAlgorithm(int algorithm)
         // Below 8000 Hz there is no time-domain shifter: the chain then gives
         // the delay alone, keeping the previous block size.
         if (rate >= kMinTimeDomainRate) {
-            const int n = std::min(chooseTimeDomainBlockSize(requested, rate), kMaxBlockSize);
             blockSize_ = n;
             shifter_ = std::make_unique<TimePitchShifter>();
             shifter_->init(n, rate);

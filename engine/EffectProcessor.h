@@ -53,8 +53,13 @@ public:
     // N: what process consumes and produces per call.
     int blockSize() const { return blockSize_; }
     bool hasShifter() const { return shifter_ != nullptr; }
-    // The lag the shifter adds (N or 2N), 0 without a shifter.
+    // The lag the shifter adds, 0 without a shifter.
     int latencySamples() const;
+    // What setAlgorithm would choose, without building anything: the block
+    // size N for a requested block size and rate, and the lag the shifter of
+    // that algorithm adds (0 where there is none). Any thread.
+    static int blockSizeFor(int algorithm, int requested, int rate);
+    static int shifterLatencyFor(int algorithm, int blockSize, int rate);
 
     // Returns the shifter and the ring to silence. Does nothing when nothing
     // was processed since the last reset, so a second call is free.
@@ -96,7 +101,7 @@ public:
     void process(float* in, float* out, bool bypass);
 
 private:
-    int chooseTimeDomainBlockSize(int requested, int rate) const;
+    static int chooseTimeDomainBlockSize(int requested, int rate);
     void writeRing(const float* in, int n);
     void readRing(float* dest, int n, int delay);
     void setDelaySamples(int samples);

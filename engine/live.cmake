@@ -12,6 +12,8 @@ add_library(tv_engine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AudioOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LatencyReport.h
   ${CMAKE_CURRENT_LIST_DIR}/LatencyReport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ChainLatencyPlan.h
+  ${CMAKE_CURRENT_LIST_DIR}/ChainLatencyPlan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Player.h
   ${CMAKE_CURRENT_LIST_DIR}/Player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Recorder.h

@@ -247,6 +247,20 @@ Choose another input or output device.</translation>
         <source>Nenhum dispositivo de áudio encontrado. Ligue o dispositivo ou inicie o servidor de áudio (JACK) e carregue em &quot;Actualizar&quot;.</source>
         <translation>No audio device was found. Plug in the device or start the audio server (JACK), then click &quot;Refresh&quot;.</translation>
     </message>
+    <message>
+        <source>Atraso compensado</source>
+        <translation>Compensated delay</translation>
+    </message>
+    <message>
+        <source>Ligado: o atraso escolhido é o atraso que se ouve (a latência dos dispositivos
+e do processamento é descontada). Desligado: soma-se a essa latência.</source>
+        <translation>On: the chosen delay is the delay heard (the latency of the devices
+and of the processing is taken off). Off: it adds to that latency.</translation>
+    </message>
+    <message>
+        <source>mínimo ≈ %1 ms</source>
+        <translation>minimum ≈ %1 ms</translation>
+    </message>
 </context>
 <context>
     <name>HelpSearchTexts</name>
@@ -738,6 +752,26 @@ As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
         <translation>The %1 settings could not be saved to the file
 %2
 The changes stay in use and %1 will try to save them again.</translation>
+    </message>
+    <message>
+        <source>mínimo ≈ %1 ms</source>
+        <translation>minimum ≈ %1 ms</translation>
+    </message>
+    <message>
+        <source>Com o atraso compensado, o atraso escolhido é o que se ouve. Abaixo do mínimo
+que os buffers e o processamento permitem ouve-se o mínimo; um buffer menor
+(nas opções) encurta-o.</source>
+        <translation>With the compensated delay, the chosen delay is the one heard. Below the minimum
+the buffers and the processing allow, the minimum is heard; a smaller buffer
+(in the options) shortens it.</translation>
+    </message>
+    <message>
+        <source>medido</source>
+        <translation>measured</translation>
+    </message>
+    <message>
+        <source>calculado</source>
+        <translation>calculated</translation>
     </message>
 </context>
 <context>

@@ -239,6 +239,19 @@ Escolha outro dispositivo de entrada ou de saída.</source>
         <source>Nenhum dispositivo de áudio encontrado. Ligue o dispositivo ou inicie o servidor de áudio (JACK) e carregue em &quot;Actualizar&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Atraso compensado</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ligado: o atraso escolhido é o atraso que se ouve (a latência dos dispositivos
+e do processamento é descontada). Desligado: soma-se a essa latência.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mínimo ≈ %1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HelpSearchTexts</name>
@@ -705,6 +718,24 @@ Home/End: %4%2 / %5%2</source>
         <source>Não foi possível guardar as definições do %1 no ficheiro
 %2
 As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mínimo ≈ %1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Com o atraso compensado, o atraso escolhido é o que se ouve. Abaixo do mínimo
+que os buffers e o processamento permitem ouve-se o mínimo; um buffer menor
+(nas opções) encurta-o.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>medido</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>calculado</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -9,10 +9,13 @@
 #include "Evento.h"
 #include "FeedbackControls.h"
 #include "MainWindow.h"
+#include "SliderScale.h"
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -123,7 +126,8 @@ TEST_F(WindowAudioTest, TwoStartRequestsPostedBackToBackAreCarriedOutOnce)
 
 TEST_F(WindowAudioTest, ChangesDuringARunReachTheRunningEngine)
 {
-    MainWindow& window = openWithJack();
+    // The delay as it always was: the ring on top of the chain's own lag.
+    MainWindow& window = openWithJack([](AppSettings& s) { s.compensatedDelay = false; });
     QTest::mouseClick(window.widgets().startFeedbackButton, Qt::LeftButton);
     ASSERT_TRUE(waitForMode(Feedback));
     const double before = window.engine().totalLatencyMs();
@@ -143,6 +147,62 @@ TEST_F(WindowAudioTest, ChangesDuringARunReachTheRunningEngine)
     const QString shown = window.form().realDelayLabel->text();
     EXPECT_EQ(shown, QStringLiteral("≈ %1 ms").arg(qRound(window.engine().totalLatencyMs())));
     EXPECT_GT(window.engine().totalLatencyMs(), before);
+}
+
+// Compensated, the figure beside the slider is the setting whenever the chain
+// reaches it, with or without bypass; below that the window names the
+// minimum and shades the stretch of the scale it cannot give - worked out
+// from the stream settings before a run, from the open stream during one.
+// On this server (22050 Hz, 512 frames, 3 buffers) the devices and the JACK
+// cycle make 2048 frames and the time-domain shifter 512 more: 116.1 ms.
+TEST_F(WindowAudioTest, CompensatedDelayIsWhatTheFigureShowsAndTheMinimumIsNamed)
+{
+    MainWindow& window = openWithJack([](AppSettings& s) {
+        s.compensatedDelay = true;
+        s.delayValue = 40;
+    });
+    auto* note = window.findChild<QLabel*>(QStringLiteral("delayReachNote"));
+    auto* band = window.findChild<QWidget*>(QStringLiteral("unreachableDelayBand"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(band, nullptr);
+    QSlider* slider = window.form().delaySlider;
+    const auto bandEndsAt = [&](int ms) {
+        EXPECT_FALSE(band->isHidden());
+        EXPECT_NEAR(band->x(), SliderScale::handleCentreX(slider, 40), 1);
+        EXPECT_NEAR(band->geometry().right() + 1, SliderScale::handleCentreX(slider, ms), 1) << ms;
+    };
+    EXPECT_TRUE(window.engine().delayCompensation());
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QString::fromUtf8("mínimo ≈ 117 ms"));
+    bandEndsAt(117);
+
+    QTest::mouseClick(window.widgets().startFeedbackButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForMode(Feedback));
+    EXPECT_EQ(note->text(), QString::fromUtf8("mínimo ≈ 117 ms"));
+    EXPECT_EQ(window.form().realDelayLabel->text(), QString::fromUtf8("≈ 116 ms"));
+
+    slider->setValue(150);
+    apptest::settle();
+    EXPECT_EQ(window.form().realDelayLabel->text(), QString::fromUtf8("≈ 150 ms"));
+    EXPECT_EQ(window.engine().totalLatencyFrames(), 3308) << "150 ms at 22050 Hz";
+    EXPECT_EQ(note->text(), QString::fromUtf8("calculado")) << "the devices' part is not measured here";
+
+    window.form().bypassCheckBox->setChecked(true);
+    apptest::settle();
+    EXPECT_EQ(window.form().realDelayLabel->text(), QString::fromUtf8("≈ 150 ms")) << "bypass keeps the setting";
+    bandEndsAt(93);
+    slider->setValue(60);
+    apptest::settle();
+    EXPECT_EQ(note->text(), QString::fromUtf8("mínimo ≈ 93 ms"));
+    EXPECT_EQ(window.form().realDelayLabel->text(), QString::fromUtf8("≈ 93 ms"));
+
+    QTest::mouseClick(window.widgets().stopFeedbackButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForMode(Idle));
+    window.form().bypassCheckBox->setChecked(false);
+    slider->setValue(150);
+    apptest::settle();
+    EXPECT_TRUE(note->isHidden()) << "reachable and stopped: nothing to say";
+    bandEndsAt(117);
 }
 
 TEST_F(WindowAudioTest, AFailedStartShowsTheEnginesMessageAndLeavesTheWindowIdle)

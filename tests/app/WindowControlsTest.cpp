@@ -187,7 +187,11 @@ TEST_F(WindowControlsTest, DelayFollowsTheDisplayWhileDraggedAndAppliesOnRelease
     slider->setSliderDown(false);
     apptest::settle();
     EXPECT_FLOAT_EQ(effects.delayMs(), 200.0f);
-    EXPECT_EQ(effects.delaySamples(), 3528) << "160 ms at 22050 Hz";
+    // A new user's delay is the delay at the ear: 200 ms at 22050 Hz less
+    // what the devices and the shifter add by themselves.
+    ASSERT_TRUE(effects.compensated());
+    ASSERT_GT(effects.chainLatencyFrames(), 0);
+    EXPECT_EQ(effects.delaySamples(), 4410 - effects.chainLatencyFrames());
     EXPECT_EQ(window->feedback().delay(), 200);
 }
 

@@ -1,6 +1,8 @@
 // The engine's parts on their own, without an audio server: the recorder and
 // the player with their file threads, and the latency report.
 
+#include "AudioApi.h"
+#include "ChainLatencyPlan.h"
 #include "LatencyReport.h"
 #include "Player.h"
 #include "Recorder.h"
@@ -155,6 +157,64 @@ TEST(LatencyReportTest, AddsTheDevicesTheBlocksTheShifterAndTheRing)
         report.noteStream(c.reported, c.cycle, c.buffers, c.jackDuplex, c.blockWait, c.playback);
         EXPECT_EQ(report.totalFrames(c.chain), c.expected) << c.what;
         EXPECT_NEAR(report.totalMs(c.chain, 22050), c.expected * 1000.0 / 22050, 1e-9) << c.what;
+        EXPECT_FALSE(report.roundTripMeasured());
+        // What a compensated ring leaves out: everything but itself.
+        if (!c.chain.passThrough)
+            EXPECT_EQ(report.chainFrames(c.chain.bypass, c.chain.shifterSamples), c.expected - c.chain.delaySamples)
+                << c.what;
+    }
+}
+
+// A loopback measurement's figure stands for the devices and the JACK cycle
+// together; the blocks, the shifter and the ring still add to it.
+TEST(LatencyReportTest, AMeasuredRoundTripReplacesTheDevicesAndTheJackCycle)
+{
+    LatencyReport report;
+    report.noteStream(1536, 512, 3, true, 896, false, 2900);
+    EXPECT_TRUE(report.roundTripMeasured());
+    EXPECT_EQ(report.deviceFrames(), 2900);
+    EXPECT_EQ(report.chainFrames(false, 1024), 2900 + 896 + 1024);
+    EXPECT_EQ(report.chainFrames(true, 1024), 2900 + 896);
+    EXPECT_EQ(report.totalFrames({false, 441, 1024, false}), 2900 + 896 + 1024 + 441);
+    EXPECT_EQ(LatencyReport::deviceRoundTrip(0, 256, 4, true, -1), 256 * 4 + 256);
+    EXPECT_EQ(LatencyReport::deviceRoundTrip(0, 256, 4, true, 0), 0) << "a measured 0 is a figure too";
+}
+
+// The shortest delay at the ear, before any stream exists, from the settings
+// alone: devices as buffer x number (the stream's cycle is never shorter than
+// a block), one more cycle on JACK, the wait for whole blocks and the
+// shifter's lag (the time domain's block, the frequency domain's frame).
+TEST(ChainLatencyPlanTest, AddsTheDevicesTheJackCycleTheBlocksAndTheShifter)
+{
+    struct Case {
+        const char* what;
+        int rate, bufferSize, buffers, api, algorithm;
+        bool bypass;
+        long measured;
+        long expected;
+    } cases[] = {
+        {"time domain 22050, 256 asks for blocks of 512", 22050, 256, 3, AudioApi::kAlsa, 0, false, -1,
+         512 * 3 + 512},
+        {"frequency domain 22050, 512 on JACK", 22050, 512, 3, AudioApi::kJack, 1, false, -1,
+         512 * 3 + 512 + 1024},
+        {"frequency domain 48000, 128 asks for 256", 48000, 128, 2, AudioApi::kAlsa, 1, false, -1,
+         256 * 2 + 2048},
+        {"bypass leaves the shifter out", 44100, 1024, 4, AudioApi::kJack, 0, true, -1, 1024 * 4 + 1024},
+        {"time domain 11025, 1024 keeps blocks of 512", 11025, 1024, 2, AudioApi::kAlsa, 0, false, -1,
+         1024 * 2 + 512},
+        {"a measured round trip", 22050, 512, 3, AudioApi::kJack, 0, false, 3000, 3000 + 512},
+    };
+    for (const Case& c : cases) {
+        ChainLatencyPlan plan;
+        plan.sampleRate = c.rate;
+        plan.bufferSize = c.bufferSize;
+        plan.numberOfBuffers = c.buffers;
+        plan.apiNumber = c.api;
+        plan.algorithm = c.algorithm;
+        plan.bypass = c.bypass;
+        plan.measuredRoundTripFrames = c.measured;
+        EXPECT_EQ(plan.chainFrames(), c.expected) << c.what;
+        EXPECT_NEAR(plan.minimumMs(), c.expected * 1000.0 / c.rate, 1e-9) << c.what;
     }
 }
 

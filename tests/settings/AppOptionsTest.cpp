@@ -1,4 +1,5 @@
 #include "AppOptions.h"
+#include "CompensationOptions.h"
 #include "AppSettings.h"
 #include "AudioOperations.h"
 #include "EffectProcessor.h"
@@ -10,6 +11,7 @@
 #include "PromptRecorder.h"
 #include "StreamSettings.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -457,6 +459,8 @@ TEST_F(OptionsDialog, EachControlEnablesConfirm)
         {"seconds", [&] { choose(widget<QComboBox>("secComboBox"), "45"); }},
         {"auto start", [&] { QTest::mouseClick(widget<QCheckBox>("autoStartCheck"), Qt::LeftButton); }},
         {"auto save", [&] { QTest::mouseClick(widget<QCheckBox>("autoSaveCheck"), Qt::LeftButton); }},
+        {"compensated delay",
+         [&] { QTest::mouseClick(widget<QCheckBox>("compensatedDelayCheck"), Qt::LeftButton); }},
         {"input row", [&] { press(inputList(), row(inputList(), platformInterfaces()[1].label, "system")); }},
     };
     for (const auto& change : changes) {
@@ -538,6 +542,56 @@ TEST_F(OptionsDialog, BufferSizeLimitsTheNumberOfBuffers)
     EXPECT_EQ(settings.nmrBuffers, 4);
     EXPECT_EQ(engine.config.bufferSize, 1024);
     EXPECT_EQ(engine.config.numberOfBuffers, 4);
+}
+
+// The delay's meaning is stored with the other options; each buffer choice
+// shows the shortest delay at the ear it gives at the chosen rate (here the
+// frequency-domain shifter on JACK: devices of buffer x number, one more
+// cycle, the shifter's frame), while the boxes keep their bare numbers.
+TEST_F(OptionsDialog, CompensationIsStoredAndEachBufferChoiceShowsItsMinimum)
+{
+    storedJackChoice();
+    settings.compensatedDelay = false;
+    settings.algorithm = EffectProcessor::kFrequencyDomain;
+    settings.bufferSize = 512;
+    settings.nmrBuffers = 3;
+    makeDialog(fake::factory(
+        {{platformInterfaces()[1].apiNumber, {fake::device("system", 2, 2, 2, {22050, 48000}, true, true)}}}));
+    const auto minimums = [](QComboBox* box) {
+        QStringList list;
+        for (int i = 0; i < box->count(); ++i)
+            list << box->itemData(i, CompensationOptions::kMinimumRole).toString();
+        return list;
+    };
+    run([&] {
+        QCheckBox* check = widget<QCheckBox>("compensatedDelayCheck");
+        EXPECT_EQ(check->text(), "Atraso compensado");
+        EXPECT_FALSE(check->isChecked());
+        EXPECT_TRUE(QRect(QPoint(), check->parentWidget()->size()).contains(check->geometry()))
+            << "inside the other options' box";
+        QComboBox* sizes = widget<QComboBox>("bufferSizeBox");
+        QComboBox* numbers = widget<QComboBox>("nmrBuffersBox");
+        EXPECT_EQ(items(sizes), (QStringList{"128", "256", "512", "1024"}));
+        EXPECT_EQ(minimums(sizes), (QStringList{QString::fromUtf8("mínimo ≈ 93 ms"), QString::fromUtf8("mínimo ≈ 93 ms"),
+                                                QString::fromUtf8("mínimo ≈ 140 ms"),
+                                                QString::fromUtf8("mínimo ≈ 233 ms")}));
+        EXPECT_EQ(minimums(numbers).mid(0, 3),
+                  (QStringList{QString::fromUtf8("mínimo ≈ 117 ms"), QString::fromUtf8("mínimo ≈ 140 ms"),
+                               QString::fromUtf8("mínimo ≈ 163 ms")}));
+        EXPECT_GT(sizes->view()->minimumWidth(), sizes->width()) << "the list is wide enough for the minimums";
+
+        QComboBox* rates = widget<QComboBox>("sampleRateBox");
+        rates->setCurrentIndex(rates->findData(48000));
+        EXPECT_EQ(minimums(sizes).mid(0, 3),
+                  (QStringList{QString::fromUtf8("mínimo ≈ 64 ms"), QString::fromUtf8("mínimo ≈ 64 ms"),
+                               QString::fromUtf8("mínimo ≈ 86 ms")}));
+        choose(sizes, "128");
+        EXPECT_EQ(minimums(numbers).front(), QString::fromUtf8("mínimo ≈ 59 ms")) << "two buffers of 256";
+        QTest::mouseClick(check, Qt::LeftButton);
+        okButton()->click();
+    });
+    // Stored like the other options, whether or not the (here absent) devices pass their test.
+    EXPECT_TRUE(settings.compensatedDelay);
 }
 
 TEST_F(OptionsDialog, RecordingTimeRunsFrom5To600Seconds)
