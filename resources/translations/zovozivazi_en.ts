@@ -249,6 +249,25 @@ Choose another input or output device.</translation>
     </message>
 </context>
 <context>
+    <name>AutoStartNotice</name>
+    <message>
+        <source>O biofeedback começou automaticamente</source>
+        <translation>Feedback started automatically</translation>
+    </message>
+    <message>
+        <source>Parar</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Parar o biofeedback</source>
+        <translation>Stop the feedback</translation>
+    </message>
+    <message>
+        <source>Atraso %1 ms · Pitch %2 % · Volume %3 % · %4</source>
+        <translation>Delay %1 ms · Pitch %2 % · Volume %3 % · %4</translation>
+    </message>
+</context>
+<context>
     <name>HelpSearchTexts</name>
     <message>
         <source>Procurar:</source>
@@ -738,6 +757,43 @@ As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
         <translation>The %1 settings could not be saved to the file
 %2
 The changes stay in use and %1 will try to save them again.</translation>
+    </message>
+    <message>
+        <source>Representação temporal do sinal reproduzido</source>
+        <translation>Waveform of the played signal</translation>
+    </message>
+    <message>
+        <source>Representação espectral do sinal reproduzido</source>
+        <translation>Spectrum of the played signal</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackBar</name>
+    <message>
+        <source>Posição na reprodução
+Setas: %1 s
+PageUp/PageDown: %2 s
+Home/End: início / fim</source>
+        <translation>Playback position
+Arrows: %1 s
+PageUp/PageDown: %2 s
+Home/End: start / end</translation>
+    </message>
+    <message>
+        <source>Posição na reprodução</source>
+        <translation>Playback position</translation>
+    </message>
+    <message>
+        <source>Posição / duração do ficheiro</source>
+        <translation>Position / length of the file</translation>
+    </message>
+    <message>
+        <source>Continuar a reprodução</source>
+        <translation>Resume playback</translation>
+    </message>
+    <message>
+        <source>Pausa na reprodução</source>
+        <translation>Pause playback</translation>
     </message>
 </context>
 <context>

@@ -241,6 +241,25 @@ Escolha outro dispositivo de entrada ou de saída.</source>
     </message>
 </context>
 <context>
+    <name>AutoStartNotice</name>
+    <message>
+        <source>O biofeedback começou automaticamente</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parar o biofeedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atraso %1 ms · Pitch %2 % · Volume %3 % · %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HelpSearchTexts</name>
     <message>
         <source>Procurar:</source>
@@ -705,6 +724,40 @@ Home/End: %4%2 / %5%2</source>
         <source>Não foi possível guardar as definições do %1 no ficheiro
 %2
 As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Representação temporal do sinal reproduzido</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Representação espectral do sinal reproduzido</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackBar</name>
+    <message>
+        <source>Posição na reprodução
+Setas: %1 s
+PageUp/PageDown: %2 s
+Home/End: início / fim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Posição na reprodução</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Posição / duração do ficheiro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continuar a reprodução</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pausa na reprodução</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
