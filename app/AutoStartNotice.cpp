@@ -47,6 +47,7 @@ AutoStartNotice::AutoStartNotice(QWidget* parent, const QWidget* over, std::func
     hideTimer_.setSingleShot(true);
     hideTimer_.setInterval(kShownMs);
     connect(&hideTimer_, &QTimer::timeout, this, &AutoStartNotice::dismiss);
+    layOut();
     hide();
 }
 
@@ -57,15 +58,21 @@ void AutoStartNotice::showRunning(const Running& running)
                           .arg(running.pitch)
                           .arg(running.volume)
                           .arg(running.algorithm));
+    layOut();
+    show();
+    raise();
+    hideTimer_.start();
+}
+
+// Over the top of the covered widget, wherever the window's layout has put it.
+void AutoStartNotice::layOut()
+{
     setGeometry(over_->x(), over_->y(), over_->width(), kHeight);
     const int textWidth = width() - 3 * kMargin - kButtonWidth;
     title_->setGeometry(kMargin, 4, textWidth, 18);
     details_->setGeometry(kMargin, 22, textWidth, kHeight - 26);
     stopButton_->setGeometry(width() - kMargin - kButtonWidth, (kHeight - kButtonHeight) / 2, kButtonWidth,
                              kButtonHeight);
-    show();
-    raise();
-    hideTimer_.start();
 }
 
 void AutoStartNotice::dismiss()

@@ -43,6 +43,8 @@ public:
     QPushButton* stopButton() const { return stopButton_; }
 
 private:
+    void layOut();
+
     const QWidget* over_;
     std::function<void()> stop_;
     QLabel* title_;

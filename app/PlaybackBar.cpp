@@ -2,6 +2,7 @@
 
 #include "AudioOperations.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QStyle>
@@ -163,7 +164,8 @@ void PlaybackBar::showPauseState()
     const QStyle* style = pauseButton_->style();
     pauseButton_->setIcon(style->standardIcon(paused_ ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
     const QString name = paused_ ? tr("Continuar a reprodução") : tr("Pausa na reprodução");
-    pauseButton_->setToolTip(name);
+    // Space is the window's shortcut for it while a file plays.
+    pauseButton_->setToolTip(QStringLiteral("%1 (%2)").arg(name, QCoreApplication::translate("MainWindow", "Espaço")));
     pauseButton_->setAccessibleName(name);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
 
@@ -16,7 +15,8 @@ class QWidget;
 // resume button and a position slider in the file panel, and the position
 // with the file's duration ("0:12 / 1:05") in the panel's header, so it
 // stays in sight when the panel is collapsed. Dragging the slider (or its
-// keys: arrows 5 s, PageUp/PageDown 30 s, Home/End) moves the playback.
+// keys: arrows 5 s, PageUp/PageDown 30 s, Home/End) moves the playback;
+// the pause button (or Space, through the window's shortcuts) holds it.
 //
 // GUI thread only. The figures are read from the engine five times a second.
 class PlaybackBar : public QObject {

@@ -58,12 +58,18 @@ void Player::start(int aheadFrames)
     while (!ended_.load() && readAhead()) {
     }
     stopping_.store(false);
+    readerServing_.store(true);
     reader_ = std::thread(&Player::readerLoop, this);
 }
 
 void Player::requestSeek(std::int64_t frame)
 {
-    seekRequest_.store(std::max<std::int64_t>(frame, 0), std::memory_order_release);
+    seekRequest_.store(std::max<std::int64_t>(frame, 0));
+    // The reader has ended (or is ending) with the file: a new one serves the seek.
+    if (reader_.joinable() && !readerServing_.exchange(true)) {
+        reader_.join();
+        reader_ = std::thread(&Player::readerLoop, this);
+    }
 }
 
 // Reads one chunk when the queue has room for it; false when it has none.
@@ -78,18 +84,26 @@ bool Player::readAhead()
     return true;
 }
 
-// The reader stays until the run closes, also after the end of the file: a
-// seek back must find it there.
+// The reader ends once the whole file is in the queue (a thread that is
+// not needed does not linger into the stream's stop). A seek asked for just
+// then is not lost: whichever of the reader and requestSeek() first turns
+// readerServing_ back on serves it (see requestSeek).
 void Player::readerLoop()
 {
     while (!stopping_.load(std::memory_order_acquire)) {
-        const std::int64_t seek = seekRequest_.exchange(kNoSeek, std::memory_order_acq_rel);
+        const std::int64_t seek = seekRequest_.exchange(kNoSeek);
         if (seek != kNoSeek) {
             carryOutSeek(seek);
             continue;
         }
-        if (ended_.load(std::memory_order_relaxed) || !readAhead())
-            std::this_thread::sleep_for(kReaderNap);
+        if (!ended_.load(std::memory_order_relaxed)) {
+            if (!readAhead())
+                std::this_thread::sleep_for(kReaderNap);
+            continue;
+        }
+        readerServing_.store(false);
+        if (seekRequest_.load() == kNoSeek || readerServing_.exchange(true))
+            return;
     }
 }
 

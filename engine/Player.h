@@ -35,7 +35,9 @@
 //   setPaused, requestSeek - the GUI thread, at any time (also during a run).
 //   take                   - the audio callback only.
 //   the reader thread      - started by start, joined by close; the only one
-//                            that reads the file meanwhile.
+//                            that reads the file meanwhile. It ends when the
+//                            file has been read; a later seek (GUI thread)
+//                            joins it and starts another.
 //   the readers            - any thread.
 class Player {
 public:
@@ -101,6 +103,10 @@ private:
     std::atomic<bool> ended_{false};
     std::atomic<bool> paused_{false};               // written by the GUI thread
     std::atomic<std::int64_t> seekRequest_{kNoSeek}; // written by the GUI thread, taken by the reader
+    // The reader thread is there to serve a seek: cleared by the reader when
+    // it ends with the file, set again by whichever of the reader and the
+    // GUI thread takes the next seek (the GUI thread by starting a new reader).
+    std::atomic<bool> readerServing_{false};
     std::atomic<bool> refilling_{false};            // written by the reader
     std::atomic<std::int64_t> seekTarget_{0};       // written by the reader before it asks
     std::atomic<std::uint32_t> flushAsked_{0};      // written by the reader

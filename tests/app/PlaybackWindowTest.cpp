@@ -19,6 +19,7 @@
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -146,8 +147,14 @@ TEST_F(PlaybackWindowTest, APlaybackShowsItsPlaceAndCanPauseResumeAndSeek)
     EXPECT_EQ(position(), held);
     EXPECT_EQ(window().form().secondsLCD->intValue(), int(held / kRate)) << "the clock shows where the file is";
     EXPECT_EQ(window().mode(), Playing) << "a paused playback is still a playback";
-    click(bar.pauseButton());
+    // Space, the button's shortcut, even with the focus on it: once.
+    window().activateWindow();
+    QApplication::setActiveWindow(&window());
+    bar.pauseButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar.pauseButton(), Qt::Key_Space);
+    apptest::settle();
     EXPECT_FALSE(window().engine().isPlaybackPaused());
+    EXPECT_EQ(window().mode(), Playing);
     ASSERT_TRUE(apptest::waitFor([&] { return position() > held + kRate / 4; }));
 
     // The slider's keys: an arrow moves five seconds on.
