@@ -18,6 +18,7 @@ namespace {
 // engine again (the reader repositions the file in a few milliseconds).
 constexpr int kSeekPatienceRefreshes = 5;
 constexpr int kTimeWidth = 104;
+constexpr int kTimeMargin = 8;
 
 } // namespace
 
@@ -48,7 +49,6 @@ PlaybackBar::PlaybackBar(AudioOperations& engine, QWidget* controls, QWidget* he
     connect(slider_, &QSlider::sliderReleased, this, [this] { seekTo(slider_->value()); });
 
     time_->setObjectName(QStringLiteral("playbackTimeLabel"));
-    time_->setGeometry(header->width() - kTimeWidth - 4, 0, kTimeWidth, header->height());
     time_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     time_->setToolTip(tr("Posição / duração do ficheiro"));
 
@@ -70,6 +70,9 @@ void PlaybackBar::start()
     settingSlider_ = false;
     showPauseState();
     showPosition(0);
+    // At the header's right end as the window's layout has sized it by now.
+    const QWidget* header = time_->parentWidget();
+    time_->setGeometry(header->width() - kTimeWidth - kTimeMargin, 0, kTimeWidth, header->height());
     pauseButton_->show();
     slider_->show();
     time_->show();

@@ -136,6 +136,9 @@ TEST_F(PlaybackWindowTest, APlaybackShowsItsPlaceAndCanPauseResumeAndSeek)
     ASSERT_TRUE(apptest::waitFor([&] { return bar.timeLabel()->text() == QStringLiteral("0:01 / 0:20"); }))
         << bar.timeLabel()->text().toStdString();
     EXPECT_TRUE(textFits(bar.timeLabel()));
+    EXPECT_TRUE(window().form().fileFrame->rect().contains(bar.timeLabel()->geometry()));
+    const QLabel* time = bar.timeLabel();
+    EXPECT_LE(time->mapTo(&window(), QPoint(time->width(), 0)).x(), window().width()) << "the time is in sight";
 
     // Pause: the place holds, and so does the clock once it has ticked.
     click(bar.pauseButton());
