@@ -49,8 +49,9 @@ TEST(GainRamp, StartFromSilenceRampsUpToTheTarget)
         // The steps add up in floats: the end may come a few samples early or late.
         EXPECT_LT(gains[size_t(rampSamples * 0.98)], c.target);
         EXPECT_EQ(gains[size_t(rampSamples * 1.02)], c.target);
+        // A step as floats add it near 1.0: one rounding either side.
         for (size_t i = 1; i < gains.size(); ++i)
-            ASSERT_LE(gains[i] - gains[i - 1], ramp.step() * 1.0001f) << i;
+            ASSERT_LE(gains[i] - gains[i - 1], ramp.step() + 2.5e-7f) << i;
     }
 }
 
