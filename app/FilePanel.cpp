@@ -9,6 +9,8 @@
 #include "EngineErrors.h"
 #include "Evento.h"
 #include "MainWindow.h"
+#include "PlaybackBar.h"
+#include "PlotTitles.h"
 #include "UserPrompt.h"
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
@@ -16,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,10 +63,10 @@ void FilePanel::showCurrentFile(const QString& path)
         edit->setText(shown);
 }
 
-bool FilePanel::chooseFileToOpen()
+bool FilePanel::chooseFileToOpen(const QString& startFolder)
 {
     previous_ = current_;
-    const QString path = chooser_.chooseToOpen(current_.folder);
+    const QString path = chooser_.chooseToOpen(startFolder);
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
@@ -151,7 +155,7 @@ void FilePanel::restoreAtStartup()
 
 void FilePanel::openFileEvent()
 {
-    if (window_.mode() != Idle || !chooseFileToOpen()) {
+    if (window_.mode() != Idle || !chooseFileToOpen(current_.folder)) {
         refreshControls();
         return;
     }
@@ -192,7 +196,8 @@ void FilePanel::playEvent()
         refreshControls();
         return;
     }
-    if (!hasCurrentFile() && !chooseFileToOpen()) {
+    // Nothing chosen yet: the takes are what there is to hear.
+    if (!hasCurrentFile() && !chooseFileToOpen(recordingFolder_)) {
         window_.setMode(Idle);
         return;
     }
@@ -230,6 +235,8 @@ void FilePanel::startPlayback()
     window_.tickTimer().start(RecordingClock::kTickMs);
     current_.chosenForRecording = false;
     window_.setMode(Playing);
+    window_.playbackBar().start();
+    window_.plotTitles().showPlayedSignal(true);
 }
 
 QString FilePanel::playRefusal(const QString& devicesText) const
@@ -342,8 +349,13 @@ void FilePanel::tickEvent()
         window_.stop_audio();
         return;
     }
-    if (tick.show)
+    if (tick.show) {
+        // Once a pause or a seek has moved the playback away from its
+        // running time, the clock shows where the playback is.
+        if (mode == Playing && window_.playbackBar().hasMoved())
+            clock_.setSeconds(int(window_.engine().playPositionFrames() / std::max(window_.engine().activeRate(), 1)));
         showRecordingTime();
+    }
 }
 
 void FilePanel::tell(const QString& text)

@@ -74,7 +74,7 @@ private:
         bool chosenForRecording = false;
     };
 
-    bool chooseFileToOpen();
+    bool chooseFileToOpen(const QString& startFolder);
     bool chooseRecordingFile();
     bool preparePlayFile(const QString& path);
     void restorePreviousFile();

@@ -5,6 +5,7 @@
 #include "ImageExpand.h"
 #include "LanguageChoice.h"
 #include "MainWindow.h"
+#include "PlaybackBar.h"
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
 
@@ -97,6 +98,8 @@ void KeyboardAccess::toggleFeedback()
         w.startFeedbackButton->click();
     else if (usable(w.stopFeedbackButton))
         w.stopFeedbackButton->click();
+    else if (window_.mode() == Playing)
+        window_.playbackBar().togglePause();
 }
 
 void KeyboardAccess::record()

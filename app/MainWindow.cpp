@@ -4,6 +4,7 @@
 #include "AppIdentity.h"
 #include "AppOptions.h"
 #include "AudioOperations.h"
+#include "AutoStartNotice.h"
 #include "CollapsiblePanels.h"
 #include "DrawPlots.h"
 #include "EffectProcessor.h"
@@ -17,6 +18,8 @@
 #include "LanguageChoice.h"
 #include "ModeController.h"
 #include "Pictures.h"
+#include "PlaybackBar.h"
+#include "PlotTitles.h"
 #include "RealDelayDisplay.h"
 #include "SettingsSaver.h"
 #include "StartupCheck.h"
@@ -32,6 +35,8 @@
 #include <QCloseEvent>
 #include <QLocale>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -141,7 +146,7 @@ void MainWindow::registerEventHandlers()
     dispatch_.on(WindowEvent::OpenFile, [this] { files_->openFileEvent(); });
     dispatch_.on(WindowEvent::NewFile, [this] { files_->newFileEvent(); });
     dispatch_.on(WindowEvent::Bypass, [this] { feedback_->applyBypass(); });
-    dispatch_.on(WindowEvent::StartFeedback, [this] { feedback_->startFeedback(); });
+    dispatch_.on(WindowEvent::StartFeedback, [this] { startFeedbackEvent(); });
     dispatch_.on(WindowEvent::StartRecording, [this] { files_->recordEvent(); });
     dispatch_.on(WindowEvent::EngineStopped, [this] { engineStopped(); });
     dispatch_.on(WindowEvent::Tick, [this] { files_->tickEvent(); });
@@ -180,6 +185,12 @@ void MainWindow::setUpWidgets()
     // In the footer's gap between the exit button and the copyright panel.
     languageChoice_ = new LanguageChoice(*this, form_->footerFrame, QRect(255, 5, 22, 24));
     keyboard_ = new KeyboardAccess(*this);
+    playbackBar_ = new PlaybackBar(*engine_, form_->progressFrame, form_->fileFrame);
+    playbackBar_->setParent(this);
+    playbackBar_->placeInTabChain(widgets_->stopPlaybackButton, widgets_->newFileButton);
+    plotTitles_ = std::make_unique<PlotTitles>(form_->timePlotLabelBox, form_->spectralLabel, widgets_->timeHeader,
+                                               widgets_->spectralHeader);
+    autoStartNotice_ = new AutoStartNotice(form_->centralwidget, form_->paramsFrame, [this] { stop_audio(); });
 
     const SettingsValues& panelsFrom = settings_->autoSave ? static_cast<const SettingsValues&>(*settings_)
                                                            : settings_->defaults();
@@ -328,8 +339,20 @@ void MainWindow::runStartupActions()
         // plot counted as visible; without telling the plots again they would
         // stay dark for the whole automatic run.
         refreshPlotPanels();
+        autoStartPending_ = true;
         postEvent(WindowEvent::StartFeedback);
     }
+}
+
+void MainWindow::startFeedbackEvent()
+{
+    feedback_->startFeedback();
+    if (!std::exchange(autoStartPending_, false) || !engine_->isRunning())
+        return;
+    Ui::guiAppClass& f = *form_;
+    const QRadioButton* algorithm = f.fpitchBtn->isChecked() ? f.fpitchBtn : f.tpitchBtn;
+    autoStartNotice_->showRunning(
+        {f.delaySlider->value(), f.pitchSlider->value(), f.volumeSlider->value(), algorithm->text()});
 }
 
 void MainWindow::engineStopped()
@@ -339,6 +362,9 @@ void MainWindow::engineStopped()
         tickTimer_->stop();
     realDelay_->showStopped();
     feedback_->showReach();
+    autoStartNotice_->dismiss();
+    playbackBar_->stop();
+    plotTitles_->showPlayedSignal(false);
     setMode(Idle);
 }
 

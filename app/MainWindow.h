@@ -11,6 +11,7 @@
 
 class AppOptions;
 class AudioOperations;
+class AutoStartNotice;
 class CollapsiblePanels;
 class DrawPlots;
 class EffectProcessor;
@@ -20,6 +21,8 @@ class HelpLauncher;
 class KeyboardAccess;
 class LanguageChoice;
 class ModeController;
+class PlaybackBar;
+class PlotTitles;
 class QTimer;
 class RealDelayDisplay;
 class SettingsSaver;
@@ -87,6 +90,9 @@ public:
     LanguageChoice& languageChoice() { return *languageChoice_; }
     SettingsSaver& settingsSaver() { return *settingsSaver_; }
     KeyboardAccess& keyboard() { return *keyboard_; }
+    PlaybackBar& playbackBar() { return *playbackBar_; }
+    PlotTitles& plotTitles() { return *plotTitles_; }
+    AutoStartNotice& autoStartNotice() { return *autoStartNotice_; }
 
     // Which handler carries out each command event; the file panel, the tray
     // and the closing path register theirs here.
@@ -144,6 +150,7 @@ private:
     bool minimisedIntoTray(QObject* watched, QEvent* event);
     void runStartupActions();
     void engineStopped();
+    void startFeedbackEvent();
 
     std::unique_ptr<Ui::guiAppClass> form_;
     int language_;
@@ -168,6 +175,11 @@ private:
     LanguageChoice* languageChoice_ = nullptr;  // a child of the window
     SettingsSaver* settingsSaver_ = nullptr;    // a child of the window
     KeyboardAccess* keyboard_ = nullptr;        // a child of the window
+    PlaybackBar* playbackBar_ = nullptr;        // a child of the window
+    AutoStartNotice* autoStartNotice_ = nullptr; // a child of the central widget
+    std::unique_ptr<PlotTitles> plotTitles_;
+    // The start-up has asked for the automatic start; its notice follows it.
+    bool autoStartPending_ = false;
     QTimer* tickTimer_ = nullptr;
     EventDispatch dispatch_;
 };

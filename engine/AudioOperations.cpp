@@ -84,7 +84,7 @@ bool AudioOperations::startAudio()
     return started;
 }
 
-void AudioOperations::prepareEffects(int rate)
+void AudioOperations::prepareEffects(int rate, bool fromSilence)
 {
     const int requested = ChainLatencyPlan::blockRequest(config.bufferSize);
     blockFrames_.store(requested);
@@ -95,7 +95,7 @@ void AudioOperations::prepareEffects(int rate)
         effects_->setAlgorithm(effects_->algorithm());
         blockFrames_.store(effects_->blockSize());
     }
-    gain_.start(rate);
+    gain_.start(rate, fromSilence);
 }
 
 bool AudioOperations::startLive()
@@ -105,7 +105,9 @@ bool AudioOperations::startLive()
         failureExit();
         return false;
     }
-    prepareEffects(config.sampleRate);
+    // Feedback fades in from silence: a client never meets the stored
+    // volume at once, whatever the last session left.
+    prepareEffects(config.sampleRate, true);
     if (recording_.load() && !openRecordFile()) {
         releaseAudio();
         recording_.store(false);
@@ -123,7 +125,7 @@ bool AudioOperations::startPlayback()
         failureExit();
         return false;
     }
-    prepareEffects(activeRate());
+    prepareEffects(activeRate(), false);
     recording_.store(false);
     player_.start(int(kPlayAheadSeconds * activeRate()));
     return openAndStartStream(true);
@@ -481,7 +483,7 @@ void AudioOperations::publishProgress()
         progress_.store(0.0f);
         return;
     }
-    const double bytes = double(player_.dataOffset()) + double(player_.framesTaken()) * playBytesPerFrame_;
+    const double bytes = double(player_.dataOffset()) + double(player_.positionFrames()) * playBytesPerFrame_;
     const float fraction = float(std::min(bytes / double(playFileSize_), 1.0));
     progress_.store(fraction);
     if (fraction != publishedProgress_) {
@@ -691,6 +693,18 @@ bool AudioOperations::checkPlayFile()
     return true;
 }
 
+void AudioOperations::setPlaybackPaused(bool paused)
+{
+    if (playbackRun_.load() && runActive_.load())
+        player_.setPaused(paused);
+}
+
+void AudioOperations::seekPlayback(std::int64_t frame)
+{
+    if (playbackRun_.load() && runActive_.load())
+        player_.requestSeek(frame);
+}
+
 bool AudioOperations::startRecording()
 {
     collectEndedRun();
@@ -737,6 +751,7 @@ int AudioOperations::openPlayFile()
     }
     const WavFormat& format = player_.format();
     activeRate_.store(format.sampleRate);
+    playFileFrames_.store(player_.totalFrames());
     playBytesPerFrame_ = std::max(format.bytesPerFrame(), 1);
     if (!AudioApi::acceptsPlaybackRate(config.apiNumber, format.sampleRate)) {
         errorCode_.store(PlayRateUnsupported);

@@ -156,6 +156,15 @@ public:
     // the longest disk stall a recording survives without a gap.
     void setRecordingBufferSeconds(double seconds) { recorder_.setBufferSeconds(seconds); }
 
+    // --- Playback control, during a playback run ---------------------------
+
+    // Holds the playback (silence out, nothing skipped) or lets it go on.
+    // The stream keeps running. Ignored without a playback run.
+    void setPlaybackPaused(bool paused);
+    // Goes on from that frame of the play file (clamped to it); what was read
+    // ahead from before is never heard after it. Ignored without a playback run.
+    void seekPlayback(std::int64_t frame);
+
     // --- Parameters that may change during a run (any thread) -------------
 
     void setTargetGain(float gain) { gain_.setTarget(gain); }
@@ -209,6 +218,12 @@ public:
     // Playback progress, 0.0 .. 1.0 of the play file's bytes; 0.0 when no
     // file plays. percentageChanged() follows it on the GUI thread.
     float playProgress() const { return progress_.load(std::memory_order_relaxed); }
+    // Frames of sound in the play file last opened (by checkPlayFile() or a
+    // playback's start); kept after the run ends.
+    std::int64_t playFileFrames() const { return playFileFrames_.load(std::memory_order_relaxed); }
+    // The frame of the play file being heard; 0 when no file plays. GUI thread.
+    std::int64_t playPositionFrames() const { return player_.isOpen() ? player_.positionFrames() : 0; }
+    bool isPlaybackPaused() const { return player_.isPaused(); }
 
     // The delay the listener really hears in the current or last run (see
     // LatencyReport). Follows bypass and delay changes at once.
@@ -244,7 +259,7 @@ private:
     // Starts.
     bool startLive();
     bool startPlayback();
-    void prepareEffects(int rate);
+    void prepareEffects(int rate, bool fromSilence);
     bool openAndStartStream(bool playFile);
     bool openStream(const StreamSession::Request& request);
     bool startStream();
@@ -319,6 +334,7 @@ private:
     std::atomic<int> xruns_{0};
     std::atomic<CycleTimeLog*> cycleLog_{nullptr};
     std::atomic<float> progress_{0.0f};
+    std::atomic<std::int64_t> playFileFrames_{0};
 
     // GUI thread only.
     QTimer watch_;

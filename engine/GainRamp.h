@@ -25,11 +25,12 @@ public:
     // The change per sample.
     float step() const { return gainStep_.load(std::memory_order_relaxed); }
 
-    // Jumps to the target (a run never fades in) and sizes the per-sample
-    // step for sampleRate.
-    void start(int sampleRate)
+    // Sizes the per-sample step for sampleRate. From silence, the gain
+    // starts at 0 and ramps up to the target (a listener's ears are never
+    // met by full volume at once); otherwise it starts at the target.
+    void start(int sampleRate, bool fromSilence = false)
     {
-        currentGain_.store(target(), std::memory_order_relaxed);
+        currentGain_.store(fromSilence ? 0.0f : target(), std::memory_order_relaxed);
         float step = 0.0f;
         if (sampleRate > 0)
             step = 1000.0f / (rampTimeMs * static_cast<float>(sampleRate));

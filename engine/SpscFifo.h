@@ -16,7 +16,8 @@
 // Threads:
 //   resize, clear        - while neither side runs (the owner's thread).
 //   push, freeSpace      - the producer thread only.
-//   pop, available       - the consumer thread only (available() is also a
+//   pop, discardAll,
+//   available            - the consumer thread only (available() is also a
 //                          fair estimate from any thread).
 //   capacity             - any thread.
 class SpscFifo {
@@ -79,6 +80,16 @@ public:
         std::copy_n(ring_.data(), n - first, out + first);
         tail_.store((tail + n) & mask_, std::memory_order_release);
         return n;
+    }
+
+    // Drops every sample the queue holds now; returns how many. The producer
+    // may go on pushing meanwhile: what it pushes after this call is kept.
+    std::size_t discardAll()
+    {
+        const std::size_t tail = tail_.load(std::memory_order_relaxed);
+        const std::size_t head = head_.load(std::memory_order_acquire);
+        tail_.store(head, std::memory_order_release);
+        return (head - tail) & mask_;
     }
 
 private:

@@ -16,6 +16,17 @@ namespace {
 
 constexpr int kHeaderBytes = 44;
 constexpr int kChunkHeaderBytes = 8;
+
+// Files past 2 GiB are repositioned correctly too.
+int seekFromStart(std::FILE* file, long long offset)
+{
+#ifdef _WIN32
+    return _fseeki64(file, offset, SEEK_SET);
+#else
+    return fseeko(file, off_t(offset), SEEK_SET);
+#endif
+}
+
 constexpr int kPcmFmtBytes = 16;
 constexpr int kExtensibleFmtBytes = 40;  // 16 + cbSize + valid bits + speaker mask + sub-format GUID
 // Bytes 4..15 of every standard sub-format GUID; bytes 0..3 hold the format tag.
@@ -125,6 +136,7 @@ bool WavStream::openRead(const std::string& path)
     readDataOffset_ = 0;
     readLimited_ = false;
     readRemainingBytes_ = 0;
+    readDataBytes_ = 0;
 
     if (path.empty())
         return fail(ReadError::CannotOpen);
@@ -135,6 +147,12 @@ bool WavStream::openRead(const std::string& path)
         readFormat_.formatTag = WavFormat::kPcmTag;
         readFormat_.channels = 1;
         readFormat_.bitsPerSample = readFormat_.validBits = 16;
+        if (std::fseek(readFile_, 0, SEEK_END) == 0) {
+            const long long fileBytes = std::ftell(readFile_);
+            readDataBytes_ = fileBytes > 0 ? std::uint64_t(fileBytes) : 0;
+        }
+        if (std::fseek(readFile_, 0, SEEK_SET) != 0)
+            return fail(ReadError::CannotOpen);
         return true;
     }
     return readWaveHeader();
@@ -224,6 +242,7 @@ bool WavStream::readWaveHeader()
             const long long available = fileBytes - readDataOffset_;
             readLimited_ = size > 0 && static_cast<long long>(size) <= available;
             readRemainingBytes_ = size;
+            readDataBytes_ = readLimited_ ? size : std::uint64_t(std::max(available, 0LL));
             break;
         }
         pos += kChunkHeaderBytes + static_cast<long long>(size) + (size & 1u);  // chunks are word aligned
@@ -298,6 +317,27 @@ int WavStream::read(float* out, int frames)
     convertChannel0(out, framesRead);
     std::fill(out + framesRead, out + frames, 0.0f);
     return framesRead;
+}
+
+std::int64_t WavStream::readTotalFrames() const
+{
+    const int bytesPerFrame = readFormat_.bytesPerFrame();
+    if (!readFile_ || bytesPerFrame <= 0)
+        return 0;
+    return std::int64_t(readDataBytes_ / std::uint64_t(bytesPerFrame));
+}
+
+bool WavStream::seekReadFrame(std::int64_t frame)
+{
+    if (!readFile_)
+        return false;
+    const std::int64_t target = std::clamp<std::int64_t>(frame, 0, readTotalFrames());
+    const std::uint64_t offsetBytes = std::uint64_t(target) * std::uint64_t(readFormat_.bytesPerFrame());
+    if (seekFromStart(readFile_, readDataOffset_ + static_cast<long long>(offsetBytes)) != 0)
+        return false;
+    if (readLimited_)
+        readRemainingBytes_ = readDataBytes_ - offsetBytes;
+    return true;
 }
 
 void WavStream::convertChannel0(float* out, int frames) const

@@ -80,6 +80,14 @@ public:
     // Returns false when nothing was open.
     bool closeRead();
 
+    // Frames of sound the open file holds (the data chunk, or what the file
+    // really has when the header's size cannot be trusted); 0 when none is open.
+    std::int64_t readTotalFrames() const;
+    // Moves the read position to that frame (clamped to 0 .. readTotalFrames()),
+    // so the next read starts there. False when nothing is open or the file
+    // cannot be repositioned.
+    bool seekReadFrame(std::int64_t frame);
+
     bool isReadOpen() const { return readFile_ != nullptr; }
     bool hasReadHeader() const { return readHasHeader_; }
     const WavFormat& readFormat() const { return readFormat_; }
@@ -136,6 +144,7 @@ private:
     long long readDataOffset_ = 0;
     bool readLimited_ = false;             // the data chunk's size is trustworthy
     std::uint64_t readRemainingBytes_ = 0;  // of the data chunk, when limited
+    std::uint64_t readDataBytes_ = 0;       // the sound's bytes, as readTotalFrames counts them
     ReadError readError_ = ReadError::None;
     int readSystemError_ = 0;
 

@@ -263,6 +263,25 @@ and of the processing is taken off). Off: it adds to that latency.</translation>
     </message>
 </context>
 <context>
+    <name>AutoStartNotice</name>
+    <message>
+        <source>O biofeedback começou automaticamente</source>
+        <translation>Feedback started automatically</translation>
+    </message>
+    <message>
+        <source>Parar</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Parar o biofeedback</source>
+        <translation>Stop the feedback</translation>
+    </message>
+    <message>
+        <source>Atraso %1 ms · Pitch %2 % · Volume %3 % · %4</source>
+        <translation>Delay %1 ms · Pitch %2 % · Volume %3 % · %4</translation>
+    </message>
+</context>
+<context>
     <name>HelpSearchTexts</name>
     <message>
         <source>Procurar:</source>
@@ -772,6 +791,43 @@ the buffers and the processing allow, the minimum is heard; a smaller buffer
     <message>
         <source>calculado</source>
         <translation>calculated</translation>
+    </message>
+    <message>
+        <source>Representação temporal do sinal reproduzido</source>
+        <translation>Waveform of the played signal</translation>
+    </message>
+    <message>
+        <source>Representação espectral do sinal reproduzido</source>
+        <translation>Spectrum of the played signal</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackBar</name>
+    <message>
+        <source>Posição na reprodução
+Setas: %1 s
+PageUp/PageDown: %2 s
+Home/End: início / fim</source>
+        <translation>Playback position
+Arrows: %1 s
+PageUp/PageDown: %2 s
+Home/End: start / end</translation>
+    </message>
+    <message>
+        <source>Posição na reprodução</source>
+        <translation>Playback position</translation>
+    </message>
+    <message>
+        <source>Posição / duração do ficheiro</source>
+        <translation>Position / length of the file</translation>
+    </message>
+    <message>
+        <source>Continuar a reprodução</source>
+        <translation>Resume playback</translation>
+    </message>
+    <message>
+        <source>Pausa na reprodução</source>
+        <translation>Pause playback</translation>
     </message>
 </context>
 <context>

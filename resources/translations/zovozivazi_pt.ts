@@ -254,6 +254,25 @@ e do processamento é descontada). Desligado: soma-se a essa latência.</source>
     </message>
 </context>
 <context>
+    <name>AutoStartNotice</name>
+    <message>
+        <source>O biofeedback começou automaticamente</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parar o biofeedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atraso %1 ms · Pitch %2 % · Volume %3 % · %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HelpSearchTexts</name>
     <message>
         <source>Procurar:</source>
@@ -736,6 +755,40 @@ que os buffers e o processamento permitem ouve-se o mínimo; um buffer menor
     </message>
     <message>
         <source>calculado</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Representação temporal do sinal reproduzido</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Representação espectral do sinal reproduzido</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackBar</name>
+    <message>
+        <source>Posição na reprodução
+Setas: %1 s
+PageUp/PageDown: %2 s
+Home/End: início / fim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Posição na reprodução</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Posição / duração do ficheiro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continuar a reprodução</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pausa na reprodução</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -308,6 +308,8 @@ TEST_F(FilePanelTest, PlayWithoutACurrentFileAsksForOneFirst)
     apptest::settle();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].kind, FileDialogs::Kind::Open);
+    EXPECT_EQ(dialogs[0].proposal, QDir::fromNativeSeparators(window->settings().recordingsFolder()))
+        << "the recordings are what there is to hear";
     EXPECT_EQ(window->mode(), Idle);
     EXPECT_FALSE(window->engine().isRunning());
     EXPECT_TRUE(takeMessages().isEmpty());

@@ -2,7 +2,7 @@
 // server (run under xvfb-run; scripts/take-manual-screenshots does it for both
 // languages): the window at rest, the options dialog, live feedback on a
 // private JACK dummy server with a voiced test tone at the input and every
-// panel open, and the file panel during a recording.
+// panel open, the file panel during a recording and during a paused playback.
 //
 //   tv-manual-screenshots pt|en OUTPUT-FOLDER
 //
@@ -16,6 +16,7 @@
 #include "JackTestPlayer.h"
 #include "JackTestServer.h"
 #include "MainWindow.h"
+#include "PlaybackBar.h"
 #include "SignalAnalysis.h"
 #include "ui_guiApp.h"
 
@@ -199,6 +200,17 @@ int takePictures(MainWindow& window, const PictureFolder& out)
     FileDialogs::setHandler({});
 
     voice.close();
+    window.stop_audio();
+    apptest::waitFor([&] { return window.mode() == Idle; });
+
+    // The take just made, played back and paused: the playback's controls.
+    window.start_playing_file();
+    if (!apptest::waitFor([&] { return window.mode() == Playing; }))
+        return fail("the playback did not start");
+    pause(1600);
+    window.playbackBar().togglePause();
+    pause(700);
+    ok &= out.save(grabPanels(window, {form.fileFrame, form.fileGroupBox}), "file-panel-playback.png");
     window.stop_audio();
     apptest::waitFor([&] { return !window.engine().isRunning(); });
     return ok ? 0 : 1;

@@ -29,6 +29,32 @@ TEST(GainRamp, StartJumpsToTheTargetAndSizesTheStepForHalfASecondOfSamples)
     EXPECT_FLOAT_EQ(ramp.step(), 1.0f / 22050.0f);
 }
 
+// From silence the gain starts at 0 and climbs to the target at the same
+// per-sample step, so a full-scale start takes 500 ms and nothing is louder
+// than the ramp allows on the way.
+TEST(GainRamp, StartFromSilenceRampsUpToTheTarget)
+{
+    const struct {
+        int rate;
+        float target;
+    } cases[] = {{22050, 1.0f}, {48000, 1.0f}, {44100, 0.4f}};
+    for (const auto& c : cases) {
+        GainRamp ramp;
+        ramp.setTarget(c.target);
+        ramp.start(c.rate, true);
+        EXPECT_EQ(ramp.current(), 0.0f);
+        const auto gains = runRamp(ramp, c.rate, 256);
+        const int rampSamples = int(std::ceil(c.target * 0.5f * float(c.rate)));
+        EXPECT_LE(gains[size_t(c.rate / 20)], 0.1f + 1e-4f) << "50 ms in at " << c.rate;
+        // The steps add up in floats: the end may come a few samples early or late.
+        EXPECT_LT(gains[size_t(rampSamples * 0.98)], c.target);
+        EXPECT_EQ(gains[size_t(rampSamples * 1.02)], c.target);
+        // A step as floats add it near 1.0: one rounding either side.
+        for (size_t i = 1; i < gains.size(); ++i)
+            ASSERT_LE(gains[i] - gains[i - 1], ramp.step() + 2.5e-7f) << i;
+    }
+}
+
 // A full-scale change takes 500 ms at every rate and whatever the cycle
 // length, moving a little on every sample: no step anywhere is larger than
 // one sample's share, so nothing zips.

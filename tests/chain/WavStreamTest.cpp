@@ -271,6 +271,31 @@ TEST_P(WavStreamLayout, SamplesStartAtTheDataChunk)
         EXPECT_FLOAT_EQ(out[k], values[k] / 32767.0f) << "frame " << k;
 }
 
+// A seek lands on the frame asked for (clamped to the sound), and the frame
+// count holds only the sound, whatever chunks surround it.
+TEST_P(WavStreamLayout, SeeksToAFrameAndCountsOnlyTheSound)
+{
+    TempDir dir;
+    const std::string path = dir.file("layout.wav");
+    const std::vector<int> values = {100, -200, 300, -400, 500};
+    writeBytes(path, makeWav(GetParam().layout, pcm16(values)));
+
+    WavStream wav;
+    ASSERT_TRUE(wav.openRead(path));
+    EXPECT_EQ(wav.readTotalFrames(), std::int64_t(values.size()));
+    std::vector<float> out(16, 9.0f);
+    const struct {
+        std::int64_t to;
+        std::size_t from;
+    } seeks[] = {{3, 3}, {0, 0}, {4, 4}, {-7, 0}, {99, values.size()}};
+    for (const auto& s : seeks) {
+        ASSERT_TRUE(wav.seekReadFrame(s.to)) << s.to;
+        ASSERT_EQ(wav.read(out.data(), 16), int(values.size() - s.from)) << s.to;
+        for (std::size_t k = s.from; k < values.size(); ++k)
+            EXPECT_FLOAT_EQ(out[k - s.from], values[k] / 32767.0f) << "seek " << s.to << ", frame " << k;
+    }
+}
+
 WavLayout withFmtSize(unsigned size)
 {
     WavLayout s;
@@ -382,6 +407,35 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"empty_file", Bytes{}, WavStream::ReadError::NotWave},
                       RefusalCase{"text_file", Bytes(200, 'a'), WavStream::ReadError::NotWave}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// Frames of several bytes each: a seek moves by whole frames, and a raw
+// file (no header) seeks as 16-bit mono.
+TEST(WavStreamRead, SeeksByWholeFramesInStereoAndRawFiles)
+{
+    TempDir dir;
+    WavLayout stereo;
+    stereo.channels = 2;
+    writeBytes(dir.file("stereo.wav"), makeWav(stereo, pcm16({10, -1, 20, -2, 30, -3, 40, -4})));
+    writeBytes(dir.file("take.raw"), pcm16({7, 8, 9}));
+
+    WavStream wav;
+    std::vector<float> out(4);
+    ASSERT_TRUE(wav.openRead(dir.file("stereo.wav")));
+    EXPECT_EQ(wav.readTotalFrames(), 4);
+    ASSERT_TRUE(wav.seekReadFrame(2));
+    ASSERT_EQ(wav.read(out.data(), 4), 2);
+    EXPECT_FLOAT_EQ(out[0], 30 / 32767.0f);
+    EXPECT_FLOAT_EQ(out[1], 40 / 32767.0f);
+
+    ASSERT_TRUE(wav.openRead(dir.file("take.raw")));
+    EXPECT_EQ(wav.readTotalFrames(), 3);
+    ASSERT_TRUE(wav.seekReadFrame(1));
+    ASSERT_EQ(wav.read(out.data(), 4), 2);
+    EXPECT_FLOAT_EQ(out[0], 8 / 32767.0f);
+    EXPECT_TRUE(wav.closeRead());
+    EXPECT_FALSE(wav.seekReadFrame(0));
+    EXPECT_EQ(wav.readTotalFrames(), 0);
+}
 
 TEST(WavStreamRead, FloatFileIsNamedOnStandardError)
 {

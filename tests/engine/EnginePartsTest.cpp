@@ -120,6 +120,78 @@ TEST_F(EngineParts, PlayerDeliversTheWholeFileThenTheEnd)
     EXPECT_FALSE(player.isOpen());
 }
 
+namespace {
+
+// Takes blocks as the callback would until a seek to `frame` has been
+// carried out and the position has moved past it; returns that last block
+// (the first one heard from there), or an empty one when it never came.
+std::vector<float> takeUntilPast(Player& player, std::int64_t frame, int blockFrames)
+{
+    std::vector<float> block(size_t(blockFrames), 0.0f);
+    bool arrived = false; // the seek has been carried out: the position stood at frame
+    for (int i = 0; i < 5000; ++i) {
+        player.take(block.data(), blockFrames);
+        arrived = arrived || player.positionFrames() == frame;
+        if (arrived && player.positionFrames() > frame)
+            return block;
+        // About the pace of a 512-frame cycle: the old place must not run
+        // far ahead before the reader gets round to the seek.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
+void expectSignalFrom(const std::vector<float>& block, const std::vector<float>& signal, size_t from)
+{
+    ASSERT_FALSE(block.empty()) << "the player never got to frame " << from;
+    for (size_t i = 0; i < block.size(); ++i)
+        ASSERT_NEAR(block[i], signal[from + i], 1.0f / 32767.0f) << "frame " << from + i;
+}
+
+} // namespace
+
+// Paused, the player gives silence and keeps its place; a seek (forward, or
+// back after the file has ended) goes on from exactly the frame asked for,
+// with nothing read before it heard after it.
+TEST_F(EngineParts, PlayerPausesAndSeeksWithoutLosingItsPlace)
+{
+    const auto signal = ramp(22050 * 2);
+    ASSERT_TRUE(writeWav16(path("voice.wav"), 22050, 1, signal));
+    Player player;
+    ASSERT_TRUE(player.open(path("voice.wav")));
+    EXPECT_EQ(player.totalFrames(), std::int64_t(signal.size()));
+    player.start(4096);
+    std::vector<float> block(512);
+
+    ASSERT_EQ(player.take(block.data(), 512), 512);
+    expectSignalFrom(block, signal, 0);
+    player.setPaused(true);
+    for (int i = 0; i < 3; ++i) {
+        std::fill(block.begin(), block.end(), 1.0f);
+        ASSERT_EQ(player.take(block.data(), 512), 512);
+        for (float v : block)
+            ASSERT_EQ(v, 0.0f);
+    }
+    EXPECT_EQ(player.positionFrames(), 512);
+    player.setPaused(false);
+    ASSERT_EQ(player.take(block.data(), 512), 512);
+    expectSignalFrom(block, signal, 512);
+
+    player.requestSeek(30000);
+    expectSignalFrom(takeUntilPast(player, 30000, 512), signal, 30000);
+    EXPECT_EQ(player.positionFrames(), 30512);
+
+    // To the end: the last block comes short.
+    player.requestSeek(std::int64_t(signal.size()) - 100);
+    const auto last = takeUntilPast(player, std::int64_t(signal.size()) - 100, 512);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(player.take(block.data(), 512), 0);
+    // And back from there: the reader is still at hand.
+    player.requestSeek(1000);
+    expectSignalFrom(takeUntilPast(player, 1000, 512), signal, 1000);
+    player.close();
+}
+
 TEST_F(EngineParts, PlayerRefusesWhatIsNoWaveFile)
 {
     std::FILE* f = std::fopen(path("text.wav").c_str(), "wb");

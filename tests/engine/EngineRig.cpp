@@ -66,6 +66,8 @@ EngineRig::Take EngineRig::playThrough(const std::vector<float>& signal, size_t 
     auto outputs = engineOutputs();
     if (inputs.empty() || outputs.empty())
         return take;
+    // A live run fades in from silence: what is compared starts at the volume.
+    pumpUntil([&] { return engine->currentGain() == engine->targetGain(); }, 3000);
 
     JackTestPlayer player(signal);
     JackTestRecorder recorder(2, recordFrames);

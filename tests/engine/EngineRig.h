@@ -33,7 +33,8 @@ public:
         int64_t recordStart = 0, playStart = 0;
     };
     // Plays signal into the engine's first input and records recordFrames of
-    // both outputs, starting a little before the signal. The engine must run.
+    // both outputs, starting a little before the signal, once the run's
+    // fade-in has reached the volume. The engine must run.
     // maxDelay bounds the delay search; correlationWindow the reference used.
     Take playThrough(const std::vector<float>& signal, size_t recordFrames, int maxDelay,
                      size_t correlationWindow = 4096);

@@ -107,7 +107,10 @@ TEST_P(VolumeRamp, VolumeChangeRampsOver500Ms)
     rig.engine->setTargetGain(1.0f);
     ASSERT_TRUE(rig.engine->startAudio());
     EXPECT_FLOAT_EQ(rig.engine->gainStep(), 1000.0f / (500.0f * 22050.0f));
-    EXPECT_EQ(rig.engine->currentGain(), 1.0f);
+    // Feedback fades in from silence; the change measured below starts
+    // from the full target.
+    EXPECT_LT(rig.engine->currentGain(), 1.0f);
+    ASSERT_TRUE(pumpUntil([&] { return rig.engine->currentGain() == 1.0f; }, 5000));
 
     auto inputs = rig.engineInputs();
     auto outputs = rig.engineOutputs();

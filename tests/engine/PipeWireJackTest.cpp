@@ -46,6 +46,8 @@ TEST(PipeWireJack, FeedbackOnTheSystemDeviceIsTheInputDelayed)
     recorder.connect(outputs[0], recorder.inputPortNames()[0]);
     recorder.record();
     ASSERT_TRUE(recorder.waitForFrames(size_t(rate) / 4, 5000));
+    // Feedback fades in from silence: the echo is measured at full volume.
+    ASSERT_TRUE(pumpUntil([&] { return engine.currentGain() == engine.targetGain(); }, 3000));
     player.play();
     ASSERT_TRUE(recorder.waitForFrames(size_t(rate) * 3, 10000));
     recorder.stop();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace tvtest;
 
@@ -162,4 +163,107 @@ TEST_F(Playback, ARateTheServerDoesNotRunFailsWithCode4)
     ASSERT_TRUE(writeWav16(path("cd.wav"), 44100, 1, std::vector<float>(4410, 0.1f)));
     ASSERT_TRUE(rig.engine->setPlayFile(file("cd.wav")));
     expectFailedStart(AudioOperations::StreamOpenFailed);
+}
+
+namespace {
+
+// Where a stretch of the recording sits in the file: its first frame there,
+// or -1 when it is not the file sample for sample.
+long findInFile(const std::vector<float>& file, const std::vector<float>& got, size_t from, size_t frames)
+{
+    if (from + frames > got.size())
+        return -1;
+    const std::vector<float> piece(got.begin() + std::ptrdiff_t(from), got.begin() + std::ptrdiff_t(from + frames));
+    double peak = 0;
+    const int at = bestLag(piece, file, int(file.size() - frames), frames, &peak);
+    if (at < 0 || peak < 0.9999)
+        return -1;
+    const std::vector<float> there(file.begin() + at, file.begin() + at + std::ptrdiff_t(frames));
+    return maxDifference(piece, there) <= 1e-6f ? at : -1;
+}
+
+// The longest run of exact zeros in got after `from`: [begin, end).
+std::pair<size_t, size_t> longestSilence(const std::vector<float>& got, size_t from)
+{
+    std::pair<size_t, size_t> best{0, 0};
+    size_t start = from;
+    for (size_t i = from; i <= got.size(); ++i) {
+        if (i < got.size() && got[i] == 0.0f)
+            continue;
+        if (i - start > best.second - best.first)
+            best = {start, i};
+        start = i + 1;
+    }
+    return best;
+}
+
+} // namespace
+
+// Paused, the output is silence and the place is kept: the sound goes on
+// from the very next sample. A seek is heard as the file from that frame.
+TEST_F(Playback, PausesResumesAndSeeksWhileTheStreamRuns)
+{
+    const int rate = 22050;
+    const size_t lead = size_t(rate) * 3 / 2; // the recorder joins in the silence
+    const auto noise = whiteNoise(size_t(rate) * 6, 0.5f, 31);
+    std::vector<float> content(lead, 0.0f);
+    content.insert(content.end(), noise.begin(), noise.end());
+    ASSERT_TRUE(writeWav16(path("voice.wav"), rate, 1, content));
+    std::vector<float> sound;
+    for (float v : content)
+        sound.push_back(float(std::lround(v * 32767.0f)) / 32767.0f);
+
+    ASSERT_TRUE(rig.engine->setPlayFile(file("voice.wav")));
+    rig.engine->setTargetGain(1.0f);
+    ASSERT_TRUE(rig.engine->startAudio()) << rig.engine->errorCode();
+    EXPECT_EQ(rig.engine->playFileFrames(), std::int64_t(content.size()));
+    auto outputs = rig.engineOutputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    JackTestRecorder recorder(1, size_t(rate) * 20);
+    ASSERT_TRUE(recorder.open());
+    recorder.connect(outputs[0], recorder.inputPortNames()[0]);
+    recorder.record();
+
+    auto position = [&] { return rig.engine->playPositionFrames(); };
+    ASSERT_TRUE(pumpUntil([&] { return position() > std::int64_t(lead) + rate; }, 8000));
+    rig.engine->setPlaybackPaused(true);
+    EXPECT_TRUE(rig.engine->isPlaybackPaused());
+    pumpFor(100);
+    const std::int64_t heldAt = position();
+    pumpFor(600);
+    EXPECT_EQ(position(), heldAt) << "a paused file stays where it is";
+    rig.engine->setPlaybackPaused(false);
+    ASSERT_TRUE(pumpUntil([&] { return position() > heldAt + rate / 2; }, 5000));
+
+    const std::int64_t target = std::int64_t(lead) + 4 * rate;
+    rig.engine->seekPlayback(target);
+    ASSERT_TRUE(pumpUntil([&] { return position() > target + rate; }, 5000));
+    rig.engine->requestStop();
+    ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == 1; }, 5000));
+    recorder.stop();
+    EXPECT_EQ(rig.events->errors, 0);
+    const auto got = recorder.channel(0);
+
+    // The pause: a long silence in the middle of the noise.
+    size_t firstSound = 0;
+    while (firstSound < got.size() && got[firstSound] == 0.0f)
+        ++firstSound;
+    const auto pause = longestSilence(got, firstSound);
+    ASSERT_GT(pause.second - pause.first, size_t(rate) * 4 / 10) << "paused output is silence";
+    const size_t piece = 2048;
+    ASSERT_GE(pause.first, firstSound + piece);
+    const long before = findInFile(sound, got, pause.first - piece, piece);
+    const long after = findInFile(sound, got, pause.second, piece);
+    ASSERT_GE(before, long(lead));
+    EXPECT_EQ(after, before + long(piece)) << "the sound goes on from the next sample";
+
+    // The seek: the file from the target on, sample for sample, after the pause.
+    const std::vector<float> fromTarget(sound.begin() + target, sound.begin() + target + rate / 2);
+    double peak = 0;
+    const int heardAt = bestLag(fromTarget, got, int(got.size() - fromTarget.size()), fromTarget.size(), &peak);
+    ASSERT_GT(heardAt, int(pause.second));
+    EXPECT_GT(peak, 0.9999);
+    const std::vector<float> heard(got.begin() + heardAt, got.begin() + heardAt + std::ptrdiff_t(fromTarget.size()));
+    EXPECT_LE(maxDifference(heard, fromTarget), 1e-6f);
+    EXPECT_EQ(rig.engine->busyTokensAvailable(), 1);
 }

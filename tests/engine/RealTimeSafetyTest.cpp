@@ -330,6 +330,28 @@ TEST_F(RealTimeSafety, PlaybackToItsEndAllocatesNothingAndCallsNoFile)
     EXPECT_EQ(rig.events->percentages.back(), 0.0f);
 }
 
+// A pause and seeks both ways: the callback drops what was read ahead and
+// gives silence meanwhile, all without a call of its own.
+TEST_F(RealTimeSafety, PausingAndSeekingAPlaybackAllocatesNothingAndCallsNoFile)
+{
+    rig.effects.setPassThrough(true);
+    ASSERT_TRUE(writeWav16(path("voice.wav"), 22050, 1, harmonicTone(22050, 200.0, 4.0, 8, 0.4f)));
+    ASSERT_TRUE(rig.engine->setPlayFile(QString::fromStdString(path("voice.wav"))));
+    ASSERT_TRUE(rig.engine->startAudio());
+    ASSERT_TRUE(pumpUntil([&] { return marker.pushes.load() > 20; }, 3000));
+    counting = true;
+    rig.engine->setPlaybackPaused(true);
+    pumpFor(300);
+    rig.engine->setPlaybackPaused(false);
+    rig.engine->seekPlayback(1000);
+    pumpFor(300);
+    rig.engine->seekPlayback(22050 * 3);
+    ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == 1; }, 6000));
+    counting = false;
+    EXPECT_EQ(audioAllocations.load(), 0);
+    EXPECT_EQ(audioFileCalls.load(), 0);
+}
+
 // The counters themselves: an allocation and a file call made on a marked
 // thread are seen, so a zero above means something.
 TEST(RealTimeSafetyCounters, SeeWhatAMarkedThreadDoes)
