@@ -104,6 +104,23 @@ std::unique_ptr<QHelpEngine> HelpLauncher::openCollection(const QString& copy)
     return engine;
 }
 
+QUrl HelpLauncher::pageUrl(const QString& page) const
+{
+    if (!engine_ || engine_->registeredDocumentations().isEmpty())
+        return QUrl();
+    // Every manual keeps its pages in the one virtual folder its project names.
+    return QUrl(QStringLiteral("qthelp://%1/manual/%2").arg(engine_->registeredDocumentations().first(), page));
+}
+
+void HelpLauncher::showPage(const QString& page)
+{
+    if (!window_)
+        return;
+    // The page goes in first: a window shown without one opens at the home page.
+    window_->openPage(pageUrl(page));
+    showWindow();
+}
+
 void HelpLauncher::placeWindow()
 {
     // The frame is not known before the window is first shown; the decoration

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <memory>
 
 class HelpSearchTexts;
@@ -40,6 +41,10 @@ public:
     bool hasWindow() const { return window_ != nullptr; }
     // Shows the help window and makes it the active window.
     void showWindow();
+    // Shows the help window at a page of the manual ("page.html#anchor").
+    void showPage(const QString& page);
+    // The manual's address of a page ("page.html#anchor"); empty without a window.
+    QUrl pageUrl(const QString& page) const;
 
     // Null when there is no window.
     HelpWindow* window() const { return window_.get(); }

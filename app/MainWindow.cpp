@@ -3,12 +3,12 @@
 #include "ActionButton.h"
 #include "AppIdentity.h"
 #include "AppOptions.h"
+#include "AudioProblemPrompt.h"
 #include "AudioOperations.h"
 #include "AutoStartNotice.h"
 #include "CollapsiblePanels.h"
 #include "DrawPlots.h"
 #include "EffectProcessor.h"
-#include "EngineErrors.h"
 #include "Evento.h"
 #include "FeedbackControls.h"
 #include "FilePanel.h"
@@ -138,6 +138,7 @@ void MainWindow::createEngineAndSettings(const AppSettings::Locations& locations
     const StartupCheck check = checkStoredSettings(*settings_, readOk, *engine_);
     devicesUsable_ = check.devicesUsable;
     startupMessage_ = check.message;
+    startupFailure_ = check.deviceFailure;
 }
 
 void MainWindow::registerEventHandlers()
@@ -175,6 +176,7 @@ void MainWindow::setUpWidgets()
     files_ = std::make_unique<FilePanel>(*this);
     feedback_ = std::make_unique<FeedbackControls>(*this);
     realDelay_ = std::make_unique<RealDelayDisplay>(form_->realDelayLabel);
+    problems_ = std::make_unique<AudioProblemPrompt>(*this);
     modes_ = std::make_unique<ModeController>(
         *form_, *widgets_,
         ModeController::Hooks{[this] { update_bypass(false); }, [this] { files_->clearCurrentFile(); },
@@ -331,9 +333,11 @@ bool MainWindow::minimisedIntoTray(QObject* watched, QEvent* event)
 
 void MainWindow::runStartupActions()
 {
-    if (settings_->firstExecution || settings_->settingsInvalid) {
+    if (settings_->firstExecution) {
         UserPrompt::information(this, appName(), startupMessage_);
         open_option_dialog();
+    } else if (settings_->settingsInvalid) {
+        reportStoredDevices();
     } else if (settings_->autoStart) {
         // The panels were restored before the window was first shown, when no
         // plot counted as visible; without telling the plots again they would
@@ -353,6 +357,30 @@ void MainWindow::startFeedbackEvent()
     const QRadioButton* algorithm = f.fpitchBtn->isChecked() ? f.fpitchBtn : f.tpitchBtn;
     autoStartNotice_->showRunning(
         {f.delaySlider->value(), f.pitchSlider->value(), f.volumeSlider->value(), algorithm->text()});
+}
+
+// The stored devices did not open: the cause, with the options (pressed by
+// default, as the dialog used to open by itself), another try, and the manual.
+void MainWindow::reportStoredDevices()
+{
+    const AudioProblem problem = AudioProblems::forStoredDevices(startupFailure_, startupMessage_);
+    problems_->show(problem, AudioProblemPrompt::Default::FirstAction,
+                    {[this] { open_option_dialog(); }, [this] { retryStoredDevices(); }});
+}
+
+// Once the user has started the server: the stored devices are tried again,
+// and the start-up goes on as if they had opened the first time.
+void MainWindow::retryStoredDevices()
+{
+    if (engine_->isRunning() || !settings_->settingsInvalid)
+        return;
+    const StartupCheck check = checkStoredSettings(*settings_, true, *engine_);
+    devicesUsable_ = check.devicesUsable;
+    startupMessage_ = check.message;
+    startupFailure_ = check.deviceFailure;
+    if (devicesUsable_)
+        setMode(Idle);
+    postEvent(WindowEvent::StartUp);
 }
 
 void MainWindow::engineStopped()
@@ -439,9 +467,12 @@ void MainWindow::stop_audio_byaudioops()
 
 void MainWindow::decode_error_message()
 {
-    const QString text = engineErrorText(engine_->errorCode());
-    if (!text.isEmpty())
-        UserPrompt::information(this, appName(), text);
+    const StreamFailure& failure = engine_->lastFailure();
+    const bool playback = failure.playback;
+    problems_->show(AudioProblems::forEngineError(engine_->errorCode(), failure),
+                    AudioProblemPrompt::Default::Close,
+                    {[this] { open_option_dialog(); },
+                     [this, playback] { playback ? start_playing_file() : start_feedback(); }});
 }
 
 // --- The file panel ---

@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "EventDispatch.h"
+#include "StreamFailure.h"
 #include "WindowMode.h"
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 #include <memory>
 
 class AppOptions;
+class AudioProblemPrompt;
 class AudioOperations;
 class AutoStartNotice;
 class CollapsiblePanels;
@@ -149,6 +151,8 @@ private:
     void connectSignals();
     bool minimisedIntoTray(QObject* watched, QEvent* event);
     void runStartupActions();
+    void reportStoredDevices();
+    void retryStoredDevices();
     void engineStopped();
     void startFeedbackEvent();
 
@@ -156,6 +160,7 @@ private:
     int language_;
     bool restartRequested_ = false;
     QString startupMessage_;
+    StreamFailure startupFailure_;
     bool devicesUsable_ = false;
 
     std::unique_ptr<HelpLauncher> help_;
@@ -172,6 +177,7 @@ private:
     std::unique_ptr<SystemTray> tray_;
     std::unique_ptr<WindowClosing> closing_;
     std::unique_ptr<RealDelayDisplay> realDelay_;
+    std::unique_ptr<AudioProblemPrompt> problems_;
     LanguageChoice* languageChoice_ = nullptr;  // a child of the window
     SettingsSaver* settingsSaver_ = nullptr;    // a child of the window
     KeyboardAccess* keyboard_ = nullptr;        // a child of the window

@@ -50,6 +50,8 @@ StartupCheck checkStoredSettings(AppSettings& settings, bool readOk, AudioOperat
     } else {
         settings.settingsInvalid = true;
         result.message = deviceErrorMessage();
+        if (readOk)
+            result.deviceFailure = engine.lastFailure();
     }
     engine.config = streamConfigFrom(settings);
     return result;

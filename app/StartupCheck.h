@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StreamFailure.h"
+
 #include <QString>
 
 class AppSettings;
@@ -11,6 +13,7 @@ class AudioOperations;
 struct StartupCheck {
     bool devicesUsable = false;
     QString message;  // empty when there is nothing to say
+    StreamFailure deviceFailure;  // why the stored devices did not open (Cause::None: not tested, or they did)
 };
 
 // Decides from the store just read (readOk: what read() returned), testing the

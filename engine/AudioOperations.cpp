@@ -3,6 +3,7 @@
 #include "CycleTimeLog.h"
 #include "EffectProcessor.h"
 #include "SampleTap.h"
+#include "StreamDiagnosis.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -61,6 +62,7 @@ bool AudioOperations::startAudio()
     state_.store(Stopped, std::memory_order_release);
     acquireBusyToken();
     errorCode_.store(NoError);
+    failure_ = StreamFailure();
     recordWriteFailed_ = false;
     recordLossReported_ = false;
 
@@ -148,9 +150,13 @@ bool AudioOperations::openAndStartStream(bool playFile)
                                          activeRate(),
                                          unsigned(std::max(config.bufferSize, blockFrames())),
                                          config.numberOfBuffers};
+    lastRequest_ = request;
     if (!openStream(request)) {
         errorCode_.store(StreamOpenFailed);
+        const std::string libraryText = session_.lastErrorText();
         releaseAudio();
+        explainOpenFailure(request);
+        failure_.libraryText = libraryText;
         failureExit();
         return false;
     }
@@ -194,9 +200,13 @@ bool AudioOperations::startStream()
     if (!started || (!session_.isRunning() && runActive_.load())) {
         errorCode_.store(StreamStartFailed);
         const bool ours = claimRun();
+        const std::string libraryText = session_.lastErrorText();
         releaseAudio(); // deletes the stream and closes the files; no cycle runs after this
-        if (ours)
+        if (ours) {
+            explainOpenFailure(lastRequest_);
+            failure_.libraryText = libraryText;
             failureExit();
+        }
         return false;
     }
     watchedCycles_ = 0;
@@ -249,6 +259,8 @@ void AudioOperations::acquireBusyToken()
         if (QDateTime::currentMSecsSinceEpoch() > deadline)
             break;
     }
+    if (runActive_.load())
+        explainLostStream();
     abandonRun(StreamStartFailed);
     busy_.acquire();
 }
@@ -285,8 +297,14 @@ bool AudioOperations::testAudioConfig(int outputDeviceId, int outputChannels, in
     const StreamSession::Request request{apiNumber,     outputDeviceId, outputChannels,
                                          inputDeviceId, inputChannels,  sampleRate,
                                          unsigned(std::max(bufferFrames, 1)), numberOfBuffers};
+    failure_ = StreamFailure();
     const bool opened = openStream(request);
+    const std::string libraryText = session_.lastErrorText();
     releaseAudio();
+    if (!opened) {
+        explainOpenFailure(request);
+        failure_.libraryText = libraryText;
+    }
     busy_.release();
     return opened;
 }
@@ -455,8 +473,10 @@ void AudioOperations::watchRun()
         lastProgressMs_ = now;
     }
     const qint64 limit = now - runStartedMs_ < kStartGraceMs ? kStartGraceMs : stallLimitMs();
-    if (session_.failed() || now - lastProgressMs_ > limit)
+    if (session_.failed() || now - lastProgressMs_ > limit) {
+        explainLostStream();
         abandonRun(StreamStartFailed);
+    }
 }
 
 // A write that failed ends the run (audioStop(), then code 3, as for any
@@ -555,6 +575,26 @@ void AudioOperations::abandonRun(int code)
         errorCode_.store(code);
         emit throwErrorSignal();
     }
+}
+
+// Asks the interface afresh why a stream did not open; no stream of ours is
+// open at this point.
+void AudioOperations::explainOpenFailure(const StreamSession::Request& request)
+{
+    const bool playback = request.inputChannels == 0;
+    failure_ = StreamDiagnosis::explainOpenFailure({request.apiNumber, request.outputDeviceId,
+                                                    playback ? -1 : request.inputDeviceId, request.sampleRate,
+                                                    playback, std::string()});
+}
+
+// A run that had been running stopped by itself: whether the server is gone
+// tells "start the server again" from "the device stopped".
+void AudioOperations::explainLostStream()
+{
+    const StreamSession::Request& r = lastRequest_;
+    const bool playback = r.inputChannels == 0;
+    failure_ = StreamDiagnosis::explainLostStream(
+        {r.apiNumber, r.outputDeviceId, playback ? -1 : r.inputDeviceId, r.sampleRate, playback, std::string()});
 }
 
 int AudioOperations::stallLimitMs() const

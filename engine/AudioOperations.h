@@ -7,6 +7,7 @@
 #include "LatencyReport.h"
 #include "Player.h"
 #include "Recorder.h"
+#include "StreamFailure.h"
 #include "StreamSession.h"
 
 #include <QObject>
@@ -201,6 +202,10 @@ public:
     State state() const { return State(state_.load(std::memory_order_acquire)); }
     bool isRunning() const { return state() == Running; }
     int errorCode() const { return errorCode_.load(std::memory_order_relaxed); }
+    // Why the last start or device test failed, or why the last run stopped
+    // by itself (codes 4 and 5); Cause::None after a start that worked.
+    // GUI thread.
+    const StreamFailure& lastFailure() const { return failure_; }
     // 0 while a run holds the busy token, 1 otherwise.
     int busyTokensAvailable() const { return busy_.available(); }
     bool isRecording() const { return recording_.load(std::memory_order_acquire); }
@@ -268,6 +273,8 @@ private:
     void prepareCallback();
     void failureExit();
     void acquireBusyToken();
+    void explainOpenFailure(const StreamSession::Request& request);
+    void explainLostStream();
 
     // The callback, top to bottom.
     static int audioCallback(void* outputBuffer, void* inputBuffer, unsigned int nFrames, double streamTime,
@@ -344,6 +351,8 @@ private:
     bool recordWriteFailed_ = false;
     bool recordLossReported_ = false;
     float publishedProgress_ = -1.0f;
+    StreamFailure failure_;
+    StreamSession::Request lastRequest_{};
     QString playFileName_;
     QString recordFileName_;
     std::int64_t playFileSize_ = 1;

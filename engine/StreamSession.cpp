@@ -20,6 +20,7 @@ StreamSession::~StreamSession()
 bool StreamSession::open(const Request& r, RtAudioCallback callback, void* userData)
 {
     close();
+    lastErrorText_.clear();
     RtAudio::Api api;
     if (!AudioApi::toRtAudio(r.apiNumber, &api) || !AudioApi::isCompiled(r.apiNumber))
         return false;
@@ -46,7 +47,8 @@ bool StreamSession::open(const Request& r, RtAudioCallback callback, void* userD
         audio_->openStream(&output, r.inputChannels > 0 ? &input : nullptr, RTAUDIO_FLOAT32, unsigned(r.sampleRate),
                            &frames, callback, userData, &options, &StreamSession::onError);
         framesPerCycle_ = frames;
-    } catch (const RtAudioError&) {
+    } catch (const RtAudioError& error) {
+        lastErrorText_ = error.getMessage();
         return false;
     }
     return !failed() && audio_->isStreamOpen();
@@ -58,7 +60,8 @@ bool StreamSession::start()
         return false;
     try {
         audio_->startStream();
-    } catch (const RtAudioError&) {
+    } catch (const RtAudioError& error) {
+        lastErrorText_ = error.getMessage();
         failed_.store(true);
     }
     return !failed();

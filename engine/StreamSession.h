@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 // One RtAudio stream: creating the library object for an interface, opening,
 // starting and closing the stream, and hearing of its failures.
@@ -46,6 +47,9 @@ public:
     bool isOpen() const;
     bool isRunning() const;
     bool failed() const { return failed_.load(std::memory_order_acquire); }
+    // The library's text for the last open or start that threw; empty when
+    // none did. GUI thread.
+    const std::string& lastErrorText() const { return lastErrorText_; }
 
     // What the stream really runs, once open: frames per cycle (the library
     // may impose its own), the devices' latency as the interface reports it
@@ -60,4 +64,5 @@ private:
     std::unique_ptr<RtAudio> audio_;
     unsigned int framesPerCycle_ = 0;
     std::atomic<bool> failed_{false};
+    std::string lastErrorText_;
 };

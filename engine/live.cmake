@@ -22,6 +22,9 @@ add_library(tv_engine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StreamSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoundTripMeasurement.h
   ${CMAKE_CURRENT_LIST_DIR}/RoundTripMeasurement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StreamFailure.h
+  ${CMAKE_CURRENT_LIST_DIR}/StreamDiagnosis.h
+  ${CMAKE_CURRENT_LIST_DIR}/StreamDiagnosis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CycleTimeLog.h
   ${CMAKE_CURRENT_LIST_DIR}/CycleTimeLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavHeaderRefresher.h

@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 // Every message box the application shows goes through here, so that a test
 // can answer a question or record a message instead of blocking on a modal box.
@@ -41,6 +43,12 @@ public:
     // button, anything else the second.
     static void setChoiceHandler(ChoiceHandler handler) { choiceHandlerRef() = std::move(handler); }
 
+    // Answers offerActions() (tests). Without one, a handler set with
+    // setHandler answers them: Yes or Ok picks the default button, anything
+    // else the escape button. Questions answered by setChoiceHandler's
+    // handler are never routed here, nor these there.
+    static void setActionHandler(ChoiceHandler handler) { actionHandlerRef() = std::move(handler); }
+
     // A question whose buttons carry their own texts (all action buttons, no
     // icon). Returns the index of the button pressed; -1 when the box was
     // closed without one (only possible when escapeIndex is -1 and the window
@@ -66,6 +74,45 @@ public:
             box.setEscapeButton(buttons[escapeIndex]);
         box.exec();
         return buttons.indexOf(box.clickedButton());
+    }
+
+    // A report of something that failed, with the icon of its kind (Warning
+    // or Critical) and buttons that act on it, each with its own text.
+    // Returns the index of the button pressed; the escape button is what
+    // closing the box gives.
+    static int offerActions(Kind icon, QWidget* parent, const QString& title, const QString& text,
+                            const QStringList& buttonTexts, int defaultIndex, int escapeIndex)
+    {
+        Request r{icon, parent, title, text, QMessageBox::NoButton, QMessageBox::NoButton, buttonTexts, defaultIndex};
+        if (actionHandlerRef())
+            return actionHandlerRef()(r);
+        if (handlerRef()) {
+            const QMessageBox::StandardButton b = handlerRef()(r);
+            return (b == QMessageBox::Yes || b == QMessageBox::Ok) ? defaultIndex : escapeIndex;
+        }
+        std::unique_ptr<QMessageBox> box = actionBox(r, escapeIndex);
+        box->exec();
+        const QAbstractButton* pressed = box->clickedButton();
+        return pressed ? pressed->property("index").toInt() : escapeIndex;
+    }
+
+    // The box offerActions() shows for a request, not yet shown (also for
+    // pictures of it). Its buttons carry their index as the property "index".
+    static std::unique_ptr<QMessageBox> actionBox(const Request& r, int escapeIndex)
+    {
+        auto box = std::make_unique<QMessageBox>(r.kind == Kind::Critical ? QMessageBox::Critical
+                                                                          : QMessageBox::Warning,
+                                                 r.title, r.text, QMessageBox::NoButton, r.parent);
+        for (int i = 0; i < r.buttonTexts.size(); ++i) {
+            QPushButton* button = box->addButton(r.buttonTexts[i], i == escapeIndex ? QMessageBox::RejectRole
+                                                                                    : QMessageBox::ActionRole);
+            button->setProperty("index", i);
+            if (i == r.defaultIndex)
+                box->setDefaultButton(button);
+            if (i == escapeIndex)
+                box->setEscapeButton(button);
+        }
+        return box;
     }
 
     static QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text,
@@ -98,6 +145,12 @@ public:
 
 private:
     static ChoiceHandler& choiceHandlerRef()
+    {
+        static ChoiceHandler handler;
+        return handler;
+    }
+
+    static ChoiceHandler& actionHandlerRef()
     {
         static ChoiceHandler handler;
         return handler;

@@ -800,6 +800,64 @@ the buffers and the processing allow, the minimum is heard; a smaller buffer
         <source>Representação espectral do sinal reproduzido</source>
         <translation>Spectrum of the played signal</translation>
     </message>
+    <message>
+        <source>O servidor JACK não está a correr, por isso o áudio não pode começar.
+Inicie o servidor JACK (por exemplo no QjackCtl) e escolha &quot;Tentar de novo&quot;, ou escolha outra interface de áudio nas Opções.</source>
+        <translation>The JACK server is not running, so the audio cannot start.
+Start the JACK server (for example in QjackCtl) and choose &quot;Try again&quot;, or choose another audio interface in Options.</translation>
+    </message>
+    <message>
+        <source>O servidor JACK parou durante a sessão e o áudio foi interrompido.
+Inicie de novo o servidor JACK e escolha &quot;Tentar de novo&quot;. Uma gravação em curso ficou guardada até esse momento.</source>
+        <translation>The JACK server stopped during the session and the audio was interrupted.
+Start the JACK server again and choose &quot;Try again&quot;. A recording in progress was kept up to that moment.</translation>
+    </message>
+    <message>
+        <source>O áudio parou durante a sessão: o dispositivo deixou de responder (foi desligado, ou outro programa tomou conta dele).
+Verifique o dispositivo e escolha &quot;Tentar de novo&quot;, ou escolha outro nas Opções. Uma gravação em curso ficou guardada até esse momento.</source>
+        <translation>The audio stopped during the session: the device stopped responding (it was unplugged, or another program took it over).
+Check the device and choose &quot;Try again&quot;, or choose another one in Options. A recording in progress was kept up to that moment.</translation>
+    </message>
+    <message>
+        <source>O servidor corre a %1 Hz; escolha %1 Hz nas Opções (as definições pedem %2 Hz), ou reinicie o servidor JACK a %2 Hz.</source>
+        <translation>The server runs at %1 Hz; choose %1 Hz in Options (the settings ask for %2 Hz), or restart the JACK server at %2 Hz.</translation>
+    </message>
+    <message>
+        <source>O dispositivo de áudio não trabalha a %1 Hz (trabalha a %2 Hz); escolha outra frequência de amostragem nas Opções.</source>
+        <translation>The audio device does not work at %1 Hz (it works at %2 Hz); choose another sample rate in Options.</translation>
+    </message>
+    <message>
+        <source>O dispositivo de áudio não trabalha a %1 Hz; escolha outra frequência de amostragem nas Opções.</source>
+        <translation>The audio device does not work at %1 Hz; choose another sample rate in Options.</translation>
+    </message>
+    <message>
+        <source>O ficheiro está a %1 Hz e o servidor JACK corre a %2 Hz: para o ouvir, reinicie o servidor a %1 Hz ou converta o ficheiro para %2 Hz.</source>
+        <translation>The file is at %1 Hz and the JACK server runs at %2 Hz: to play it, restart the server at %1 Hz or convert the file to %2 Hz.</translation>
+    </message>
+    <message>
+        <source>O ficheiro está a %1 Hz e o dispositivo de áudio trabalha a %2 Hz: converta o ficheiro para %2 Hz ou escolha outro dispositivo nas Opções.</source>
+        <translation>The file is at %1 Hz and the audio device works at %2 Hz: convert the file to %2 Hz or choose another device in Options.</translation>
+    </message>
+    <message>
+        <source>O sistema de áudio respondeu: %1</source>
+        <translation>The audio system answered: %1</translation>
+    </message>
+    <message>
+        <source>Verifique se o dispositivo está ligado e livre, e escolha &quot;Tentar de novo&quot;; ou escolha outro dispositivo nas Opções.</source>
+        <translation>Check that the device is connected and free, and choose &quot;Try again&quot;; or choose another device in Options.</translation>
+    </message>
+    <message>
+        <source>Tentar de novo</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Resolução de problemas</source>
+        <translation>Troubleshooting</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>PlaybackBar</name>

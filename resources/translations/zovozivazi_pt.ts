@@ -765,6 +765,61 @@ que os buffers e o processamento permitem ouve-se o mínimo; um buffer menor
         <source>Representação espectral do sinal reproduzido</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>O servidor JACK não está a correr, por isso o áudio não pode começar.
+Inicie o servidor JACK (por exemplo no QjackCtl) e escolha &quot;Tentar de novo&quot;, ou escolha outra interface de áudio nas Opções.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O servidor JACK parou durante a sessão e o áudio foi interrompido.
+Inicie de novo o servidor JACK e escolha &quot;Tentar de novo&quot;. Uma gravação em curso ficou guardada até esse momento.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O áudio parou durante a sessão: o dispositivo deixou de responder (foi desligado, ou outro programa tomou conta dele).
+Verifique o dispositivo e escolha &quot;Tentar de novo&quot;, ou escolha outro nas Opções. Uma gravação em curso ficou guardada até esse momento.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O servidor corre a %1 Hz; escolha %1 Hz nas Opções (as definições pedem %2 Hz), ou reinicie o servidor JACK a %2 Hz.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O dispositivo de áudio não trabalha a %1 Hz (trabalha a %2 Hz); escolha outra frequência de amostragem nas Opções.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O dispositivo de áudio não trabalha a %1 Hz; escolha outra frequência de amostragem nas Opções.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O ficheiro está a %1 Hz e o servidor JACK corre a %2 Hz: para o ouvir, reinicie o servidor a %1 Hz ou converta o ficheiro para %2 Hz.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O ficheiro está a %1 Hz e o dispositivo de áudio trabalha a %2 Hz: converta o ficheiro para %2 Hz ou escolha outro dispositivo nas Opções.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O sistema de áudio respondeu: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verifique se o dispositivo está ligado e livre, e escolha &quot;Tentar de novo&quot;; ou escolha outro dispositivo nas Opções.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tentar de novo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolução de problemas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PlaybackBar</name>

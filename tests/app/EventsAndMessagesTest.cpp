@@ -1,7 +1,9 @@
 // Command events and their per-type sequence numbers, the engine's error
-// texts, the translation catalogues and the application style.
+// texts and the messages built on them, the translation catalogues and the
+// application style.
 #include "AppTestSupport.h"
 #include "ApplicationLoop.h"
+#include "AudioProblem.h"
 #include "EngineErrors.h"
 #include "Evento.h"
 
@@ -87,6 +89,89 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{10, "A frequência de amostragem deste ficheiro não é suportada pelo dispositivo de áudio actual."},
         ErrorCase{11, "Os ficheiros de origem e destino são idênticos"},
         ErrorCase{0, ""}, ErrorCase{12, ""}, ErrorCase{-1, ""}));
+
+// The messages for failures the engine could explain: each cause its own
+// first line, the buttons that mend it, and the old text kept where the
+// cause is unknown.
+struct ProblemCase {
+    const char* name;
+    int code;
+    StreamFailure failure;
+    const char* startsWith;
+    const char* contains;
+    UserPrompt::Kind icon;
+    QStringList buttons;
+};
+
+StreamFailure failure(StreamFailure::Cause cause, bool playback, bool duringRun, int requested, int device,
+                      const char* library = "")
+{
+    StreamFailure f;
+    f.cause = cause;
+    f.jack = true;
+    f.playback = playback;
+    f.duringRun = duringRun;
+    f.requestedRate = requested;
+    f.deviceRate = device;
+    f.libraryText = library;
+    return f;
+}
+
+TEST(AudioProblemTest, EachCauseHasItsOwnMessageAndActions)
+{
+    using C = StreamFailure::Cause;
+    const auto warning = UserPrompt::Kind::Warning;
+    const auto critical = UserPrompt::Kind::Critical;
+    const QString options = QStringLiteral("Opções"), retry = QStringLiteral("Tentar de novo"),
+                  help = QStringLiteral("Resolução de problemas"), close = QStringLiteral("Fechar");
+    const ProblemCase cases[] = {
+        {"no server", 4, failure(C::ServerNotRunning, false, false, 22050, 0), "O servidor JACK não está a correr",
+         "Tentar de novo", critical, {retry, options, help, close}},
+        {"server died", 5, failure(C::ServerNotRunning, false, true, 22050, 0),
+         "O servidor JACK parou durante a sessão", "ficou guardada", critical, {retry, options, help, close}},
+        {"device died", 5, failure(C::StreamLost, false, true, 22050, 22050), "O áudio parou durante a sessão",
+         "deixou de responder", critical, {retry, options, help, close}},
+        {"server rate", 4, failure(C::RateRefused, false, false, 22050, 48000), "O servidor corre a 48000 Hz; escolha",
+         "reinicie o servidor JACK a 22050 Hz", warning, {options, help, close}},
+        {"file rate", 4, failure(C::RateRefused, true, false, 44100, 22050),
+         "A frequência de amostragem deste ficheiro não é suportada",
+         "O ficheiro está a 44100 Hz e o servidor JACK corre a 22050 Hz", warning, {help, close}},
+        {"unknown open", 4, failure(C::Other, false, false, 22050, 22050, "RtApiJack: device busy"),
+         "Não foi possível inicializar o processamento de áudio.", "respondeu: RtApiJack: device busy", critical,
+         {retry, options, help, close}},
+        {"unknown start", 5, failure(C::Other, false, false, 22050, 22050),
+         "Não foi possível inicializar o \"streaming\" de áudio.", "Tentar de novo", critical,
+         {retry, options, help, close}},
+        {"effect block", 9, StreamFailure(), "Ocorreu um erro durante o processamento do efeito.", "", warning,
+         {options, help, close}},
+        {"write", 3, StreamFailure(), "Ocorreu um erro na escrita do ficheiro Wave.", "", warning, {help, close}},
+    };
+    for (const ProblemCase& c : cases) {
+        const AudioProblem p = AudioProblems::forEngineError(c.code, c.failure);
+        EXPECT_TRUE(p.text.startsWith(QString::fromUtf8(c.startsWith))) << c.name << ": " << p.text.toStdString();
+        EXPECT_TRUE(p.text.contains(QString::fromUtf8(c.contains))) << c.name << ": " << p.text.toStdString();
+        EXPECT_EQ(p.icon, c.icon) << c.name;
+        EXPECT_EQ(AudioProblems::buttonTexts(p), c.buttons) << c.name;
+        EXPECT_TRUE(p.helpPage.startsWith(QStringLiteral("troubleshooting.html#"))) << c.name;
+    }
+    EXPECT_TRUE(AudioProblems::forEngineError(0, StreamFailure()).text.isEmpty());
+    EXPECT_TRUE(AudioProblems::forEngineError(12, StreamFailure()).text.isEmpty());
+}
+
+TEST(AudioProblemTest, StoredDevicesKeepTheGeneralTextWhenTheCauseIsUnknown)
+{
+    const QString general = QStringLiteral("general");
+    const AudioProblem unread = AudioProblems::forStoredDevices(StreamFailure(), general);
+    EXPECT_EQ(unread.text, general);
+    EXPECT_FALSE(unread.actions.contains(AudioProblem::Action::Retry)) << "an unreadable file is not tried again";
+
+    StreamFailure other;
+    other.cause = StreamFailure::Cause::Other;
+    const AudioProblem unopened = AudioProblems::forStoredDevices(other, general);
+    EXPECT_EQ(unopened.text, general);
+    EXPECT_EQ(unopened.actions.front(), AudioProblem::Action::OpenOptions) << "Enter opens the options";
+    EXPECT_TRUE(unopened.actions.contains(AudioProblem::Action::Retry));
+}
 
 TEST(TranslationTest, TheEnglishCatalogueNamesTheRecordingsFolder)
 {

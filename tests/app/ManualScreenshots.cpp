@@ -2,7 +2,8 @@
 // server (run under xvfb-run; scripts/take-manual-screenshots does it for both
 // languages): the window at rest, the options dialog, live feedback on a
 // private JACK dummy server with a voiced test tone at the input and every
-// panel open, the file panel during a recording and during a paused playback.
+// panel open, the file panel during a recording and during a paused playback,
+// and the message shown when the server stops during a session.
 //
 //   tv-manual-screenshots pt|en OUTPUT-FOLDER
 //
@@ -18,6 +19,7 @@
 #include "MainWindow.h"
 #include "PlaybackBar.h"
 #include "SignalAnalysis.h"
+#include "UserPrompt.h"
 #include "ui_guiApp.h"
 
 #include <QApplication>
@@ -25,12 +27,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -140,7 +144,37 @@ bool feedVoice(tvtest::JackTestPlayer& voice, std::string* error)
     return true;
 }
 
-int takePictures(MainWindow& window, const PictureFolder& out)
+// The server stops during live feedback: the message box exactly as the
+// window would show it, photographed and closed.
+bool takeServerStoppedMessage(MainWindow& window, tvtest::JackTestServer& server, const PictureFolder& out)
+{
+    window.start_feedback();
+    if (!apptest::waitFor([&] { return window.mode() == Feedback; })) {
+        fail("feedback did not start again");
+        return false;
+    }
+    bool taken = false;
+    bool saved = false;
+    UserPrompt::setActionHandler([&](const UserPrompt::Request& request) {
+        const int close = int(request.buttonTexts.size()) - 1;
+        std::unique_ptr<QMessageBox> box = UserPrompt::actionBox(request, close);
+        box->show();
+        pause(300);
+        saved = out.save(box->grab(), "message-server-stopped.png");
+        taken = true;
+        return close;
+    });
+    server.kill();
+    apptest::waitFor([&] { return taken; }, 15000);
+    UserPrompt::setActionHandler({});
+    if (!taken) {
+        fail("no message after the server stopped");
+        return false;
+    }
+    return saved;
+}
+
+int takePictures(MainWindow& window, tvtest::JackTestServer& server, const PictureFolder& out)
 {
     Ui::guiAppClass& form = window.form();
     bool ok = true;
@@ -213,6 +247,8 @@ int takePictures(MainWindow& window, const PictureFolder& out)
     ok &= out.save(grabPanels(window, {form.fileFrame, form.fileGroupBox}), "file-panel-playback.png");
     window.stop_audio();
     apptest::waitFor([&] { return !window.engine().isRunning(); });
+
+    ok &= takeServerStoppedMessage(window, server, out);
     return ok ? 0 : 1;
 }
 
@@ -253,7 +289,7 @@ int main(int argc, char** argv)
         apptest::settle();
         if (window.mode() != Idle)
             return fail("the stored JACK devices did not open");
-        status = takePictures(window, out);
+        status = takePictures(window, server, out);
     }
     apptest::settle();
     for (const QString& text : prompts.texts())

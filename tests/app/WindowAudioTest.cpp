@@ -66,7 +66,15 @@ TEST_F(WindowAudioTest, StoredDevicesThatNoLongerOpenAreReportedAndAutoStartWait
         s.autoStart = true;
     });
 
-    EXPECT_EQ(ui.prompts.texts(), QStringList{QString::fromUtf8(kDeviceError)});
+    // The cause, in place of the general "error loading the settings"; the
+    // options button is the default, and answering it opens the dialog.
+    ASSERT_EQ(ui.prompts.shown.size(), 1u) << ui.prompts.texts().join("; ").toStdString();
+    EXPECT_EQ(ui.prompts.texts(), QStringList{QStringLiteral("O servidor corre a 22050 Hz; escolha 22050 Hz nas "
+                                                             "Opções (as definições pedem 44100 Hz), ou reinicie "
+                                                             "o servidor JACK a 44100 Hz.")});
+    EXPECT_NE(ui.prompts.texts().front(), QString::fromUtf8(kDeviceError));
+    EXPECT_EQ(ui.prompts.shown.front().kind, UserPrompt::Kind::Warning);
+    EXPECT_TRUE(apptest::waitFor([&] { return !ui.dialogs.seen.isEmpty(); }));
     EXPECT_EQ(ui.dialogs.seen, QStringList{QStringLiteral("AppOptions")});
     EXPECT_TRUE(window.settings().settingsInvalid);
     EXPECT_EQ(window.mode(), NoDevices);
@@ -214,9 +222,13 @@ TEST_F(WindowAudioTest, AFailedStartShowsTheEnginesMessageAndLeavesTheWindowIdle
     QTest::mouseClick(window.widgets().startFeedbackButton, Qt::LeftButton);
     apptest::settle();
 
-    EXPECT_EQ(ui.prompts.texts(),
-              QStringList{QString::fromUtf8("Não foi possível inicializar o processamento de áudio.")});
+    EXPECT_EQ(ui.prompts.texts(), QStringList{QStringLiteral("O servidor corre a 22050 Hz; escolha 22050 Hz nas "
+                                                             "Opções (as definições pedem 44100 Hz), ou reinicie "
+                                                             "o servidor JACK a 44100 Hz.")});
+    ASSERT_EQ(ui.prompts.shown.size(), 1u);
     EXPECT_EQ(ui.prompts.shown.front().title, QStringLiteral("Tonvera Pro"));
+    EXPECT_EQ(ui.prompts.shown.front().kind, UserPrompt::Kind::Warning);
+    EXPECT_TRUE(ui.dialogs.seen.isEmpty()) << "the box's default button only closes it";
     EXPECT_FALSE(window.engine().isRunning());
     EXPECT_EQ(window.mode(), Idle);
     EXPECT_EQ(window.widgets().startFeedbackButton->state(), ActionButton::Enabled);

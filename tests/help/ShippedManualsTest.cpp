@@ -1,4 +1,5 @@
 #include "HelpBrowser.h"
+#include "HelpLauncher.h"
 #include "HelpTestSupport.h"
 #include "HelpWindow.h"
 
@@ -49,6 +50,30 @@ TEST_P(ShippedManualTest, LoadsWithContentsIndexAndReadablePages)
         }
     };
     visit({});
+}
+
+// The window's audio messages open the troubleshooting page at the section
+// about their cause; the sections carry the same anchors in every language.
+TEST_P(ShippedManualTest, TroubleshootingSectionsOpenAtTheirAnchors)
+{
+    const QString lang = QString::fromLatin1(GetParam());
+    const QString collection = QStringLiteral(TV_HELP_MANUALS "/") + lang + "/tonvera-pro.qhc";
+    if (!QFileInfo::exists(collection))
+        GTEST_SKIP() << "the " << GetParam() << " manual is not part of this build";
+
+    ensureApplication();
+    QTemporaryDir cache;
+    HelpLauncher launcher(collection, cache.filePath("help/" + lang), cache.filePath("config/HelpBookmarks.json"));
+    ASSERT_TRUE(launcher.hasWindow()) << launcher.failure().toStdString();
+    HelpWindow* window = launcher.window();
+    const QByteArray page = window->engine()->fileData(launcher.pageUrl("troubleshooting.html"));
+    for (const char* anchor : {"jack-server", "sample-rate", "audio-stopped", "audio-messages", "stored-devices"})
+        EXPECT_TRUE(page.contains(QByteArray("name=\"") + anchor + "\"")) << anchor;
+
+    launcher.showPage(QStringLiteral("troubleshooting.html#jack-server"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->browser()->source(), launcher.pageUrl(QStringLiteral("troubleshooting.html#jack-server")));
+    EXPECT_TRUE(window->browser()->toPlainText().contains(QStringLiteral("JACK")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedManualTest, ::testing::Values("pt", "en"));

@@ -1,0 +1,53 @@
+#include "AudioProblemPrompt.h"
+
+#include "AppIdentity.h"
+#include "HelpLauncher.h"
+#include "MainWindow.h"
+#include "UserPrompt.h"
+
+#include <QPointer>
+#include <QTimer>
+
+AudioProblemPrompt::AudioProblemPrompt(MainWindow& window)
+    : window_(window)
+{
+}
+
+void AudioProblemPrompt::show(const AudioProblem& problem, Default byDefault, const Handlers& handlers)
+{
+    if (problem.text.isEmpty())
+        return;
+    const QStringList buttons = AudioProblems::buttonTexts(problem);
+    const int closeIndex = buttons.size() - 1;
+    const int defaultIndex = byDefault == Default::FirstAction && !problem.actions.isEmpty() ? 0 : closeIndex;
+    const int pressed
+        = UserPrompt::offerActions(problem.icon, &window_, appName(), problem.text, buttons, defaultIndex, closeIndex);
+    if (pressed < 0 || pressed >= problem.actions.size())
+        return;
+    carryOut(problem.actions[pressed], problem.helpPage, handlers);
+}
+
+void AudioProblemPrompt::carryOut(AudioProblem::Action action, const QString& helpPage, const Handlers& handlers)
+{
+    std::function<void()> work;
+    switch (action) {
+    case AudioProblem::Action::OpenOptions: work = handlers.openOptions; break;
+    case AudioProblem::Action::Retry: work = handlers.retry; break;
+    case AudioProblem::Action::Troubleshooting: work = [this, helpPage] { openTroubleshooting(helpPage); }; break;
+    }
+    if (!work)
+        return;
+    QPointer<MainWindow> alive(&window_);
+    QTimer::singleShot(0, &window_, [alive, work] {
+        if (alive)
+            work();
+    });
+}
+
+void AudioProblemPrompt::openTroubleshooting(const QString& helpPage)
+{
+    if (window_.help().hasWindow())
+        window_.help().showPage(helpPage);
+    else
+        window_.open_help(); // says that the manual cannot be opened
+}
