@@ -318,8 +318,7 @@ TEST_F(FilePanelTest, PlayWithoutACurrentFileAsksForOneFirst)
 TEST_F(FilePanelTest, TheNewRecordingDialogProposesTheDaysNextName)
 {
     const QString recordings = QDir::fromNativeSeparators(window->settings().recordingsFolder());
-    QFile taken(QDir(recordings).filePath(defaultRecordingName(recordings, QDate::currentDate(),
-                                                                interfaceLocale(QLocale::Portuguese))));
+    QFile taken(QDir(recordings).filePath(defaultRecordingName(recordings, QDate::currentDate())));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
 
@@ -329,10 +328,38 @@ TEST_F(FilePanelTest, TheNewRecordingDialogProposesTheDaysNextName)
     EXPECT_EQ(dialogs[0].kind, FileDialogs::Kind::Save);
     EXPECT_EQ(dialogs[0].caption, QString::fromUtf8("Novo ficheiro de gravação"));
     EXPECT_EQ(dialogs[0].filter, QStringLiteral("Waveform Audio Format (*.wav)"));
-    const QString expected = recordingDateStamp(QDate::currentDate(), interfaceLocale(QLocale::Portuguese))
-                             + QStringLiteral("_002.wav");
+    const QString expected = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("_002.wav");
     EXPECT_EQ(dialogs[0].proposal, QDir::toNativeSeparators(QDir(recordings).filePath(expected)));
     EXPECT_FALSE(panel().hasCurrentFile());
+}
+
+// New recordings go to one folder whatever the language; takes of earlier
+// versions, with their month-name names and in the English interface's own
+// folder, are still offered by the open dialog and play.
+TEST_F(FilePanelTest, OldRecordingsAndTheirFolderStayListedAndPlayable)
+{
+    const QString recordings = QDir::fromNativeSeparators(window->settings().recordingsFolder());
+    EXPECT_EQ(QFileInfo(recordings).fileName(), QString::fromUtf8("Gravações Tonvera Pro"));
+    const QString earlier = QFileInfo(recordings).dir().filePath(QStringLiteral("Tonvera Pro recordings"));
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    const QString oldEnglish = QDir(earlier).filePath(QStringLiteral("14Dec2026_001.wav"));
+    const QString oldPortuguese = QDir(recordings).filePath(QStringLiteral("14dez2026_002.wav"));
+    for (const QString& path : {oldEnglish, oldPortuguese})
+        ASSERT_TRUE(writeWav16(path.toStdString(), 22050, 1, tone(2205)));
+
+    for (const QString& path : {oldEnglish, oldPortuguese}) {
+        openThroughDialog(path);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(dialogs.back().kind, FileDialogs::Kind::Open);
+        EXPECT_EQ(dialogs.back().places, (QStringList{recordings, earlier}));
+        EXPECT_EQ(panel().currentFile(), path) << "it plays on these devices";
+        EXPECT_TRUE(takeMessages().isEmpty());
+        const RecordingNameParts parts = parseRecordingName(QFileInfo(path).fileName());
+        EXPECT_TRUE(parts.valid);
+        EXPECT_EQ(parts.day, QDate(2026, 12, 14));
+    }
+    // The old names leave the new ones alone.
+    EXPECT_EQ(defaultRecordingName(recordings, QDate(2026, 12, 14)), QStringLiteral("2026-12-14_001.wav"));
 }
 
 TEST_F(FilePanelTest, AFileChosenForRecordingBecomesCurrentAndMovesTheRecordingFolder)
@@ -487,9 +514,11 @@ TEST_F(FilePanelTest, TheClockShowsMinutesAndTwoDigitSeconds)
         bool leadingZero;
     };
     for (const Shown& s : {Shown{0, 0, 0, true}, Shown{9, 0, 9, true}, Shown{10, 0, 10, false},
-                           Shown{65, 1, 5, true}, Shown{600, 10, 0, true}, Shown{5940, 99, 0, true}}) {
+                           Shown{65, 1, 5, true}, Shown{600, 10, 0, true}, Shown{5940, 99, 0, true},
+                           Shown{7200, 120, 0, true}, Shown{6001, 100, 1, true}}) {
         panel().clock().setSeconds(s.seconds);
         panel().showRecordingTime();
+        EXPECT_FALSE(form.minutesLCD->checkOverflow(form.minutesLCD->intValue())) << s.seconds;
         EXPECT_EQ(form.minutesLCD->intValue(), s.minutes) << s.seconds;
         EXPECT_EQ(form.secondsLCD->intValue(), s.secondsShown) << s.seconds;
         EXPECT_EQ(!form.dummyLCD->isHidden(), s.leadingZero) << s.seconds;
