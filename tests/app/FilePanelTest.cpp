@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cmath>
 #include <deque>
@@ -469,6 +470,54 @@ TEST_F(FilePanelTest, RecordingOverAFileOpenedForPlaybackAsksFirstAndCancelLeave
     EXPECT_EQ(panel().currentFile(), good);
     EXPECT_EQ(window->mode(), Idle);
     EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+// A disk without room for the whole recording time is told before the take
+// starts, with how much fits; "Cancelar" records nothing. The disk is a small
+// memory file system of its own, so the figures are known.
+TEST_F(FilePanelTest, ADiskShortOfRoomForTheRecordingTimeIsToldFirst)
+{
+    const QString small = file("small-disk");
+    ASSERT_TRUE(QDir().mkpath(small));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=1m"), QStringLiteral("tmpfs"), small});
+    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount {
+        QString folder;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {folder}); }
+    } unmountAtEnd{small};
+
+    window->settings().sampleRate = 22050;
+    window->engine().config.sampleRate = 22050;
+    window->settings().recordInterval = 60;  // 2.6 MB, more than the disk's 1 MB
+    const QString take = small + QStringLiteral("/take.wav");
+    answers = {take};
+    choice = 1;  // "Cancelar"
+    window->start_recording_file();
+    apptest::settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, kTitle);
+    EXPECT_EQ(questions[0].buttonTexts, (QStringList{QStringLiteral("Gravar mesmo assim"), QStringLiteral("Cancelar")}));
+    EXPECT_EQ(questions[0].defaultIndex, 1) << "Enter must not start a take that cannot end well";
+    EXPECT_TRUE(questions[0].text.startsWith(QString::fromUtf8("O disco tem espaço para cerca de 0:2")))
+        << "about 23 s of 22050 Hz fit in 1 MB: " << questions[0].text.toStdString();
+    EXPECT_TRUE(questions[0].text.contains(QStringLiteral("(1:00)"))) << questions[0].text.toStdString();
+    EXPECT_FALSE(window->engine().isRunning());
+    EXPECT_TRUE(window->engine().recordFileName().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(take));
+    EXPECT_EQ(window->mode(), Idle);
+
+    // A time that fits asks nothing (the take itself then fails here, with no
+    // devices, which is not this test's business).
+    window->settings().recordInterval = 10;
+    answers = {take};
+    window->start_recording_file();
+    apptest::settle();
+    EXPECT_EQ(questions.size(), 1u);
+    window->stop_audio();
+    apptest::settle();
 }
 
 TEST_F(FilePanelTest, ALongPathKeepsItsEndAndTheToolTipHoldsItAll)
