@@ -574,8 +574,13 @@ private:
         std::this_thread::sleep_until(started + std::chrono::milliseconds(4000));
         const Clock::time_point stopped = Clock::now();
         GuiScript::post([this] { click(window_->widgets().stopPlaybackButton); });
-        SCRIPT_CHECK(waitForMode(Idle), "the stop button did not end the recording");
+        SCRIPT_CHECK(waitForMode(Feedback), "the file panel's stop did not end the recording alone");
+        bool stillRunning = false;
+        GuiScript::call<bool>([this] { return window_->engine().isRunning(); }, &stillRunning);
+        SCRIPT_CHECK(stillRunning, "the feedback that ran before the recording stopped with it");
         shot("recording-stopped");
+        GuiScript::post([this] { click(window_->widgets().stopFeedbackButton); });
+        SCRIPT_CHECK(waitForMode(Idle), "the feedback's stop did not end the feedback");
 
         results.recording = proposed.absoluteFilePath();
         recordedSeconds_ = secondsBetween(started, stopped);
