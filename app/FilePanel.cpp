@@ -279,7 +279,10 @@ void FilePanel::recordEvent()
     if (!started)
         return;
     recordingJoinedFeedback_ = mode == Feedback;
-    writeTakeNotes();
+    takePath_ = current_.path;
+    takeAtStart_ = currentTakeSettings();
+    // The take goes on without its notes: losing them loses no audio.
+    writeTakeNotes(takePath_, takeAtStart_);
     startRecordingClock();
 }
 
@@ -397,6 +400,7 @@ void FilePanel::stopEvent()
 
 void FilePanel::runEnded()
 {
+    finishTakeNotes();
     status_.clear();
     recordingJoinedFeedback_ = false;
 }
@@ -409,6 +413,7 @@ void FilePanel::endRecordingInsideRun(bool timeUp)
     if (!engine.isRunning())
         return;
     engine.stopRecording();
+    finishTakeNotes();
     engine.clearRecordFile();
     recordingJoinedFeedback_ = false;
     window_.setMode(Feedback);
@@ -441,22 +446,32 @@ bool FilePanel::enoughRoomConfirmed()
     return answer == RecordAnyway;
 }
 
-void FilePanel::writeTakeNotes()
+void FilePanel::finishTakeNotes()
+{
+    if (takePath_.isEmpty())
+        return;
+    const TakeSettings atEnd = currentTakeSettings();
+    const int rate = std::max(takeAtStart_.sampleRate, 1);
+    writeTakeNotes(takePath_, takeAtStart_, &atEnd, double(window_.engine().recordedFrames()) / rate);
+    takePath_.clear();
+}
+
+TakeSettings FilePanel::currentTakeSettings() const
 {
     const FeedbackControls& feedback = window_.feedback();
     const AudioOperations& engine = window_.engine();
     TakeSettings take;
     take.started = QDateTime::currentDateTime();
     take.delayMs = feedback.delay();
-    take.earDelayMs = engine.isRunning() ? engine.totalLatencyMs() : -1.0;
+    // The current run's, or the last one's when the take ended with its run.
+    take.earDelayMs = engine.activeRate() > 0 ? engine.totalLatencyMs() : -1.0;
     take.pitch = feedback.pitch();
     take.volume = feedback.volume();
     take.algorithm = feedback.algorithm();
     take.bypass = feedback.bypass();
     take.compensatedDelay = window_.settings().compensatedDelay;
     take.sampleRate = engine.activeRate();
-    // The take goes on without its notes: losing them loses no audio.
-    ::writeTakeNotes(current_.path, take);
+    return take;
 }
 
 void FilePanel::tell(const QString& text)

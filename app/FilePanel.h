@@ -3,6 +3,7 @@
 #include "FileChooser.h"
 #include "RecordingClock.h"
 #include "RecordingStatus.h"
+#include "TakeNotes.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -107,7 +108,10 @@ private:
     void startRecordingClock();
     // Asks before a recording the disk cannot hold to its time limit.
     bool enoughRoomConfirmed();
-    void writeTakeNotes();
+    TakeSettings currentTakeSettings() const;
+    // The notes of a take that has just ended: its length, and how the
+    // feedback was set at its end.
+    void finishTakeNotes();
     // Ends the recording, the feedback going on.
     void endRecordingInsideRun(bool timeUp);
     void showRecordingProgress();
@@ -130,4 +134,7 @@ private:
     // The recording joined a feedback that was running before it.
     bool recordingJoinedFeedback_ = false;
     int recordingLimitSeconds_ = 0;
+    // The take being recorded, for its notes.
+    QString takePath_;
+    TakeSettings takeAtStart_;
 };

@@ -298,6 +298,15 @@ TEST_F(RecordingAudioTest, WhenTheRecordingTimeRunsOutTheShiftedFeedbackGoesOn)
     EXPECT_NEAR(notes.value(QStringLiteral("ear_delay_ms")).toDouble(), window().engine().totalLatencyMs(), 0.06)
         << "the delay the ear got, as the window showed it";
     EXPECT_EQ(notes.value(QStringLiteral("compensated_delay")).toBool(), window().settings().compensatedDelay);
+    EXPECT_NEAR(notes.value(QStringLiteral("duration_s")).toDouble(), seconds, 0.006) << "the take's own length";
+    EXPECT_FALSE(notes.contains(QStringLiteral("changed_during_take"))) << "nothing was changed during the take";
+}
+
+static QJsonObject readNotes(const QString& take)
+{
+    QFile file(takeNotesPath(take));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 // A session of several takes: each stop ends the take, the feedback goes on,
@@ -316,12 +325,24 @@ TEST_F(RecordingAudioTest, EveryTakeAfterTheFirstIsProposedTheNextNameAtOnce)
         EXPECT_EQ(dialogs.back().proposal, QDir::toNativeSeparators(todaysTake(take)));
         EXPECT_EQ(panel().currentFile(), todaysTake(take));
         apptest::waitFor([] { return false; }, 300);
+        if (take == 2) {
+            // The therapist moves the delay during the second take.
+            window().form().delaySlider->setValue(150);
+            window().update_delay_released();
+            apptest::settle();
+        }
         click(widgets().stopPlaybackButton);
         EXPECT_EQ(window().mode(), Feedback) << "the feedback was running before the take";
         EXPECT_TRUE(window().engine().isRunning());
         EXPECT_FALSE(window().engine().isRecording());
         expectRecordingHeader(readWav44(todaysTake(take).toStdString()));
-        EXPECT_TRUE(QFileInfo::exists(takeNotesPath(todaysTake(take))));
+        const QJsonObject notes = readNotes(todaysTake(take));
+        EXPECT_GT(notes.value(QStringLiteral("duration_s")).toDouble(), 0.2) << take;
+        EXPECT_EQ(notes.value(QStringLiteral("changed_during_take")).toBool(), take == 2) << take;
+        if (take == 2) {
+            EXPECT_NE(notes.value(QStringLiteral("delay_ms")).toInt(), 150) << "as the take began";
+            EXPECT_EQ(notes.value(QStringLiteral("at_end")).toObject().value(QStringLiteral("delay_ms")).toInt(), 150);
+        }
     }
     EXPECT_TRUE(questions.empty()) << "no overwrite question between takes";
     EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
