@@ -128,6 +128,7 @@ void FilePanel::resetTimeDisplay()
     Ui::guiAppClass& form = window_.form();
     form.dummyLCD->hide();
     form.dummyLCD->display(0);
+    form.minutesLCD->setDigitCount(2);
     form.minutesLCD->display(0);
     form.secondsLCD->display(QStringLiteral("00"));
 }
