@@ -68,11 +68,22 @@ AppOptions::AppOptions(QWidget* mainWindow, AudioOperations* engine, AppSettings
     ui_->noDevicesLabel->setPalette(reason);
     ui_->noDevicesLabel->hide();
 
+    offerLongRecordings();
     buildHeader();
     buildRoundTripPanel();
     compensation_ = new CompensationOptions({ui_->otherGroupBox, ui_->autoStartCheck, ui_->autoSaveCheck,
                                              ui_->bufferSizeBox, ui_->nmrBuffersBox});
     connectForm();
+}
+
+// The form lists 0 to 10 minutes; a whole session needs more. Beyond ten
+// minutes the list goes in fives up to the longest recording.
+void AppOptions::offerLongRecordings()
+{
+    QComboBox* box = ui_->minComboBox;
+    const int last = box->itemText(box->count() - 1).toInt();
+    for (int minutes = (last / 5 + 1) * 5; minutes * 60 <= kLongestRecordingSeconds; minutes += 5)
+        box->addItem(QString::number(minutes));
 }
 
 AppOptions::~AppOptions() = default;
@@ -288,6 +299,7 @@ void AppOptions::loadWorkingCopy()
     const int seconds = s.recordInterval % 60 / 5 * 5;
     minutes_ = minutes;
     seconds_ = seconds;
+    offerMinutes(minutes);
     selectEntry(ui_->minComboBox, minutes);
     selectEntry(ui_->secComboBox, seconds);
     applyRecordingTimeRules();
@@ -312,6 +324,18 @@ void AppOptions::selectEntry(QComboBox* box, int value)
     const int index = box->findText(QString::number(value));
     if (index >= 0)
         box->setCurrentIndex(index);
+}
+
+// A stored time between the listed ones gets its own entry, in order.
+void AppOptions::offerMinutes(int minutes)
+{
+    QComboBox* box = ui_->minComboBox;
+    if (box->findText(QString::number(minutes)) >= 0)
+        return;
+    int at = 0;
+    while (at < box->count() && box->itemText(at).toInt() < minutes)
+        ++at;
+    box->insertItem(at, QString::number(minutes));
 }
 
 void AppOptions::cancelOptions()
@@ -544,11 +568,12 @@ void AppOptions::secondChange(int index)
     enableConfirm(true);
 }
 
-// 10 minutes is the longest recording, 5 seconds the shortest. Moving the
-// seconds box runs secondChange again, which updates seconds_.
+// The longest recording has no seconds beyond its minutes, 5 seconds is the
+// shortest. Moving the seconds box runs secondChange again, which updates
+// seconds_.
 void AppOptions::applyRecordingTimeRules()
 {
-    if (minutes_ < 10) {
+    if (minutes_ * 60 < kLongestRecordingSeconds) {
         ui_->secComboBox->setEnabled(true);
     } else {
         ui_->secComboBox->setCurrentIndex(0);

@@ -80,6 +80,8 @@ signals:
 
 private:
     void buildHeader();
+    void offerLongRecordings();
+    void offerMinutes(int minutes);
     void connectForm();
     void loadWorkingCopy();
     void setTexts();

@@ -57,8 +57,11 @@ public:
     float pitchRatio() const { return pitchRatio_; }
     float volumeRatio() const { return volumeRatio_; }
 
-private:
+    // Puts the delay the ear gets now under the delay display (while a run
+    // is going).
     void showRealDelay();
+
+private:
 
     MainWindow& window_;
     std::unique_ptr<DelayReachDisplay> reach_;

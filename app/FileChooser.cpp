@@ -41,16 +41,15 @@ bool isWritableFile(const QString& path)
 
 } // namespace FileChecks
 
-FileChooser::FileChooser(QWidget* parent, int language)
+FileChooser::FileChooser(QWidget* parent)
     : parent_(parent)
-    , language_(language)
 {
 }
 
-QString FileChooser::chooseToOpen(const QString& startFolder) const
+QString FileChooser::chooseToOpen(const QString& startFolder, const QStringList& places) const
 {
     const QString chosen =
-        FileDialogs::getOpenFileName(parent_, tr("Abrir ficheiro de áudio"), startFolder, wavFilter());
+        FileDialogs::getOpenFileName(parent_, tr("Abrir ficheiro de áudio"), startFolder, wavFilter(), places);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return QString();
 
@@ -73,8 +72,7 @@ QString FileChooser::chooseToOpen(const QString& startFolder) const
 QString FileChooser::chooseForRecording(const QString& folder) const
 {
     const QString proposal = QDir(QDir::fromNativeSeparators(folder))
-                                 .filePath(defaultRecordingName(folder, QDate::currentDate(),
-                                                                interfaceLocale(language_)));
+                                 .filePath(defaultRecordingName(folder, QDate::currentDate()));
     const QString chosen = FileDialogs::getSaveFileName(parent_, tr("Novo ficheiro de gravação"),
                                                         QDir::toNativeSeparators(proposal), wavFilter());
     if (chosen.isEmpty())

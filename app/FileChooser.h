@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -24,17 +25,16 @@ class FileChooser {
 
 public:
     // parent: the window the dialogs and messages belong to.
-    // language: the interface language, for the month names of new recordings.
-    FileChooser(QWidget* parent, int language);
+    explicit FileChooser(QWidget* parent);
 
     // The absolute path of an existing, readable WAV file picked in the open
-    // dialog (starting in startFolder). Empty when the user gave up or the
+    // dialog (starting in startFolder, offering places beside the usual ones). Empty when the user gave up or the
     // pick failed a check; the user has then been told why, except for a name
     // that does not exist at all (the dialog's own business).
-    QString chooseToOpen(const QString& startFolder) const;
+    QString chooseToOpen(const QString& startFolder, const QStringList& places = {}) const;
 
     // The absolute path of a file to record to, picked in the save dialog,
-    // which proposes folder + the day's next free recording name. An existing
+    // which proposes folder + the day's next recording name. An existing
     // file must be a writable WAV file. Empty when the user gave up or the
     // pick failed a check (the user has been told why).
     QString chooseForRecording(const QString& folder) const;
@@ -43,5 +43,4 @@ private:
     void tell(const QString& text) const;
 
     QWidget* parent_;
-    int language_;
 };

@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include <QFileDialog>
+#include <QUrl>
 
 FileDialogs::Handler& FileDialogs::handlerRef()
 {
@@ -14,11 +15,22 @@ void FileDialogs::setHandler(Handler handler)
 }
 
 QString FileDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                     const QString& filter)
+                                     const QString& filter, const QStringList& places)
 {
     if (handlerRef())
-        return handlerRef()(Request{Kind::Open, parent, caption, folder, filter});
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+        return handlerRef()(Request{Kind::Open, parent, caption, folder, filter, places});
+    if (places.isEmpty())
+        return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QList<QUrl> sidebar = dialog.sidebarUrls();
+    for (const QString& place : places)
+        sidebar << QUrl::fromLocalFile(place);
+    dialog.setSidebarUrls(sidebar);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString FileDialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& proposal,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -20,6 +21,7 @@ public:
         QString caption;
         QString proposal;  // start folder (Open) or proposed path (Save)
         QString filter;
+        QStringList places;  // Open: folders offered beside the usual places
     };
 
     // Returns the chosen path, or an empty text when the user gave up.
@@ -29,7 +31,7 @@ public:
     static void setHandler(Handler handler);
 
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                   const QString& filter);
+                                   const QString& filter, const QStringList& places = {});
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& proposal,
                                    const QString& filter);
 

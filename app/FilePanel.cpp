@@ -8,13 +8,18 @@
 #include "EffectProcessor.h"
 #include "EngineErrors.h"
 #include "Evento.h"
+#include "FeedbackControls.h"
 #include "MainWindow.h"
 #include "PlaybackBar.h"
 #include "PlotTitles.h"
+#include "RecordingName.h"
+#include "RecordingRoom.h"
+#include "TakeNotes.h"
 #include "UserPrompt.h"
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -27,12 +32,15 @@ namespace {
 enum OverwriteAnswer { Overwrite = 0, SpecifyNewFile = 1, CancelRecording = 2 };
 // The buttons of the question after an open that cannot be played.
 enum ReopenAnswer { OpenAnother = 0, CancelOpen = 1 };
+// The buttons of the warning about a disk short of room.
+enum RoomAnswer { RecordAnyway = 0, CancelForRoom = 1 };
 
 } // namespace
 
 FilePanel::FilePanel(MainWindow& window)
     : window_(window)
-    , chooser_(&window, window.language())
+    , chooser_(&window)
+    , status_(window.form().progressFrame, window.language())
 {
 }
 
@@ -66,7 +74,8 @@ void FilePanel::showCurrentFile(const QString& path)
 bool FilePanel::chooseFileToOpen(const QString& startFolder)
 {
     previous_ = current_;
-    const QString path = chooser_.chooseToOpen(startFolder);
+    // Takes of earlier versions may sit in the folder their language gave them.
+    const QString path = chooser_.chooseToOpen(startFolder, recordingFolders(window_.settings().recordingsFolder()));
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
@@ -74,6 +83,7 @@ bool FilePanel::chooseFileToOpen(const QString& startFolder)
     current_.folder = info.absolutePath();
     current_.path = path;
     current_.chosenForRecording = false;
+    current_.recordedHere = false;
     return true;
 }
 
@@ -88,6 +98,7 @@ bool FilePanel::chooseRecordingFile()
     recordingFolder_ = current_.folder;
     current_.path = path;
     current_.chosenForRecording = true;
+    current_.recordedHere = false;
     return true;
 }
 
@@ -117,6 +128,7 @@ void FilePanel::resetTimeDisplay()
     Ui::guiAppClass& form = window_.form();
     form.dummyLCD->hide();
     form.dummyLCD->display(0);
+    form.minutesLCD->setDigitCount(2);
     form.minutesLCD->display(0);
     form.secondsLCD->display(QStringLiteral("00"));
 }
@@ -127,6 +139,8 @@ void FilePanel::showRecordingTime()
     clock_.markShown();
     const int minutes = clock_.minutesShown();
     const int seconds = clock_.secondsShown();
+    // Recordings of up to two hours start above 99 minutes.
+    form.minutesLCD->setDigitCount(minutes > 99 ? 3 : 2);
     form.minutesLCD->display(minutes > 0 ? minutes : 0);
     form.dummyLCD->setVisible(seconds < 10);
     form.secondsLCD->display(seconds);
@@ -257,13 +271,20 @@ void FilePanel::recordEvent()
         return;
     }
     const bool target = hasCurrentFile() ? recordingTargetConfirmed() : chooseRecordingFile();
-    if (!target) {
+    if (!target || !enoughRoomConfirmed()) {
         refreshControls();
         return;
     }
+    status_.clear();
     const bool started = mode == Idle ? startRecordingRun() : joinRecordingToFeedback();
-    if (started)
-        startRecordingClock();
+    if (!started)
+        return;
+    recordingJoinedFeedback_ = mode == Feedback;
+    takePath_ = current_.path;
+    takeAtStart_ = currentTakeSettings();
+    // The take goes on without its notes: losing them loses no audio.
+    writeTakeNotes(takePath_, takeAtStart_);
+    startRecordingClock();
 }
 
 bool FilePanel::recordingTargetConfirmed()
@@ -272,6 +293,9 @@ bool FilePanel::recordingTargetConfirmed()
     // asked about replacing it), or a name with nothing behind it.
     if (current_.chosenForRecording || !FileChecks::isExistingFile(current_.path))
         return true;
+    // The next take of a session: its name is proposed at once.
+    if (current_.recordedHere)
+        return chooseRecordingFile();
     const int answer = UserPrompt::choose(
         &window_, appName(), tr("O ficheiro especificado já existe. Escrever por cima do ficheiro?"),
         {tr("    Escrever por cima    "), tr("Especificar novo ficheiro"), tr("        Cancelar        ")},
@@ -301,6 +325,7 @@ bool FilePanel::startRecordingRun()
         return false;
     }
     window_.plots().startPlots();
+    window_.feedback().showRealDelay();
     return true;
 }
 
@@ -319,10 +344,13 @@ bool FilePanel::joinRecordingToFeedback()
 void FilePanel::startRecordingClock()
 {
     showCurrentFile(current_.path);
-    // The file now holds a recording: recording into it again asks first.
+    // The file now holds a recording: the next take gets a name of its own.
     current_.chosenForRecording = false;
-    clock_.startRecording(window_.settings().recordInterval);
+    current_.recordedHere = true;
+    recordingLimitSeconds_ = window_.settings().recordInterval;
+    clock_.startRecording(recordingLimitSeconds_);
     showRecordingTime();
+    showRecordingProgress();
     window_.tickTimer().start(RecordingClock::kTickMs);
     window_.setMode(Recording);
 }
@@ -346,7 +374,10 @@ void FilePanel::tickEvent()
     if (tick.timeUp) {
         // No tick may count past the end while the engine winds down.
         window_.tickTimer().stop();
-        window_.stop_audio();
+        if (mode == Recording)
+            endRecordingInsideRun(true);
+        else
+            window_.stop_audio();
         return;
     }
     if (tick.show) {
@@ -355,7 +386,93 @@ void FilePanel::tickEvent()
         if (mode == Playing && window_.playbackBar().hasMoved())
             clock_.setSeconds(int(window_.engine().playPositionFrames() / std::max(window_.engine().activeRate(), 1)));
         showRecordingTime();
+        if (mode == Recording)
+            showRecordingProgress();
     }
+}
+
+void FilePanel::stopEvent()
+{
+    if (window_.mode() == Recording && recordingJoinedFeedback_)
+        endRecordingInsideRun(false);
+    else
+        window_.stop_audio();
+}
+
+void FilePanel::runEnded()
+{
+    finishTakeNotes();
+    status_.clear();
+    recordingJoinedFeedback_ = false;
+}
+
+void FilePanel::endRecordingInsideRun(bool timeUp)
+{
+    window_.tickTimer().stop();
+    AudioOperations& engine = window_.engine();
+    // A run that has ended already takes the window on by its own report.
+    if (!engine.isRunning())
+        return;
+    engine.stopRecording();
+    finishTakeNotes();
+    engine.clearRecordFile();
+    recordingJoinedFeedback_ = false;
+    window_.setMode(Feedback);
+    if (timeUp)
+        status_.showTimeUp(recordingLimitSeconds_);
+    else
+        status_.clear();
+}
+
+void FilePanel::showRecordingProgress()
+{
+    const AudioOperations& engine = window_.engine();
+    status_.showLive(recordingLimitSeconds_ - clock_.seconds(), RecordingRoom::bytesForFrames(engine.recordedFrames()));
+}
+
+bool FilePanel::enoughRoomConfirmed()
+{
+    const int rate = window_.engine().config.sampleRate;
+    const int limit = window_.settings().recordInterval;
+    const qint64 free = RecordingRoom::freeBytesAt(QFileInfo(current_.path).absolutePath());
+    if (free < 0 || free >= RecordingRoom::bytesFor(limit, rate))
+        return true;
+    const QString text =
+        tr("O disco tem espaço para cerca de %1 de gravação, menos do que o tempo máximo de gravação (%2).\n"
+           "A gravação pára quando o disco ficar cheio.")
+            .arg(RecordingStatus::duration(RecordingRoom::secondsThatFit(free, rate)),
+                 RecordingStatus::duration(limit));
+    const int answer = UserPrompt::choose(&window_, appName(), text, {tr("Gravar mesmo assim"), tr("Cancelar")},
+                                          CancelForRoom, CancelForRoom);
+    return answer == RecordAnyway;
+}
+
+void FilePanel::finishTakeNotes()
+{
+    if (takePath_.isEmpty())
+        return;
+    const TakeSettings atEnd = currentTakeSettings();
+    const int rate = std::max(takeAtStart_.sampleRate, 1);
+    writeTakeNotes(takePath_, takeAtStart_, &atEnd, double(window_.engine().recordedFrames()) / rate);
+    takePath_.clear();
+}
+
+TakeSettings FilePanel::currentTakeSettings() const
+{
+    const FeedbackControls& feedback = window_.feedback();
+    const AudioOperations& engine = window_.engine();
+    TakeSettings take;
+    take.started = QDateTime::currentDateTime();
+    take.delayMs = feedback.delay();
+    // The current run's, or the last one's when the take ended with its run.
+    take.earDelayMs = engine.activeRate() > 0 ? engine.totalLatencyMs() : -1.0;
+    take.pitch = feedback.pitch();
+    take.volume = feedback.volume();
+    take.algorithm = feedback.algorithm();
+    take.bypass = feedback.bypass();
+    take.compensatedDelay = window_.settings().compensatedDelay;
+    take.sampleRate = engine.activeRate();
+    return take;
 }
 
 void FilePanel::tell(const QString& text)

@@ -2,6 +2,8 @@
 
 #include "FileChooser.h"
 #include "RecordingClock.h"
+#include "RecordingStatus.h"
+#include "TakeNotes.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -11,7 +13,15 @@ class MainWindow;
 // The file panel of the main window: the current file and its display, the
 // recording folder, the open and new-recording commands, playing and
 // recording the current file, and the clock that shows the playback time or
-// the recording time left and ends a run whose time is up.
+// the recording time left and ends a playback or a recording whose time is
+// up.
+//
+// A recording lives inside a feedback run: started from Idle it starts the
+// feedback with it, started during feedback it joins it. When its time is up
+// only the recording ends and the feedback goes on; the panel's stop button
+// ends only the recording when the feedback was running before it, and the
+// whole run otherwise. Each take is described in a notes file beside it
+// (TakeNotes).
 //
 // The window's slots post the commands; the *Event methods carry them out
 // when the window handles the events.
@@ -65,6 +75,12 @@ public:
     void playEvent();       // Idle only
     void recordEvent();     // Idle and Feedback
     void tickEvent();
+    // The panel's stop button.
+    void stopEvent();
+    // The engine has ended the run.
+    void runEnded();
+
+    const RecordingStatus& recordingStatus() const { return status_; }
 
 private:
     struct CurrentFile {
@@ -72,6 +88,7 @@ private:
         QString folder;  // absolute
         QString path;    // absolute
         bool chosenForRecording = false;
+        bool recordedHere = false;  // a take of this session
     };
 
     bool chooseFileToOpen(const QString& startFolder);
@@ -89,6 +106,15 @@ private:
     // Recording starts inside the running feedback; false when refused.
     bool joinRecordingToFeedback();
     void startRecordingClock();
+    // Asks before a recording the disk cannot hold to its time limit.
+    bool enoughRoomConfirmed();
+    TakeSettings currentTakeSettings() const;
+    // The notes of a take that has just ended: its length, and how the
+    // feedback was set at its end.
+    void finishTakeNotes();
+    // Ends the recording, the feedback going on.
+    void endRecordingInsideRun(bool timeUp);
+    void showRecordingProgress();
 
     // Why the engine will not play the file: a file it cannot read is told
     // as such; otherwise devicesText (the devices cannot play it).
@@ -104,4 +130,11 @@ private:
     CurrentFile previous_;
     QString recordingFolder_;
     RecordingClock clock_;
+    RecordingStatus status_;
+    // The recording joined a feedback that was running before it.
+    bool recordingJoinedFeedback_ = false;
+    int recordingLimitSeconds_ = 0;
+    // The take being recorded, for its notes.
+    QString takePath_;
+    TakeSettings takeAtStart_;
 };

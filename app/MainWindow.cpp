@@ -265,7 +265,8 @@ void MainWindow::connectSignals()
     connect(w.stopFeedbackButton, clicked, this, &MainWindow::stop_audio);
     connect(w.recordButton, clicked, this, &MainWindow::start_recording_file);
     connect(w.playFileButton, clicked, this, &MainWindow::start_playing_file);
-    connect(w.stopPlaybackButton, clicked, this, &MainWindow::stop_audio);
+    // Stopping a recording that joined the feedback leaves the feedback running.
+    connect(w.stopPlaybackButton, clicked, this, [this] { files_->stopEvent(); });
     connect(w.openFileButton, clicked, this, &MainWindow::open_file);
     connect(w.newFileButton, clicked, this, &MainWindow::new_file);
     connect(w.fileHeader, &ImageExpand::shownew, this, &MainWindow::show_hide_fileBox);
@@ -393,6 +394,7 @@ void MainWindow::engineStopped()
     autoStartNotice_->dismiss();
     playbackBar_->stop();
     plotTitles_->showPlayedSignal(false);
+    files_->runEnded();
     setMode(Idle);
 }
 

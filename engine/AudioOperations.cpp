@@ -377,7 +377,9 @@ void AudioOperations::takeLiveInput(const float* in, int frames, float gain)
     const float* fresh = adapter_.appendInput(in, frames, inputStride_);
     if (SampleTap* tap = tap_.load(std::memory_order_acquire))
         tap->pushSamples(frames, fresh, gain);
-    if (recording_.load(std::memory_order_acquire))
+    // Sequentially consistent, as stopRecording() needs: once it has seen the
+    // callback outside a cycle, no later cycle can still push.
+    if (recording_.load())
         recorder_.push(fresh, frames);
 }
 
@@ -767,6 +769,27 @@ bool AudioOperations::startRecording()
     recording_.store(false);
     emit throwErrorSignal();
     return false;
+}
+
+// The callback checks recording_ inside its cycle: after clearing it, one
+// moment outside a cycle is enough to know that no push is in progress or to
+// come, and the queue can be drained and the file closed.
+bool AudioOperations::stopRecording()
+{
+    if (!recording_.exchange(false))
+        return false;
+    if (!waitUntilOutsideCycle(2000)) {
+        // A cycle that will not finish: the run's end (releaseAudio joins the
+        // callback thread) closes the file instead.
+        requestStop();
+        return true;
+    }
+    closeRecordFile();
+    if (recorder_.writeFailed()) {
+        errorCode_.store(RecordFileUnwritable);
+        emit throwErrorSignal();
+    }
+    return true;
 }
 
 std::string AudioOperations::filePath(const QString& name)

@@ -153,6 +153,10 @@ public:
     // cannot be created the run ends (audioStop(), then throwErrorSignal()
     // with 1 or 3).
     bool startRecording();
+    // Ends the recording of a live run and completes its file; the run goes
+    // on. False when nothing was recording. A write that had failed is
+    // reported as error 3 (throwErrorSignal()), the take being kept.
+    bool stopRecording();
     // How much audio the recording queue holds (from the next recording on):
     // the longest disk stall a recording survives without a gap.
     void setRecordingBufferSeconds(double seconds) { recorder_.setBufferSeconds(seconds); }
@@ -245,6 +249,8 @@ public:
     // Recorded frames the callback had to drop because the disk fell behind
     // by more than the recording queue holds (current or last recording).
     std::int64_t recordingFramesLost() const { return recorder_.framesLost(); }
+    // Frames the current or last recording has put on disk so far.
+    std::int64_t recordedFrames() const { return recorder_.framesWritten(); }
     // Blocks played as silence because the play file's reader fell behind.
     int playbackUnderruns() const { return player_.underruns(); }
 

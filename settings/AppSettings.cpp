@@ -298,8 +298,9 @@ QString AppSettings::makeRecordingsFolder(const QString& documentsFolder)
     QString base = QDir::fromNativeSeparators(documentsFolder);
     if (base.isEmpty())
         base = QDir::homePath();
-    const QString folder = QDir::cleanPath(
-        base + QLatin1Char('/') + QCoreApplication::translate("QObject", "Gravações Tonvera Pro"));
+    // One folder in every interface language: switching the language must not
+    // split a client's takes in two places.
+    const QString folder = QDir::cleanPath(base + QLatin1Char('/') + QString::fromUtf8(kRecordingsFolderName));
     if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
     return QDir::toNativeSeparators(folder);
@@ -463,7 +464,7 @@ bool AppSettings::valuesInRange()
         ok = false;
     if (outside(algorithm, 0, 1))
         ok = false;
-    if (outside(recordInterval, 5, 600))
+    if (outside(recordInterval, kShortestRecordingSeconds, kLongestRecordingSeconds))
         ok = false;
     return ok;
 }

@@ -49,13 +49,21 @@ struct SettingsValues {
     bool autoSave = true;
     bool autoStart = false;
     QString recentFilePath;
-    int recordInterval = 30; // s
+    int recordInterval = 30; // s, kShortestRecordingSeconds .. kLongestRecordingSeconds
     // The delay control means the delay at the ear: the ring delay is the
     // setting less what the devices, block wait and shifter already add.
     // New users get it; a file from before the key existed keeps the old
     // meaning (the ring delay alone) until the user changes it.
     bool compensatedDelay = true;
 };
+
+// The recording time a user may choose: a whole therapy session fits.
+constexpr int kShortestRecordingSeconds = 5;
+constexpr int kLongestRecordingSeconds = 2 * 60 * 60;
+
+// The name of the folder new recordings go to, under the documents folder,
+// whatever the interface language.
+constexpr const char* kRecordingsFolderName = "Gravações Tonvera Pro";
 
 // The settings store: loads, checks, resets and saves the INI file, and works
 // out the folder that new recordings go to.

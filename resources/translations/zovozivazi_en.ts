@@ -789,6 +789,34 @@ the buffers and the processing allow, the minimum is heard; a smaller buffer
         <translation>measured</translation>
     </message>
     <message>
+        <source>O disco tem espaço para cerca de %1 de gravação, menos do que o tempo máximo de gravação (%2).
+A gravação pára quando o disco ficar cheio.</source>
+        <translation>The disk has room for about %1 of recording, less than the maximum recording time (%2).
+The recording stops when the disk is full.</translation>
+    </message>
+    <message>
+        <source>Gravar mesmo assim</source>
+        <translation>Record anyway</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Gravado até agora: %1 (%2)</source>
+        <translation>Recorded so far: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Tempo esgotado</source>
+        <translation>Time is up</translation>
+    </message>
+    <message>
+        <source>A gravação parou: chegou ao tempo máximo de gravação (%1).
+O biofeedback continua.</source>
+        <translation>The recording stopped: it reached the maximum recording time (%1).
+The biofeedback goes on.</translation>
+    </message>
+    <message>
         <source>calculado</source>
         <translation>calculated</translation>
     </message>

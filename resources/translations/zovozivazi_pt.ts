@@ -754,6 +754,32 @@ que os buffers e o processamento permitem ouve-se o mínimo; um buffer menor
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>O disco tem espaço para cerca de %1 de gravação, menos do que o tempo máximo de gravação (%2).
+A gravação pára quando o disco ficar cheio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gravar mesmo assim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gravado até agora: %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tempo esgotado</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A gravação parou: chegou ao tempo máximo de gravação (%1).
+O biofeedback continua.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>calculado</source>
         <translation type="unfinished"></translation>
     </message>

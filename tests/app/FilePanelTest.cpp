@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cmath>
 #include <deque>
@@ -318,8 +319,7 @@ TEST_F(FilePanelTest, PlayWithoutACurrentFileAsksForOneFirst)
 TEST_F(FilePanelTest, TheNewRecordingDialogProposesTheDaysNextName)
 {
     const QString recordings = QDir::fromNativeSeparators(window->settings().recordingsFolder());
-    QFile taken(QDir(recordings).filePath(defaultRecordingName(recordings, QDate::currentDate(),
-                                                                interfaceLocale(QLocale::Portuguese))));
+    QFile taken(QDir(recordings).filePath(defaultRecordingName(recordings, QDate::currentDate())));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
 
@@ -329,10 +329,38 @@ TEST_F(FilePanelTest, TheNewRecordingDialogProposesTheDaysNextName)
     EXPECT_EQ(dialogs[0].kind, FileDialogs::Kind::Save);
     EXPECT_EQ(dialogs[0].caption, QString::fromUtf8("Novo ficheiro de gravação"));
     EXPECT_EQ(dialogs[0].filter, QStringLiteral("Waveform Audio Format (*.wav)"));
-    const QString expected = recordingDateStamp(QDate::currentDate(), interfaceLocale(QLocale::Portuguese))
-                             + QStringLiteral("_002.wav");
+    const QString expected = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("_002.wav");
     EXPECT_EQ(dialogs[0].proposal, QDir::toNativeSeparators(QDir(recordings).filePath(expected)));
     EXPECT_FALSE(panel().hasCurrentFile());
+}
+
+// New recordings go to one folder whatever the language; takes of earlier
+// versions, with their month-name names and in the English interface's own
+// folder, are still offered by the open dialog and play.
+TEST_F(FilePanelTest, OldRecordingsAndTheirFolderStayListedAndPlayable)
+{
+    const QString recordings = QDir::fromNativeSeparators(window->settings().recordingsFolder());
+    EXPECT_EQ(QFileInfo(recordings).fileName(), QString::fromUtf8("Gravações Tonvera Pro"));
+    const QString earlier = QFileInfo(recordings).dir().filePath(QStringLiteral("Tonvera Pro recordings"));
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    const QString oldEnglish = QDir(earlier).filePath(QStringLiteral("14Dec2026_001.wav"));
+    const QString oldPortuguese = QDir(recordings).filePath(QStringLiteral("14dez2026_002.wav"));
+    for (const QString& path : {oldEnglish, oldPortuguese})
+        ASSERT_TRUE(writeWav16(path.toStdString(), 22050, 1, tone(2205)));
+
+    for (const QString& path : {oldEnglish, oldPortuguese}) {
+        openThroughDialog(path);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(dialogs.back().kind, FileDialogs::Kind::Open);
+        EXPECT_EQ(dialogs.back().places, (QStringList{recordings, earlier}));
+        EXPECT_EQ(panel().currentFile(), path) << "it plays on these devices";
+        EXPECT_TRUE(takeMessages().isEmpty());
+        const RecordingNameParts parts = parseRecordingName(QFileInfo(path).fileName());
+        EXPECT_TRUE(parts.valid);
+        EXPECT_EQ(parts.day, QDate(2026, 12, 14));
+    }
+    // The old names leave the new ones alone.
+    EXPECT_EQ(defaultRecordingName(recordings, QDate(2026, 12, 14)), QStringLiteral("2026-12-14_001.wav"));
 }
 
 TEST_F(FilePanelTest, AFileChosenForRecordingBecomesCurrentAndMovesTheRecordingFolder)
@@ -444,6 +472,54 @@ TEST_F(FilePanelTest, RecordingOverAFileOpenedForPlaybackAsksFirstAndCancelLeave
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 
+// A disk without room for the whole recording time is told before the take
+// starts, with how much fits; "Cancelar" records nothing. The disk is a small
+// memory file system of its own, so the figures are known.
+TEST_F(FilePanelTest, ADiskShortOfRoomForTheRecordingTimeIsToldFirst)
+{
+    const QString small = file("small-disk");
+    ASSERT_TRUE(QDir().mkpath(small));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=1m"), QStringLiteral("tmpfs"), small});
+    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount {
+        QString folder;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {folder}); }
+    } unmountAtEnd{small};
+
+    window->settings().sampleRate = 22050;
+    window->engine().config.sampleRate = 22050;
+    window->settings().recordInterval = 60;  // 2.6 MB, more than the disk's 1 MB
+    const QString take = small + QStringLiteral("/take.wav");
+    answers = {take};
+    choice = 1;  // "Cancelar"
+    window->start_recording_file();
+    apptest::settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, kTitle);
+    EXPECT_EQ(questions[0].buttonTexts, (QStringList{QStringLiteral("Gravar mesmo assim"), QStringLiteral("Cancelar")}));
+    EXPECT_EQ(questions[0].defaultIndex, 1) << "Enter must not start a take that cannot end well";
+    EXPECT_TRUE(questions[0].text.startsWith(QString::fromUtf8("O disco tem espaço para cerca de 0:2")))
+        << "about 23 s of 22050 Hz fit in 1 MB: " << questions[0].text.toStdString();
+    EXPECT_TRUE(questions[0].text.contains(QStringLiteral("(1:00)"))) << questions[0].text.toStdString();
+    EXPECT_FALSE(window->engine().isRunning());
+    EXPECT_TRUE(window->engine().recordFileName().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(take));
+    EXPECT_EQ(window->mode(), Idle);
+
+    // A time that fits asks nothing (the take itself then fails here, with no
+    // devices, which is not this test's business).
+    window->settings().recordInterval = 10;
+    answers = {take};
+    window->start_recording_file();
+    apptest::settle();
+    EXPECT_EQ(questions.size(), 1u);
+    window->stop_audio();
+    apptest::settle();
+}
+
 TEST_F(FilePanelTest, ALongPathKeepsItsEndAndTheToolTipHoldsItAll)
 {
     const QString deep = file("a-folder-with-a-rather-long-name/and-another-one-below-it");
@@ -487,9 +563,11 @@ TEST_F(FilePanelTest, TheClockShowsMinutesAndTwoDigitSeconds)
         bool leadingZero;
     };
     for (const Shown& s : {Shown{0, 0, 0, true}, Shown{9, 0, 9, true}, Shown{10, 0, 10, false},
-                           Shown{65, 1, 5, true}, Shown{600, 10, 0, true}, Shown{5940, 99, 0, true}}) {
+                           Shown{65, 1, 5, true}, Shown{600, 10, 0, true}, Shown{5940, 99, 0, true},
+                           Shown{7200, 120, 0, true}, Shown{6001, 100, 1, true}}) {
         panel().clock().setSeconds(s.seconds);
         panel().showRecordingTime();
+        EXPECT_FALSE(form.minutesLCD->checkOverflow(form.minutesLCD->intValue())) << s.seconds;
         EXPECT_EQ(form.minutesLCD->intValue(), s.minutes) << s.seconds;
         EXPECT_EQ(form.secondsLCD->intValue(), s.secondsShown) << s.seconds;
         EXPECT_EQ(!form.dummyLCD->isHidden(), s.leadingZero) << s.seconds;

@@ -1,9 +1,11 @@
 // Recording and playback from the window, on the real engine and a private
 // JACK dummy server: a recording to the proposed name that counts down and
-// stops by itself, a recording that joins a running feedback and keeps the raw
-// voice, the overwrite question's answers, the last file restored at start-up,
-// a playback that runs to the end of its file, the 99:00 limit, and recordings
-// the engine refuses.
+// stops by itself while the feedback goes on (still shifted, the take as long
+// as the limit, its notes beside it), a recording that joins a running
+// feedback, keeps the raw voice and stops alone, the next take's name
+// proposed at once, the overwrite question's answers, the last file restored
+// at start-up, a playback that runs to the end of its file, the 99:00 limit,
+// and recordings the engine refuses.
 #include "JackWindowTest.h"
 #include "ActionButton.h"
 #include "AudioOperations.h"
@@ -15,14 +17,21 @@
 #include "JackTestRecorder.h"
 #include "MainWindow.h"
 #include "RecordingName.h"
+#include "RecordingStatus.h"
 #include "SignalAnalysis.h"
+#include "TakeNotes.h"
 #include "TestWavFiles.h"
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <deque>
@@ -112,6 +121,30 @@ protected:
         player->play();
     }
 
+    // Listens to the engine's first output channel for a second.
+    std::vector<float> listenToTheOutput()
+    {
+        tvtest::JackTestRecorder ear(1, kRate, "tv-ear");
+        EXPECT_TRUE(ear.open());
+        const auto outputs = ear.findPorts("^RtApiJack[^:]*:outport [0-9]+$");
+        EXPECT_FALSE(outputs.empty());
+        if (outputs.empty())
+            return {};
+        EXPECT_TRUE(ear.connect(outputs[0], ear.inputPortNames()[0]));
+        ear.record();
+        EXPECT_TRUE(ear.waitForFrames(kRate, 5000));
+        std::vector<float> heard = ear.channel(0);
+        ear.close();
+        return heard;
+    }
+
+    QString recordingsFolder() { return QDir::fromNativeSeparators(window().settings().recordingsFolder()); }
+    QString todaysTake(int take)
+    {
+        return QDir(recordingsFolder())
+            .filePath(recordingDayStamp(QDate::currentDate()) + QStringLiteral("_%1.wav").arg(take, 3, 10, QChar('0')));
+    }
+
     static void expectRecordingHeader(const ParsedWav& w)
     {
         ASSERT_TRUE(w.ok);
@@ -132,9 +165,7 @@ TEST_F(RecordingAudioTest, ARecordingToTheProposedNameCountsDownBlinksAndStopsBy
     openWithJack();
     window().settings().recordInterval = 3;
     watchTicks();
-    const QString recordings = QDir::fromNativeSeparators(window().settings().recordingsFolder());
-    const QString expected = QDir(recordings).filePath(
-        recordingDateStamp(QDate::currentDate(), interfaceLocale(QLocale::Portuguese)) + QStringLiteral("_001.wav"));
+    const QString expected = todaysTake(1);
 
     answers = {QStringLiteral("=")};
     click(widgets().recordButton);
@@ -152,16 +183,20 @@ TEST_F(RecordingAudioTest, ARecordingToTheProposedNameCountsDownBlinksAndStopsBy
     EXPECT_TRUE(window().tickTimer().isActive());
     EXPECT_EQ(window().tickTimer().interval(), 500);
 
-    ASSERT_TRUE(waitForMode(Idle, 8000)) << "the recording time is used up";
-    EXPECT_FALSE(window().engine().isRunning());
+    ASSERT_TRUE(waitForMode(Feedback, 8000)) << "the recording time is used up; the feedback goes on";
+    EXPECT_TRUE(window().engine().isRunning());
+    EXPECT_FALSE(window().engine().isRecording());
     EXPECT_FALSE(window().tickTimer().isActive());
+    EXPECT_EQ(panel().recordingStatus().text(), QStringLiteral("Tempo esgotado"));
     EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
 
     // Six ticks: the button blinks all along (under ten seconds left), the
-    // last second stays latched, and the display keeps 0:01 at the end.
+    // last second stays latched, and the display keeps 0:01 at the end. The
+    // sixth tick ends the take inside the running feedback, and the button is
+    // at once ready for the next one.
     ASSERT_EQ(ticks.size(), 6u);
     const int E = ActionButton::Enabled, A = ActionButton::Active;
-    const std::vector<int> looks{E, A, E, A, A, A};
+    const std::vector<int> looks{E, A, E, A, A, E};
     const std::vector<int> shown{3, 2, 2, 1, 1, 1};
     for (size_t i = 0; i < ticks.size(); ++i) {
         EXPECT_EQ(ticks[i].recordButton, looks[i]) << "tick " << i + 1;
@@ -175,7 +210,142 @@ TEST_F(RecordingAudioTest, ARecordingToTheProposedNameCountsDownBlinksAndStopsBy
     const double seconds = double(w.samples.size()) / kRate;
     EXPECT_GT(seconds, 2.5) << "about the recording time";
     EXPECT_LT(seconds, 5.0) << "about the recording time";
-    EXPECT_FALSE(panel().chosenForRecording()) << "recording into it again will ask first";
+    EXPECT_FALSE(panel().chosenForRecording()) << "the next take gets a name of its own";
+}
+
+// A client reading a passage keeps the altered feedback when the recording
+// time runs out: only the take ends, as long as the limit, with its notes.
+TEST_F(RecordingAudioTest, WhenTheRecordingTimeRunsOutTheShiftedFeedbackGoesOn)
+{
+    openWithJack();
+    window().settings().recordInterval = 3;
+    click(widgets().startFeedbackButton);
+    ASSERT_TRUE(waitForMode(Feedback));
+    window().form().pitchSlider->setValue(100);  // an octave up
+    window().form().delaySlider->setValue(120);
+    window().form().volumeSlider->setValue(80);
+    apptest::settle();
+    speakIntoTheInput(tvtest::harmonicTone(kRate, 200.0, 1.0, 6, 0.5f));
+
+    answers = {QStringLiteral("=")};
+    click(widgets().recordButton);
+    ASSERT_EQ(window().mode(), Recording) << ui.prompts.texts().join("; ").toStdString();
+    const QString take = panel().currentFile();
+    EXPECT_EQ(take, todaysTake(1));
+    // The feedback's own controls stay live while it records.
+    EXPECT_EQ(widgets().stopFeedbackButton->state(), ActionButton::Enabled);
+    EXPECT_TRUE(window().form().delaySlider->isEnabled());
+    EXPECT_TRUE(window().form().pitchSlider->isEnabled());
+    EXPECT_TRUE(window().form().volumeSlider->isEnabled());
+    EXPECT_TRUE(window().form().realDelayLabel->isEnabled());
+    EXPECT_TRUE(window().form().realDelayLabel->text().contains(QStringLiteral("ms")));
+
+    apptest::waitFor([] { return false; }, 1300);
+    ASSERT_TRUE(panel().recordingStatus().isShown()) << "the take's time and size so far";
+    const QString live = panel().recordingStatus().text();
+    EXPECT_TRUE(live.startsWith(QStringLiteral("0:01 · ")) || live.startsWith(QStringLiteral("0:02 · ")))
+        << live.toStdString();
+    EXPECT_TRUE(live.endsWith(QStringLiteral("kB"))) << live.toStdString();
+
+    ASSERT_TRUE(waitForMode(Feedback, 8000)) << "the recording time is used up";
+    EXPECT_TRUE(window().engine().isRunning()) << "the feedback goes on";
+    EXPECT_FALSE(window().engine().isRecording());
+    EXPECT_EQ(panel().recordingStatus().text(), QStringLiteral("Tempo esgotado"));
+    EXPECT_TRUE(panel().recordingStatus().toolTip().contains(QStringLiteral("(0:03)")))
+        << panel().recordingStatus().toolTip().toStdString();
+    EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
+
+    const std::vector<float> heard = listenToTheOutput();
+    ASSERT_GE(heard.size(), size_t(kRate));
+    const float* steady = heard.data() + heard.size() / 2 - 4096;
+    EXPECT_NEAR(tvtest::fundamentalHz(steady, 8192, kRate, 80.0, 800.0), 400.0, 8.0)
+        << "the ear still gets the voice an octave up";
+    EXPECT_GT(tvtest::rms(steady, 8192), 0.05);
+
+    const ParsedWav w = readWav44(take.toStdString());
+    expectRecordingHeader(w);
+    const double seconds = double(w.samples.size()) / kRate;
+    EXPECT_GT(seconds, 2.7) << "the limit's three seconds";
+    EXPECT_LT(seconds, 3.6) << "the limit's three seconds";
+    const std::vector<float> recorded = toFloats(w.samples);
+    EXPECT_NEAR(tvtest::fundamentalHz(recorded.data() + recorded.size() / 2 - 4096, 8192, kRate, 80.0, 800.0), 200.0,
+                4.0)
+        << "the take holds the raw voice";
+
+    // Other programs read the take as they read any WAV file.
+    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    if (!sox.isEmpty()) {
+        QProcess info;
+        info.start(sox, {QStringLiteral("--i"), QStringLiteral("-s"), take});
+        ASSERT_TRUE(info.waitForFinished(10000));
+        EXPECT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+        EXPECT_EQ(info.readAllStandardOutput().trimmed().toLongLong(), (long long)w.samples.size());
+    }
+
+    // What the client heard while the take was made.
+    QFile notesFile(takeNotesPath(take));
+    ASSERT_TRUE(notesFile.open(QIODevice::ReadOnly)) << notesFile.fileName().toStdString();
+    EXPECT_EQ(QFileInfo(notesFile.fileName()).fileName(), QFileInfo(take).completeBaseName() + QStringLiteral(".json"));
+    const QJsonObject notes = QJsonDocument::fromJson(notesFile.readAll()).object();
+    EXPECT_EQ(notes.value(QStringLiteral("recording")).toString(), QFileInfo(take).fileName());
+    EXPECT_TRUE(notes.value(QStringLiteral("date")).toString().startsWith(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_EQ(notes.value(QStringLiteral("delay_ms")).toInt(), 120);
+    EXPECT_EQ(notes.value(QStringLiteral("pitch_percent")).toInt(), 100);
+    EXPECT_EQ(notes.value(QStringLiteral("volume_percent")).toInt(), 80);
+    EXPECT_EQ(notes.value(QStringLiteral("algorithm")).toString(), QStringLiteral("time"));
+    EXPECT_FALSE(notes.value(QStringLiteral("bypass")).toBool());
+    EXPECT_EQ(notes.value(QStringLiteral("sample_rate_hz")).toInt(), kRate);
+    EXPECT_NEAR(notes.value(QStringLiteral("ear_delay_ms")).toDouble(), window().engine().totalLatencyMs(), 0.06)
+        << "the delay the ear got, as the window showed it";
+    EXPECT_EQ(notes.value(QStringLiteral("compensated_delay")).toBool(), window().settings().compensatedDelay);
+    EXPECT_NEAR(notes.value(QStringLiteral("duration_s")).toDouble(), seconds, 0.006) << "the take's own length";
+    EXPECT_FALSE(notes.contains(QStringLiteral("changed_during_take"))) << "nothing was changed during the take";
+}
+
+static QJsonObject readNotes(const QString& take)
+{
+    QFile file(takeNotesPath(take));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// A session of several takes: each stop ends the take, the feedback goes on,
+// and the next record proposes the next name at once (one dialog, no question).
+TEST_F(RecordingAudioTest, EveryTakeAfterTheFirstIsProposedTheNextNameAtOnce)
+{
+    openWithJack();
+    click(widgets().startFeedbackButton);
+    ASSERT_TRUE(waitForMode(Feedback));
+    for (int take = 1; take <= 3; ++take) {
+        answers = {QStringLiteral("=")};
+        click(widgets().recordButton);
+        ASSERT_EQ(window().mode(), Recording) << "take " << take;
+        ASSERT_EQ(dialogs.size(), size_t(take));
+        EXPECT_EQ(dialogs.back().kind, FileDialogs::Kind::Save);
+        EXPECT_EQ(dialogs.back().proposal, QDir::toNativeSeparators(todaysTake(take)));
+        EXPECT_EQ(panel().currentFile(), todaysTake(take));
+        apptest::waitFor([] { return false; }, 300);
+        if (take == 2) {
+            // The therapist moves the delay during the second take.
+            window().form().delaySlider->setValue(150);
+            window().update_delay_released();
+            apptest::settle();
+        }
+        click(widgets().stopPlaybackButton);
+        EXPECT_EQ(window().mode(), Feedback) << "the feedback was running before the take";
+        EXPECT_TRUE(window().engine().isRunning());
+        EXPECT_FALSE(window().engine().isRecording());
+        expectRecordingHeader(readWav44(todaysTake(take).toStdString()));
+        const QJsonObject notes = readNotes(todaysTake(take));
+        EXPECT_GT(notes.value(QStringLiteral("duration_s")).toDouble(), 0.2) << take;
+        EXPECT_EQ(notes.value(QStringLiteral("changed_during_take")).toBool(), take == 2) << take;
+        if (take == 2) {
+            EXPECT_NE(notes.value(QStringLiteral("delay_ms")).toInt(), 150) << "as the take began";
+            EXPECT_EQ(notes.value(QStringLiteral("at_end")).toObject().value(QStringLiteral("delay_ms")).toInt(), 150);
+        }
+    }
+    EXPECT_TRUE(questions.empty()) << "no overwrite question between takes";
+    EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
 }
 
 TEST_F(RecordingAudioTest, ARecordingJoinsTheRunningFeedbackAndHoldsTheRawVoice)
@@ -202,10 +372,12 @@ TEST_F(RecordingAudioTest, ARecordingJoinsTheRunningFeedbackAndHoldsTheRawVoice)
     EXPECT_EQ(window().form().secondsLCD->intValue(), 30) << "the stored recording time, 0:30";
 
     apptest::waitFor([] { return false; }, 1500);
-    EXPECT_EQ(widgets().stopFeedbackButton->state(), ActionButton::Active) << "greyed while recording";
+    EXPECT_EQ(widgets().stopFeedbackButton->state(), ActionButton::Enabled) << "the feedback can be stopped";
     click(widgets().stopPlaybackButton);
-    ASSERT_TRUE(waitForMode(Idle));
-    EXPECT_FALSE(window().engine().isRunning()) << "stopping the recording stops the feedback too";
+    EXPECT_EQ(window().mode(), Feedback);
+    EXPECT_TRUE(window().engine().isRunning()) << "stopping the recording leaves the feedback running";
+    EXPECT_FALSE(window().engine().isRecording());
+    EXPECT_FALSE(panel().recordingStatus().isShown());
     EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
 
     const ParsedWav w = readWav44(take.toStdString());
@@ -291,13 +463,14 @@ TEST_F(RecordingAudioTest, TheOverwriteQuestionsAnswersOnARealRun)
     EXPECT_LT(tvtest::rms(toFloats(over.samples).data(), over.samples.size()), 0.01)
         << "the silent input replaced the tone";
 
-    // The file now holds a recording: recording again asks again, and
-    // "Especificar novo ficheiro" records elsewhere, leaving it alone.
+    // The file now holds a take of this session: recording again proposes a
+    // new name at once, and the take goes there, leaving the first alone.
     const QString other = file("other.wav");
-    choice = SpecifyNewFileAnswer;
+    choice = CancelAnswer;
     answers = {other};
     click(widgets().recordButton);
-    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions.size(), 1u) << "no second question";
+    EXPECT_EQ(dialogs.back().kind, FileDialogs::Kind::Save);
     ASSERT_EQ(window().mode(), Recording);
     EXPECT_EQ(panel().currentFile(), other);
     apptest::waitFor([] { return false; }, 300);

@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModeRow{Playing, true, false, false, false, true, false, false, State::Disabled, State::Active,
                 State::Disabled, State::Active, State::Enabled, State::Disabled, State::Disabled, true, true, false,
                 false},
-        ModeRow{Recording, true, true, true, true, true, true, false, State::Disabled, State::Active, State::Active,
+        // Recording runs inside the feedback: its stop stays usable and ends both.
+        ModeRow{Recording, true, true, true, true, true, true, false, State::Active, State::Enabled, State::Active,
                 State::Disabled, State::Enabled, State::Disabled, State::Disabled, true, true, false, false}),
     modeName);
 

@@ -311,6 +311,32 @@ TEST_F(RealTimeSafety, AStartedRecordingAllocatesNothingOnTheAudioThread)
     EXPECT_EQ(audioFileCalls.load(), 0);
 }
 
+// Takes started and ended inside one run, as a session of several takes
+// makes them: the file work stays on the GUI and writer threads.
+TEST_F(RealTimeSafety, TakesStoppedAndStartedMidRunAllocateNothingOnTheAudioThread)
+{
+    ASSERT_TRUE(rig.engine->startAudio());
+    ASSERT_TRUE(pumpUntil([&] { return marker.pushes.load() > 20; }, 3000));
+    counting = true;
+    countSteadyStateThroughTheStop([&] {
+        for (const char* take : {"one.wav", "two.wav", "three.wav"}) {
+            ASSERT_TRUE(rig.engine->setRecordFile(QString::fromStdString(path(take))));
+            ASSERT_TRUE(rig.engine->startRecording());
+            pumpFor(400);
+            ASSERT_TRUE(rig.engine->stopRecording());
+            pumpFor(100);
+        }
+    });
+    EXPECT_EQ(audioAllocations.load(), 0);
+    EXPECT_EQ(audioFileCalls.load(), 0);
+    for (const char* take : {"one.wav", "two.wav", "three.wav"}) {
+        const ParsedWav w = readWav44(path(take));
+        ASSERT_TRUE(w.ok) << take;
+        EXPECT_EQ((long long)w.dataSize, w.fileSize - 44) << take;
+        EXPECT_GT(w.dataSize, 22050u / 2) << take;
+    }
+}
+
 TEST_F(RealTimeSafety, PlaybackToItsEndAllocatesNothingAndCallsNoFile)
 {
     rig.effects.setPassThrough(true);

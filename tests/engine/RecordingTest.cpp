@@ -100,6 +100,37 @@ TEST_F(Recording, StartedDuringALiveRun)
     EXPECT_TRUE(rig.events->order == std::vector<std::string>{"stop"});
 }
 
+// A take ends inside the run: its file is complete at once and grows no
+// more, the feedback keeps cycling, and the next take starts in the same run.
+TEST_F(Recording, StoppedDuringALiveRunWhileTheRunGoesOn)
+{
+    ASSERT_TRUE(rig.engine->startAudio());
+    pumpFor(200);
+    EXPECT_FALSE(rig.engine->stopRecording()) << "nothing to stop yet";
+    for (const char* take : {"first.wav", "second.wav"}) {
+        ASSERT_TRUE(rig.engine->setRecordFile(file(take)));
+        ASSERT_TRUE(rig.engine->startRecording()) << take;
+        pumpFor(500);
+        ASSERT_TRUE(rig.engine->stopRecording()) << take;
+        EXPECT_FALSE(rig.engine->isRecording());
+        EXPECT_TRUE(rig.engine->isRunning()) << "the feedback goes on";
+
+        const ParsedWav ended = readWav44(path(take));
+        expectConsistentHeader(ended, 22050);
+        EXPECT_GT(ended.dataSize, 22050u / 2) << take;
+        EXPECT_EQ((long long)ended.dataSize, rig.engine->recordedFrames() * 2) << "all that was recorded";
+        const std::uint64_t cycles = rig.engine->cycleCount();
+        pumpFor(300);
+        EXPECT_GT(rig.engine->cycleCount(), cycles + 5) << "the stream keeps cycling";
+        EXPECT_EQ(readWav44(path(take)).fileSize, ended.fileSize) << "nothing is added after the stop";
+        EXPECT_FALSE(rig.engine->stopRecording());
+    }
+    rig.engine->requestStop();
+    ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == 1; }, 3000));
+    EXPECT_EQ(rig.events->order, (std::vector<std::string>{"stop"})) << "no error along the way";
+    EXPECT_EQ(rig.engine->busyTokensAvailable(), 1);
+}
+
 TEST_F(Recording, StartedDuringALiveRunIntoAnUnwritableFolderEndsTheRun)
 {
     ASSERT_TRUE(rig.engine->startAudio());

@@ -50,7 +50,7 @@ void checkUsable(const AppSettings& s)
     FUZZ_CHECK(s.pitchValue >= -100 && s.pitchValue <= 100);
     FUZZ_CHECK(s.volumnValue >= 0 && s.volumnValue <= 100);
     FUZZ_CHECK(s.algorithm == 0 || s.algorithm == 1);
-    FUZZ_CHECK(s.recordInterval >= 5 && s.recordInterval <= 600);
+    FUZZ_CHECK(s.recordInterval >= 5 && s.recordInterval <= kLongestRecordingSeconds);
     FUZZ_CHECK(s.language == 0 || s.language == 31 || s.language == 91);
 }
 

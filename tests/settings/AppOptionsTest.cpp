@@ -213,8 +213,10 @@ TEST_F(OptionsDialog, FormShowsItsTextsAndTooltips)
         EXPECT_TRUE(widget<QLineEdit>("audioDeviceOutEdit")->isReadOnly());
 
         EXPECT_EQ(items(widget<QComboBox>("bufferSizeBox")), (QStringList{"128", "256", "512", "1024"}));
-        EXPECT_EQ(items(widget<QComboBox>("minComboBox")),
-                  (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+        QStringList minutes{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+        for (int m = 15; m <= 120; m += 5)
+            minutes << QString::number(m);
+        EXPECT_EQ(items(widget<QComboBox>("minComboBox")), minutes) << "up to two hours";
         EXPECT_EQ(items(widget<QComboBox>("secComboBox")),
                   (QStringList{"0", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55"}));
         for (QTreeWidget* list : {inputList(), outputList()}) {
@@ -594,16 +596,19 @@ TEST_F(OptionsDialog, CompensationIsStoredAndEachBufferChoiceShowsItsMinimum)
     EXPECT_TRUE(settings.compensatedDelay);
 }
 
-TEST_F(OptionsDialog, RecordingTimeRunsFrom5To600Seconds)
+TEST_F(OptionsDialog, RecordingTimeRunsFrom5SecondsToTwoHours)
 {
     settings.recordInterval = 30;
     makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
     run([&] {
         QComboBox* minutes = widget<QComboBox>("minComboBox");
         QComboBox* seconds = widget<QComboBox>("secComboBox");
+        choose(seconds, "30");
         choose(minutes, "10");
+        EXPECT_TRUE(seconds->isEnabled()) << "ten minutes is no longer the end";
+        choose(minutes, "120");
         EXPECT_EQ(seconds->currentText(), "0");
-        EXPECT_FALSE(seconds->isEnabled());
+        EXPECT_FALSE(seconds->isEnabled()) << "two hours is the longest";
         choose(minutes, "9");
         EXPECT_TRUE(seconds->isEnabled());
         EXPECT_EQ(seconds->currentText(), "0");
@@ -643,7 +648,9 @@ TEST_P(RecordingTime, IsShownAndStoredAgainOnConfirm)
 
 INSTANTIATE_TEST_SUITE_P(OptionsDialog, RecordingTime,
                          ::testing::Values(StoredTime{55, "0", "55", true, 55}, StoredTime{125, "2", "5", true, 125},
-                                           StoredTime{600, "10", "0", false, 600}, StoredTime{5, "0", "5", true, 5},
+                                           StoredTime{600, "10", "0", true, 600}, StoredTime{5, "0", "5", true, 5},
+                                           StoredTime{7200, "120", "0", false, 7200},
+                                           StoredTime{13 * 60 + 20, "13", "20", true, 13 * 60 + 20},
                                            StoredTime{33, "0", "30", true, 30}),
                          [](const ::testing::TestParamInfo<StoredTime>& info) {
                              return "stored_" + std::to_string(info.param.stored);

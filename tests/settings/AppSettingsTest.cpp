@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"volume 101", "", "volumnValue=101\n"},
                       BadValue{"algorithm 2", "", "algorithm=2\n"},
                       BadValue{"record time 0", "", "recordInterval=0\n"},
-                      BadValue{"record time 601", "", "recordInterval=601\n"},
+                      BadValue{"record time past two hours", "", "recordInterval=7201\n"},
                       BadValue{"text for the rate", "SampleRate=fast\n", ""},
                       BadValue{"text for a device number", "PlayBackDeviceId=first\n", ""},
                       BadValue{"text for the pitch", "", "pitchValue=high\n"},
@@ -303,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "PlayBackDeviceChannels=1\nRecordDeviceChannels=1\nPlayBackDeviceId=0\n", ""},
                       GoodValue{"record time 5", "", "recordInterval=5\n"},
                       GoodValue{"record time 600", "", "recordInterval=600\n"},
+                      GoodValue{"record time two hours", "", "recordInterval=7200\n"},
                       GoodValue{"extreme feedback values", "",
                                 "delayValue=200\npitchValue=100\nvolumnValue=0\nalgorithm=0\n"}),
     [](const ::testing::TestParamInfo<GoodValue>& info) {

@@ -561,12 +561,9 @@ private:
         const QFileInfo proposed(proposal);
         const QString folder = QDir(QDir::homePath()).filePath(QString::fromUtf8("Documents/Gravações Tonvera Pro"));
         SCRIPT_CHECK(proposed.absolutePath() == folder, "proposed in " << proposed.absolutePath().toStdString());
-        const QRegularExpression name(QStringLiteral("^(\\d\\d)(\\w{3})(\\d{4})_001\\.wav$"));
-        const QRegularExpressionMatch parts = name.match(proposed.fileName());
-        SCRIPT_CHECK(parts.hasMatch(), "proposed name " << proposed.fileName().toStdString());
-        const QDate today = QDate::currentDate();
-        SCRIPT_CHECK(parts.captured(1).toInt() == today.day() && parts.captured(3).toInt() == today.year(),
-                     "the proposed name is not today's: " << proposed.fileName().toStdString());
+        const QString todays = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("_001.wav");
+        SCRIPT_CHECK(proposed.fileName() == todays, "the proposed name is not today's first: "
+                                                        << proposed.fileName().toStdString());
         shot("new-recording-dialog");
 
         GuiScript::post([] { click(acceptButton(modal<QFileDialog>())); });
@@ -577,8 +574,13 @@ private:
         std::this_thread::sleep_until(started + std::chrono::milliseconds(4000));
         const Clock::time_point stopped = Clock::now();
         GuiScript::post([this] { click(window_->widgets().stopPlaybackButton); });
-        SCRIPT_CHECK(waitForMode(Idle), "the stop button did not end the recording");
+        SCRIPT_CHECK(waitForMode(Feedback), "the file panel's stop did not end the recording alone");
+        bool stillRunning = false;
+        GuiScript::call<bool>([this] { return window_->engine().isRunning(); }, &stillRunning);
+        SCRIPT_CHECK(stillRunning, "the feedback that ran before the recording stopped with it");
         shot("recording-stopped");
+        GuiScript::post([this] { click(window_->widgets().stopFeedbackButton); });
+        SCRIPT_CHECK(waitForMode(Idle), "the feedback's stop did not end the feedback");
 
         results.recording = proposed.absoluteFilePath();
         recordedSeconds_ = secondsBetween(started, stopped);
@@ -946,8 +948,8 @@ TEST_F(UserSessionTest, ChoosingEnglishBuildsTheApplicationAgainAfterOneQuestion
     ASSERT_TRUE(scriptDone) << "see the failures above and " << artifacts;
 
     EXPECT_EQ(session.englishDelay, 90) << "the second pass read the settings the first one saved";
-    EXPECT_TRUE(session.englishRecordings.endsWith(QStringLiteral("Tonvera Pro recordings")))
-        << "the English catalogue names the recordings folder: " << session.englishRecordings.toStdString();
+    EXPECT_TRUE(session.englishRecordings.endsWith(QString::fromUtf8("Gravações Tonvera Pro")))
+        << "one recordings folder in every language: " << session.englishRecordings.toStdString();
 }
 
 } // namespace
