@@ -33,6 +33,14 @@ constexpr int kPeriod = 100;
 constexpr float kToneAmplitude = 0.5f;
 constexpr float kGain = 0.5f;
 
+double peakOf(const std::array<double, DrawPlots::pointCount>& curve)
+{
+    double peak = 0.0;
+    for (double v : curve)
+        peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
 // An engine streaming live with the plots tapped into it, the way the main
 // window wires them, and a player feeding the tone into the engine's input.
 class LivePlots : public testing::Test {
@@ -97,8 +105,10 @@ protected:
         for (int frame = 0; frame < 100; ++frame) {
             if (!waitForRedraws(1))
                 return false;
+            // Live feedback fades in from silence: steady once the trace
+            // holds the tone at its full level.
             const auto& trace = plots->shownTimeCurve();
-            if (std::abs(trace.front()) + std::abs(trace[kPeriod / 4]) > 0.1)
+            if (peakOf(trace) > 0.95 * kToneAmplitude * kGain)
                 return true;
         }
         return false;
@@ -111,14 +121,6 @@ protected:
     std::unique_ptr<DrawPlots> plots;
     std::unique_ptr<JackTestPlayer> player;
 };
-
-double peakOf(const std::array<double, DrawPlots::pointCount>& curve)
-{
-    double peak = 0.0;
-    for (double v : curve)
-        peak = std::max(peak, std::abs(v));
-    return peak;
-}
 
 // Where, in samples within the tone's period, a trace begins: from the phase
 // of its correlation with a sine and a cosine over whole periods.
