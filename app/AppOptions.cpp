@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "AudioOperations.h"
+#include "ChainLatencyPlan.h"
 #include "CompensationOptions.h"
 #include "StreamSettings.h"
 #include "ImageExpand.h"
@@ -103,7 +104,8 @@ void AppOptions::buildRoundTripPanel()
 }
 
 // The devices, rate and buffers chosen in the dialog right now, as the
-// loopback measurement opens them and files its figure.
+// loopback measurement opens them and files its figure: with the frames per
+// cycle the engine's stream would run for them and the stored algorithm.
 RoundTripPanel::Choice AppOptions::roundTripChoice()
 {
     RoundTripPanel::Choice choice;
@@ -122,9 +124,14 @@ RoundTripPanel::Choice AppOptions::roundTripChoice()
     const int rate = devices_->sampleRate();
     choice.usable = true;
     const int inputChannels = qMin(in.device.channels, 2);
+    ChainLatencyPlan plan;
+    plan.sampleRate = rate;
+    plan.bufferSize = bufferSize_;
+    plan.algorithm = settings_->algorithm;
+    const int streamFrames = plan.streamFrames();
     choice.request = {apiNumber, output.deviceNumber, 2, input.deviceNumber, inputChannels,
-                      rate, unsigned(bufferSize_), nmrBuffers_};
-    choice.setup = {AppSettings::apiNameFor(apiNumber), input.name, output.name, rate, bufferSize_, nmrBuffers_};
+                      rate, unsigned(streamFrames), nmrBuffers_};
+    choice.setup = {AppSettings::apiNameFor(apiNumber), input.name, output.name, rate, streamFrames, nmrBuffers_};
     return choice;
 }
 
@@ -132,7 +139,7 @@ RoundTripPanel::Choice AppOptions::roundTripChoice()
 // if the dialog is then cancelled.
 void AppOptions::roundTripFiguresChanged()
 {
-    engine_->config.measuredRoundTripFrames = settings_->measuredRoundTrips.frames(settings_->roundTripSetup());
+    engine_->config.measuredRoundTripFrames = settings_->measuredRoundTrips.frames(roundTripSetupFrom(*settings_));
 }
 
 // The interface both sides would run on, as mergeApis decides it, without

@@ -148,7 +148,7 @@ bool AudioOperations::openAndStartStream(bool playFile)
                                          duplex ? config.inputDeviceId : 0,
                                          duplex ? config.inputChannels : 0,
                                          activeRate(),
-                                         unsigned(std::max(config.bufferSize, blockFrames())),
+                                         unsigned(ChainLatencyPlan::streamFramesFor(config.bufferSize, blockFrames())),
                                          config.numberOfBuffers};
     lastRequest_ = request;
     if (!openStream(request)) {

@@ -15,11 +15,25 @@ int ChainLatencyPlan::blockRequest(int bufferSize)
     return size;
 }
 
+int ChainLatencyPlan::streamFramesFor(int bufferSize, int blockFrames)
+{
+    return std::max(bufferSize, blockFrames);
+}
+
+int ChainLatencyPlan::blockFrames() const
+{
+    return EffectProcessor::blockSizeFor(algorithm, blockRequest(bufferSize), sampleRate);
+}
+
+int ChainLatencyPlan::streamFrames() const
+{
+    return streamFramesFor(bufferSize, blockFrames());
+}
+
 long ChainLatencyPlan::chainFrames() const
 {
-    const int n = EffectProcessor::blockSizeFor(algorithm, blockRequest(bufferSize), sampleRate);
-    // The engine opens the stream with at least one whole block per cycle.
-    const unsigned int cycle = unsigned(std::max(bufferSize, n));
+    const int n = blockFrames();
+    const unsigned int cycle = unsigned(streamFramesFor(bufferSize, n));
     long frames = LatencyReport::deviceRoundTrip(0, cycle, numberOfBuffers, apiNumber == AudioApi::kJack,
                                                  measuredRoundTripFrames);
     frames += BlockAdapter::primingFor(n, int(cycle));

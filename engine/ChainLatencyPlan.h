@@ -20,6 +20,15 @@ struct ChainLatencyPlan {
     // The block size asked of the chain for a buffer size: a power of two
     // from 128 to 1024, whatever a driver may have written back.
     static int blockRequest(int bufferSize);
+    // The frames per cycle a stream is opened with: the buffer size, but at
+    // least one whole block, so every cycle can run the chain.
+    static int streamFramesFor(int bufferSize, int blockFrames);
+
+    // The chain's block size for these settings.
+    int blockFrames() const;
+    // What the engine's stream will run per cycle with these settings; the
+    // measured round trips are filed under it.
+    int streamFrames() const;
 
     long chainFrames() const;
     double minimumMs() const;

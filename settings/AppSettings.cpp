@@ -357,9 +357,9 @@ AudioDeviceRef AppSettings::outputDevice() const
     return {apiNumber, recordDeviceId, recordDeviceName, recordDeviceChannels};
 }
 
-RoundTripSetup AppSettings::roundTripSetup() const
+RoundTripSetup AppSettings::roundTripSetup(int streamFramesPerCycle) const
 {
-    return {apiNameFor(apiNumber), playBackDeviceName, recordDeviceName, sampleRate, bufferSize, nmrBuffers};
+    return {apiNameFor(apiNumber), playBackDeviceName, recordDeviceName, sampleRate, streamFramesPerCycle, nmrBuffers};
 }
 
 bool AppSettings::read()

@@ -129,8 +129,9 @@ public:
     static int storedLanguage(const QString& iniFile);
 
     // The stored devices and stream settings, as a loopback measurement
-    // is filed under.
-    RoundTripSetup roundTripSetup() const;
+    // is filed under, for a stream running the given frames per cycle
+    // (roundTripSetupFrom in StreamSettings works them out).
+    RoundTripSetup roundTripSetup(int streamFramesPerCycle) const;
 
     // Persisted, but not restored by resetToDefaults().
     // Loopback measurements, [RoundTrip]; read whatever the other sections

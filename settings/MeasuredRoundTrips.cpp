@@ -41,7 +41,7 @@ bool wellFormedKey(const QString& key)
 QString MeasuredRoundTrips::keyFor(const RoundTripSetup& s)
 {
     return QStringList{s.apiName, escapedName(s.inputDevice), escapedName(s.outputDevice),
-                       QString::number(s.sampleRate), QString::number(s.bufferSize),
+                       QString::number(s.sampleRate), QString::number(s.framesPerCycle),
                        QString::number(s.numberOfBuffers)}
         .join(QLatin1Char('|'));
 }

@@ -8,19 +8,27 @@ class QSettings;
 
 // What a loopback measurement depends on: the two devices (by interface and
 // name, since device numbers move when devices come and go) and the stream
-// settings that decide the devices' buffering.
+// settings that decide the devices' buffering. The frames per cycle are the
+// stream's, not the buffer size asked for: the engine opens its stream with
+// at least one whole block of the chain, which depends on the algorithm and
+// the rate (ChainLatencyPlan::streamFrames).
 struct RoundTripSetup {
     QString apiName;      // AppSettings::apiNameFor
     QString inputDevice;  // "PlayBackDeviceName"
     QString outputDevice; // "RecordDeviceName"
     int sampleRate = 0;
-    int bufferSize = 0;
+    int framesPerCycle = 0;
     int numberOfBuffers = 0;
 };
 
 // The device round trips loopback measurements found, one per setup, kept in
 // the settings file's [RoundTrip] section: one key per setup, e.g.
 //   UNIX_JACK|system|system|22050|512|3=1061
+// (interface|input|output|rate|stream frames per cycle|number of buffers).
+// Since the key holds the stream's frames per cycle, a change of algorithm,
+// rate or buffer size that changes the cycle finds no figure, and the
+// computed latency stands in until the new setup is measured; one that
+// leaves the cycle alone (a buffer smaller than the chain's block) keeps it.
 // An entry that does not read as a plausible figure is left out (that setup
 // falls back to the computed latency); it never spoils the rest of the file.
 //

@@ -1,6 +1,7 @@
 #include "StreamSettings.h"
 
 #include "AppSettings.h"
+#include "ChainLatencyPlan.h"
 
 AudioOperations::StreamConfig streamConfigFrom(const AppSettings& s)
 {
@@ -13,6 +14,15 @@ AudioOperations::StreamConfig streamConfigFrom(const AppSettings& s)
     config.outputDeviceId = s.recordDeviceId;
     config.outputChannels = s.recordDeviceChannels;
     config.sampleRate = s.sampleRate;
-    config.measuredRoundTripFrames = s.measuredRoundTrips.frames(s.roundTripSetup());
+    config.measuredRoundTripFrames = s.measuredRoundTrips.frames(roundTripSetupFrom(s));
     return config;
+}
+
+RoundTripSetup roundTripSetupFrom(const AppSettings& s)
+{
+    ChainLatencyPlan plan;
+    plan.sampleRate = s.sampleRate;
+    plan.bufferSize = s.bufferSize;
+    plan.algorithm = s.algorithm;
+    return s.roundTripSetup(plan.streamFrames());
 }

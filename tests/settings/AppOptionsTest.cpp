@@ -2,6 +2,7 @@
 #include "CompensationOptions.h"
 #include "AppSettings.h"
 #include "AudioOperations.h"
+#include "StreamSettings.h"
 #include "EffectProcessor.h"
 #include "FakeInterfaces.h"
 #include "ImageExpand.h"
@@ -918,13 +919,13 @@ TEST_F(OptionsDialog, MeasuringTheDelayShowsStoresAndForgetsTheFigure)
 
         EXPECT_TRUE(message->text().contains(QStringLiteral("(%1 amostras)").arg(expected)))
             << message->text().toStdString();
-        EXPECT_EQ(settings.measuredRoundTrips.frames(settings.roundTripSetup()), expected);
+        EXPECT_EQ(settings.measuredRoundTrips.frames(roundTripSetupFrom(settings)), expected);
         EXPECT_EQ(engine.config.measuredRoundTripFrames, expected);
         EXPECT_TRUE(measure->isEnabled());
         ASSERT_TRUE(forget->isEnabled());
 
         QTest::mouseClick(forget, Qt::LeftButton);
-        EXPECT_EQ(settings.measuredRoundTrips.frames(settings.roundTripSetup()), -1);
+        EXPECT_EQ(settings.measuredRoundTrips.frames(roundTripSetupFrom(settings)), -1);
         EXPECT_EQ(engine.config.measuredRoundTripFrames, -1);
         EXPECT_FALSE(forget->isEnabled());
         EXPECT_TRUE(message->text().contains(QStringLiteral("auscultadores")));

@@ -72,7 +72,7 @@ TEST_F(RoundTripFile, FiguresRoundTripPerSetupAndCanBeForgotten)
           differs([](RoundTripSetup& s) { s.inputDevice = QStringLiteral("system2"); }),
           differs([](RoundTripSetup& s) { s.outputDevice = QStringLiteral("tv-loop"); }),
           differs([](RoundTripSetup& s) { s.sampleRate = 44100; }),
-          differs([](RoundTripSetup& s) { s.bufferSize = 256; }),
+          differs([](RoundTripSetup& s) { s.framesPerCycle = 256; }),
           differs([](RoundTripSetup& s) { s.numberOfBuffers = 2; })})
         EXPECT_EQ(back.measuredRoundTrips.frames(other), -1) << MeasuredRoundTrips::keyFor(other).toStdString();
 
@@ -89,7 +89,8 @@ TEST_F(RoundTripFile, FiguresRoundTripPerSetupAndCanBeForgotten)
     EXPECT_FALSE(fileContent().contains("RoundTrip")) << "no empty section is left behind";
 }
 
-// The settings the store holds name the setup the engine is given.
+// The settings the store holds name the setup the engine is given, with the
+// stream's frames per cycle in the place of the buffer size asked for.
 TEST_F(RoundTripFile, StoredSettingsNameTheirSetup)
 {
     AppSettings s(locations());
@@ -98,9 +99,9 @@ TEST_F(RoundTripFile, StoredSettingsNameTheirSetup)
     s.setPlayBackDeviceName(QStringLiteral("system"));
     s.setRecordDeviceName(QStringLiteral("system"));
     s.sampleRate = 22050;
-    s.bufferSize = 512;
+    s.bufferSize = 128;
     s.nmrBuffers = 3;
-    EXPECT_EQ(MeasuredRoundTrips::keyFor(s.roundTripSetup()), MeasuredRoundTrips::keyFor(jackSetup()));
+    EXPECT_EQ(MeasuredRoundTrips::keyFor(s.roundTripSetup(512)), MeasuredRoundTrips::keyFor(jackSetup()));
     EXPECT_EQ(MeasuredRoundTrips::keyFor(jackSetup()), QStringLiteral("UNIX_JACK|system|system|22050|512|3"));
 }
 
@@ -127,7 +128,7 @@ TEST_F(RoundTripFile, BadValuesFallBackToNoneAndHarmNothingElse)
         EXPECT_EQ(s.sampleRate, 44100);
         EXPECT_EQ(s.delayValue, 120);
         EXPECT_EQ(s.measuredRoundTrips.frames(jackSetup()), -1);
-        EXPECT_EQ(s.measuredRoundTrips.frames(s.roundTripSetup()), 640);
+        EXPECT_EQ(s.measuredRoundTrips.frames(s.roundTripSetup(256)), 640);
         EXPECT_EQ(s.measuredRoundTrips.count(), 1);
     }
 }
