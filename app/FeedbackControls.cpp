@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "ModeController.h"
 #include "RealDelayDisplay.h"
+#include "StreamSettings.h"
 #include "SystemTray.h"
 #include "WindowWidgets.h"
 #include "nivelAudio.h"
@@ -115,6 +116,11 @@ void FeedbackControls::algorithmChosen()
     processor.setSampleRate(window_.settings().sampleRate);
     processor.setAlgorithm(algorithm_);
     processor.setPitch(pitch_);
+    // The algorithm decides the stream's cycle, and a measured round trip
+    // holds only for the cycle it was measured with.
+    AppSettings& settings = window_.settings();
+    window_.engine().config.measuredRoundTripFrames =
+        settings.measuredRoundTrips.frames(roundTripSetupFrom(settings, algorithm_));
     showReach();
 }
 

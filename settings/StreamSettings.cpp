@@ -20,9 +20,14 @@ AudioOperations::StreamConfig streamConfigFrom(const AppSettings& s)
 
 RoundTripSetup roundTripSetupFrom(const AppSettings& s)
 {
+    return roundTripSetupFrom(s, s.algorithm);
+}
+
+RoundTripSetup roundTripSetupFrom(const AppSettings& s, int algorithm)
+{
     ChainLatencyPlan plan;
     plan.sampleRate = s.sampleRate;
     plan.bufferSize = s.bufferSize;
-    plan.algorithm = s.algorithm;
+    plan.algorithm = algorithm;
     return s.roundTripSetup(plan.streamFrames());
 }

@@ -13,3 +13,6 @@ AudioOperations::StreamConfig streamConfigFrom(const AppSettings& settings);
 // stream's frames per cycle are those the engine opens with for the stored
 // rate, buffer size and algorithm.
 RoundTripSetup roundTripSetupFrom(const AppSettings& settings);
+// The same for the algorithm chosen in the window, which reaches the store
+// only when the parameters are saved.
+RoundTripSetup roundTripSetupFrom(const AppSettings& settings, int algorithm);

@@ -3,10 +3,12 @@
 // pitch changes applied once), bypass, and minimising without a tray.
 #include "AppTestSupport.h"
 #include "ActionButton.h"
+#include "AppSettings.h"
 #include "AudioOperations.h"
 #include "EffectProcessor.h"
 #include "FeedbackControls.h"
 #include "MainWindow.h"
+#include "StreamSettings.h"
 #include "WindowClosing.h"
 #include "WindowWidgets.h"
 #include "nivelAudio.h"
@@ -253,6 +255,26 @@ TEST_F(WindowControlsTest, AlgorithmButtonsChooseTheShifter)
     EXPECT_EQ(window->processor().algorithm(), EffectProcessor::kFrequencyDomain);
     QTest::mouseClick(form().tpitchBtn, Qt::LeftButton, {}, QPoint(5, 8));
     EXPECT_EQ(window->processor().algorithm(), EffectProcessor::kTimeDomain);
+}
+
+// The algorithm decides the stream's frames per cycle (at 22050 Hz with
+// 128-frame buffers: 512 for the time domain, 256 for the frequency domain),
+// and a measured round trip holds only for the cycle it was measured with.
+TEST_F(WindowControlsTest, AlgorithmButtonsPickTheRoundTripMeasuredForTheirCycle)
+{
+    window->setMode(Idle);
+    AppSettings& settings = window->settings();
+    settings.sampleRate = 22050;
+    settings.bufferSize = 128;
+    settings.measuredRoundTrips.remember(roundTripSetupFrom(settings, EffectProcessor::kTimeDomain), 1111);
+    settings.measuredRoundTrips.remember(roundTripSetupFrom(settings, EffectProcessor::kFrequencyDomain), 2222);
+    ASSERT_NE(roundTripSetupFrom(settings, EffectProcessor::kTimeDomain).framesPerCycle,
+              roundTripSetupFrom(settings, EffectProcessor::kFrequencyDomain).framesPerCycle);
+
+    QTest::mouseClick(form().fpitchBtn, Qt::LeftButton, {}, QPoint(5, 8));
+    EXPECT_EQ(window->engine().config.measuredRoundTripFrames, 2222);
+    QTest::mouseClick(form().tpitchBtn, Qt::LeftButton, {}, QPoint(5, 8));
+    EXPECT_EQ(window->engine().config.measuredRoundTripFrames, 1111);
 }
 
 TEST_F(WindowControlsTest, BypassGreysThePitchControlsAndIdleAlwaysEndsIt)
