@@ -10,27 +10,41 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace helptest;
 
 namespace {
 
 // The manuals the build compiles, as the program finds them beside bin/.
-class ShippedManualTest : public ::testing::TestWithParam<const char*> {};
+class ShippedManualTest : public ::testing::TestWithParam<const char*> {
+protected:
+    QString language() const { return QString::fromLatin1(GetParam()); }
+    QString collection() const { return QStringLiteral(TV_HELP_MANUALS "/") + language() + "/tonvera-pro.qhc"; }
+    bool manualBuilt() const { return QFileInfo::exists(collection()); }
+
+    // The manual's help window, with its caches in a folder of the test's own.
+    std::unique_ptr<HelpLauncher> openManual()
+    {
+        ensureApplication();
+        return std::make_unique<HelpLauncher>(collection(), cache.filePath("help/" + language()),
+                                              cache.filePath("config/HelpBookmarks.json"));
+    }
+
+    QTemporaryDir cache;
+};
 
 TEST_P(ShippedManualTest, LoadsWithContentsIndexAndReadablePages)
 {
-    const QString lang = QString::fromLatin1(GetParam());
-    const QString collection = QStringLiteral(TV_HELP_MANUALS "/") + lang + "/tonvera-pro.qhc";
-    if (!QFileInfo::exists(collection))
+    if (!manualBuilt())
         GTEST_SKIP() << "the " << GetParam() << " manual is not part of this build";
 
-    ensureApplication();
-    QTemporaryDir cache;
-    HelpLauncher launcher(collection, cache.filePath("help/" + lang), cache.filePath("config/HelpBookmarks.json"));
+    const std::unique_ptr<HelpLauncher> opened = openManual();
+    HelpLauncher& launcher = *opened;
     ASSERT_TRUE(launcher.hasWindow()) << launcher.failure().toStdString();
     HelpWindow* window = launcher.window();
     EXPECT_EQ(window->engine()->registeredDocumentations(),
-              QStringList{"com.quillonresearch.tonverapro." + lang});
+              QStringList{"com.quillonresearch.tonverapro." + language()});
 
     launcher.showWindow();
     ASSERT_TRUE(waitFor([&] { return window->contents()->model()->rowCount() > 0; }));
@@ -56,14 +70,11 @@ TEST_P(ShippedManualTest, LoadsWithContentsIndexAndReadablePages)
 // about their cause; the sections carry the same anchors in every language.
 TEST_P(ShippedManualTest, TroubleshootingSectionsOpenAtTheirAnchors)
 {
-    const QString lang = QString::fromLatin1(GetParam());
-    const QString collection = QStringLiteral(TV_HELP_MANUALS "/") + lang + "/tonvera-pro.qhc";
-    if (!QFileInfo::exists(collection))
+    if (!manualBuilt())
         GTEST_SKIP() << "the " << GetParam() << " manual is not part of this build";
 
-    ensureApplication();
-    QTemporaryDir cache;
-    HelpLauncher launcher(collection, cache.filePath("help/" + lang), cache.filePath("config/HelpBookmarks.json"));
+    const std::unique_ptr<HelpLauncher> opened = openManual();
+    HelpLauncher& launcher = *opened;
     ASSERT_TRUE(launcher.hasWindow()) << launcher.failure().toStdString();
     HelpWindow* window = launcher.window();
     const QByteArray page = window->engine()->fileData(launcher.pageUrl("troubleshooting.html"));
