@@ -476,6 +476,11 @@ void AudioOperations::watchRun()
     }
     const qint64 limit = now - runStartedMs_ < kStartGraceMs ? kStartGraceMs : stallLimitMs();
     if (session_.failed() || now - lastProgressMs_ > limit) {
+        // A stream that failed is closed before the interface is asked why:
+        // a JACK client whose server died must be closed before the library
+        // is used again, or closing it later reads freed memory.
+        if (session_.failed())
+            session_.close();
         explainLostStream();
         abandonRun(StreamStartFailed);
     }

@@ -1,28 +1,11 @@
 #include "StreamSession.h"
 
 #include "AudioApi.h"
-
-#include <iostream>
-#include <mutex>
+#include "JackShutdownHandler.h"
 
 namespace {
 
 std::atomic<StreamSession*> errorListener{nullptr};
-
-// When a JACK server goes away, RtAudio's JACK layer prints a notice to
-// std::cerr from JACK's notification thread while a thread of its own closes
-// the client, and closing the client cancels that notification thread
-// asynchronously. A cancel that lands inside the stream insertion aborts the
-// whole program (std::terminate) - seen a few times in a hundred under load.
-// Nothing of ours writes to std::cerr and RtAudio's warnings reach onError()
-// instead, so std::cerr is switched off for good: the notice then takes a
-// handful of instructions and the window all but closes. (The cancel itself
-// is in the libraries; this cannot make it impossible.)
-void silenceLibraryConsole()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { std::cerr.rdbuf(nullptr); });
-}
 
 } // namespace
 
@@ -42,7 +25,6 @@ bool StreamSession::open(const Request& r, RtAudioCallback callback, void* userD
     RtAudio::Api api;
     if (!AudioApi::toRtAudio(r.apiNumber, &api) || !AudioApi::isCompiled(r.apiNumber))
         return false;
-    silenceLibraryConsole();
     failed_.store(false);
     errorListener.store(this);
     try {
@@ -66,6 +48,7 @@ bool StreamSession::open(const Request& r, RtAudioCallback callback, void* userD
         audio_->openStream(&output, r.inputChannels > 0 ? &input : nullptr, RTAUDIO_FLOAT32, unsigned(r.sampleRate),
                            &frames, callback, userData, &options, &StreamSession::onError);
         framesPerCycle_ = frames;
+        takeJackShutdownNotice(*audio_, failed_);
     } catch (const RtAudioError& error) {
         lastErrorText_ = error.getMessage();
         return false;

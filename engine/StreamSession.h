@@ -11,7 +11,9 @@
 //
 // RtAudio reports failures while it opens by throwing, and later ones
 // (a server that died, a device that was unplugged) through an error
-// callback; both end up as false results or failed().
+// callback; both end up as false results or failed(). A JACK server that
+// shuts down sets failed() too, and the stream stays for close() to end
+// (see JackShutdownHandler.h).
 //
 // Threads:
 //   open, start, close, the geometry readers - the GUI thread.

@@ -20,6 +20,8 @@ add_library(tv_engine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Recorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StreamSession.h
   ${CMAKE_CURRENT_LIST_DIR}/StreamSession.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JackShutdownHandler.h
+  ${CMAKE_CURRENT_LIST_DIR}/JackShutdownHandler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoundTripMeasurement.h
   ${CMAKE_CURRENT_LIST_DIR}/RoundTripMeasurement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StreamFailure.h
@@ -33,3 +35,9 @@ add_library(tv_engine STATIC
 set_target_properties(tv_engine PROPERTIES AUTOMOC ON)
 target_include_directories(tv_engine PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(tv_engine PUBLIC tv_chain Qt5::Core PkgConfig::RTAUDIO Threads::Threads)
+# Where JACK's headers are at hand the engine takes the server's shutdown
+# notice from RtAudio (see JackShutdownHandler.h).
+if(TARGET PkgConfig::JACK)
+  target_link_libraries(tv_engine PRIVATE PkgConfig::JACK)
+  target_compile_definitions(tv_engine PRIVATE TV_HAVE_JACK)
+endif()
