@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Fft.h"
+
 #include <array>
-#include <utility>
-#include <vector>
 
 // The level analyser behind the spectrum plot: 1024 input samples in, 512
 // levels in dB out, each limited to 0 ... 120.
@@ -17,7 +17,8 @@
 // power) reads 0, never minus infinity; a non-finite sample reads 0 or 120.
 //
 // Threads: used by the plot worker alone, one analyse() at a time. analyse()
-// allocates nothing; every table is built by the constructor.
+// allocates nothing; the window and the transform's tables are built by the
+// constructor.
 class DisplaySpectrum {
 public:
     static constexpr int frameLength = 1024;
@@ -37,23 +38,13 @@ public:
     static double binFrequency(int bin, double sampleRate) { return (bin + 0.5) * sampleRate / frameLength; }
 
 private:
-    static constexpr int fftStages = 9; // log2(binCount)
-
     void buildWindow();
-    void buildTables();
     void loadWindowed(const float* samples);
-    void reorder();
-    void butterflies();
-    void splitOddReal();
     void measureLevels();
 
     std::array<float, frameLength> window_{};
     // re_/im_ start as the even and odd windowed samples and end as the spectrum.
     std::array<float, binCount> re_{}, im_{};
     std::array<float, binCount> levels_{};
-
-    std::vector<std::pair<int, int>> swapPairs_;
-    // Odd twiddles of every stage, stage after stage (stage of size l holds l/2).
-    std::array<float, binCount - 1> twiddleCos_{}, twiddleSin_{};
-    std::array<float, binCount / 2> splitCos_{}, splitSin_{};
+    Fft<float> fft_{ binCount };
 };

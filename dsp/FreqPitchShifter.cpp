@@ -1,7 +1,7 @@
 #include "FreqPitchShifter.h"
-#include "Butterflies.h"
 
 #include "FatalError.h"
+#include "MathConstants.h"
 #include "PitchFactor.h"
 
 #include <algorithm>
@@ -11,8 +11,8 @@
 namespace {
 
 // Single-precision constants the phase arithmetic is defined with.
-const float Pi = 3.1415927f;
-const float TwoPi = 6.2831855f;
+constexpr float Pi = kPi<float>;
+constexpr float TwoPi = 2.0f * kPi<float>;
 const float OutputLimit = 0.85f;
 
 float limited(float x)
@@ -91,36 +91,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     for (auto* v : { &lastPhase, &sumPhase, &anaMagn, &anaFreq, &synMagn, &synFreq, &strongestSource, &synPhase })
         v->assign(bins, 0.0f);
 
-    // Bit reversal of log2(F) bits; the stage count is rounded as the
-    // single-precision log quotient.
-    const int bits = static_cast<int>(std::log(float(F)) / std::log(2.0f) + 0.5f);
-    swapFrom.clear();
-    swapTo.clear();
-    for (int i = 1; i < F - 1; ++i) {
-        int r = 0;
-        for (int b = 0, v = i; b < bits; ++b, v >>= 1)
-            r = (r << 1) | (v & 1);
-        if (i < r) {
-            swapFrom.push_back(i);
-            swapTo.push_back(r);
-        }
-    }
-    // Twiddles exp(sign*2*pi*i*k/l) for every stage l = 2 .. F, stage after
-    // stage: a table instead of the running product of the textbook loop,
-    // the same factors without the rounding that product accumulates.
-    forwardRe.clear();
-    forwardIm.clear();
-    inverseRe.clear();
-    inverseIm.clear();
-    for (int l = 2; l <= F; l *= 2) {
-        for (int k = 0; k < l / 2; ++k) {
-            const double angle = 2.0 * 3.14159265358979323846 * k / l;
-            forwardRe.push_back(float(std::cos(angle)));
-            forwardIm.push_back(float(-std::sin(angle)));
-            inverseRe.push_back(float(std::cos(angle)));
-            inverseIm.push_back(float(std::sin(angle)));
-        }
-    }
+    fft_ = Fft<float>(F);
     level.init(S, R);
     rover = fifoOffset;
 }
@@ -154,7 +125,7 @@ void FreqPitchShifter::processFrame(float pitchFactor)
         workRe[k] = inFifo[k] * hann[k];
         workIm[k] = 0.0f;
     }
-    fft(forwardRe.data(), forwardIm.data());
+    fft_.forward(workRe.data(), workIm.data());
     analyse();
     if (pitchFactor != 1.0f && lockPhases) {
         shiftPeakRegions(pitchFactor);
@@ -167,7 +138,7 @@ void FreqPitchShifter::processFrame(float pitchFactor)
     // imaginary part and every bin above it are cleared.
     std::fill(workRe.begin() + bins + 1, workRe.end(), 0.0f);
     std::fill(workIm.begin() + bins, workIm.end(), 0.0f);
-    fft(inverseRe.data(), inverseIm.data());
+    fft_.inverse(workRe.data(), workIm.data());
 
     const float gain = outputGain * (pitchFactor == 1.0f ? 1.0f : levelCorrection());
     for (int k = 0; k < F; ++k)
@@ -323,37 +294,5 @@ void FreqPitchShifter::synthesise()
         sumPhase[k] = wrapped(sumPhase[k] + d);
         workRe[k] = std::cos(sumPhase[k]) * synMagn[k];
         workIm[k] = std::sin(sumPhase[k]) * synMagn[k];
-    }
-}
-
-
-// In-place radix-2 complex FFT of F points held as separate real and
-// imaginary arrays, unnormalised: bin k = sum over n of x[n] * exp(sign *
-// 2*pi*i*k*n/F), the sign given by the twiddle tables passed in.
-void FreqPitchShifter::fft(const float* twRe, const float* twIm)
-{
-    float* re = workRe.data();
-    float* im = workIm.data();
-    const int pairs = static_cast<int>(swapFrom.size());
-    for (int p = 0; p < pairs; ++p) {
-        std::swap(re[swapFrom[p]], re[swapTo[p]]);
-        std::swap(im[swapFrom[p]], im[swapTo[p]]);
-    }
-    for (int l = 2; l <= F; l *= 2) {
-        const int half = l / 2;
-        // Groups of one and two pairs get loops of their own so the group
-        // overhead does not dominate; the arithmetic is the same.
-        if (half == 1) {
-            for (int group = 0; group < F; group += 2)
-                butterflies::ditGroup(re + group, im + group, 1, twRe, twIm);
-        } else if (half == 2) {
-            for (int group = 0; group < F; group += 4)
-                butterflies::ditGroup(re + group, im + group, 2, twRe, twIm);
-        } else {
-            for (int group = 0; group < F; group += l)
-                butterflies::ditGroup(re + group, im + group, half, twRe, twIm);
-        }
-        twRe += half;
-        twIm += half;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Fft.h"
 #include "LevelMatch.h"
 #include "PitchShifter.h"
 
@@ -48,7 +49,6 @@ private:
     void synthesiseLocked();
     float levelCorrection() const;
     void emitHop(float pitchFactor);
-    void fft(const float* twiddleRe, const float* twiddleIm);
 
     int N = 0;
     int R = 0;
@@ -73,8 +73,5 @@ private:
     bool lockPhases = true;        // the bins are narrow enough for phase locking
     float outputGain = 0.0f;       // transform scale and the windows' overlap sum
     LevelMatch level;
-
-    // FFT tables: bit-reversal swap pairs and per-stage twiddles (F-1 each).
-    std::vector<int> swapFrom, swapTo;
-    std::vector<float> forwardRe, forwardIm, inverseRe, inverseIm;
+    Fft<float> fft_;               // F points, unnormalised both ways
 };

@@ -1,10 +1,9 @@
 #include "LoopbackAnalysis.h"
 
-#include "ComplexFft.h"
+#include "Fft.h"
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace {
 
@@ -48,30 +47,36 @@ LoopbackAnalysis::Echo LoopbackAnalysis::findEcho(const float* recorded) const
     if (std::sqrt(energy / window) < kSilentRms || probeEnergy_ <= 0)
         return echo;
 
-    // c[lag] = sum_n recorded[n + lag] probe[n], through the spectra.
-    const ComplexFft fft(ComplexFft::lengthFor(long(window) + probeFrames));
-    std::vector<std::complex<double>> r(size_t(fft.length())), p(size_t(fft.length()));
-    for (int n = 0; n < window; ++n)
-        r[size_t(n)] = recorded[n];
-    for (int n = 0; n < probeFrames; ++n)
-        p[size_t(n)] = probe_[size_t(n)];
-    fft.forward(r);
-    fft.forward(p);
-    for (size_t k = 0; k < r.size(); ++k)
-        r[k] *= std::conj(p[k]);
-    fft.inverse(r);
+    // c[lag] = sum_n recorded[n + lag] probe[n], through the spectra:
+    // C = R conj(P), back by the inverse scaled by 1/points.
+    const Fft<double> fft(Fft<double>::pointsFor(long(window) + probeFrames));
+    const size_t points = size_t(fft.points());
+    std::vector<double> rRe(points, 0.0), rIm(points, 0.0), pRe(points, 0.0), pIm(points, 0.0);
+    std::copy(recorded, recorded + window, rRe.begin());
+    std::copy(probe_.begin(), probe_.end(), pRe.begin());
+    fft.forward(rRe.data(), rIm.data());
+    fft.forward(pRe.data(), pIm.data());
+    for (size_t k = 0; k < points; ++k) {
+        const double re = rRe[k] * pRe[k] + rIm[k] * pIm[k];
+        const double im = rIm[k] * pRe[k] - rRe[k] * pIm[k];
+        rRe[k] = re;
+        rIm[k] = im;
+    }
+    fft.inverse(rRe.data(), rIm.data());
+    const double toCorrelation = 1.0 / double(points);
+    const auto correlationAt = [&](long lag) { return std::fabs(rRe[size_t(lag)] * toCorrelation); };
 
     long best = 0;
     for (long lag = 1; lag <= maxLag_; ++lag)
-        if (std::fabs(r[size_t(lag)].real()) > std::fabs(r[size_t(best)].real()))
+        if (correlationAt(lag) > correlationAt(best))
             best = lag;
-    const double peak = std::fabs(r[size_t(best)].real());
+    const double peak = correlationAt(best);
 
     const long lobe = std::max(1L, long(kPeakLobeSeconds * sampleRate_));
     double rest = 0;
     for (long lag = 0; lag <= maxLag_; ++lag)
         if (std::labs(lag - best) > lobe)
-            rest = std::max(rest, std::fabs(r[size_t(lag)].real()));
+            rest = std::max(rest, correlationAt(lag));
 
     double heardEnergy = 0;
     for (int n = 0; n < probeFrames; ++n)

@@ -1,5 +1,7 @@
 #include "ProbeSignal.h"
 
+#include "MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,12 +18,12 @@ std::vector<float> makeProbeSweep(int sampleRate, double seconds, float peak)
     for (int n = 0; n < frames; ++n) {
         const double t = double(n) / sampleRate;
         // Phase of an exponential sweep: 2 pi f0 T / ln(f1/f0) (e^(t ln(f1/f0) / T) - 1).
-        const double phase = 2.0 * M_PI * low * duration / growth * (std::exp(t * growth / duration) - 1.0);
+        const double phase = 2.0 * kPi<double> * low * duration / growth * (std::exp(t * growth / duration) - 1.0);
         double envelope = 1.0;
         if (n < fade)
-            envelope = 0.5 - 0.5 * std::cos(M_PI * n / fade);
+            envelope = 0.5 - 0.5 * std::cos(kPi<double> * n / fade);
         else if (n >= frames - fade)
-            envelope = 0.5 - 0.5 * std::cos(M_PI * (frames - 1 - n) / fade);
+            envelope = 0.5 - 0.5 * std::cos(kPi<double> * (frames - 1 - n) / fade);
         sweep[size_t(n)] = float(peak * envelope * std::sin(phase));
     }
     return sweep;

@@ -74,7 +74,7 @@ void STATSEG::transformWhole(TRANSFORM& transform, const WINDOW& window)
         re[k] = seg[2 * k];
         im[k] = seg[2 * k + 1];
     }
-    transform.dirtrans(re.data(), im.data(), 1);
+    transform.dirtrans(re.data(), im.data(), TransformType::OddFrequency);
     for (int k = 0; k < H; ++k) {
         spectrumData[2 * k] = re[k];
         spectrumData[2 * k + 1] = im[k];
@@ -93,7 +93,7 @@ void STATSEG::transformSubsegments(TRANSFORM& transform, const WINDOW& window, i
             re[k] = scratch[2 * k];
             im[k] = scratch[2 * k + 1];
         }
-        transform.dirtrans(re.data(), im.data(), 1);
+        transform.dirtrans(re.data(), im.data(), TransformType::OddFrequency);
         double* out = subspectraData.data() + 2 * j * bins;
         for (int k = 0; k < bins; ++k) {
             out[2 * k] = re[k];
@@ -146,7 +146,7 @@ void STATSEG::pitchcand(TRANSFORM& transform, int sampleRate, int segmentLength)
         re[k] = dbData[k];
         im[k] = 0.0;
     }
-    transform.invtrans(re.data(), im.data(), 1);
+    transform.invtrans(re.data(), im.data(), TransformType::OddFrequency);
     double* c = cepstrum.data();
     for (int k = 0; k < H; ++k) {
         c[2 * k] = re[k];

@@ -1,11 +1,9 @@
-#include "ComplexFft.h"
 #include "LoopbackAnalysis.h"
 #include "ProbeSignal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -156,35 +154,6 @@ INSTANTIATE_TEST_SUITE_P(
                   Outcome::NoSignal, -1},
         JudgeCase{"noTries", {}, Outcome::NoSignal, -1}),
     [](const ::testing::TestParamInfo<JudgeCase>& info) { return std::string(info.param.label); });
-
-// The transform the correlation runs on: a direct DFT agrees, and the
-// inverse gives the input back.
-TEST(ComplexFft, AgreesWithADirectTransformAndInvertsExactly)
-{
-    for (int length : {2, 8, 1024}) {
-        SCOPED_TRACE(length);
-        std::vector<std::complex<double>> x(static_cast<size_t>(length));
-        std::mt19937 random(3);
-        std::normal_distribution<double> g;
-        for (auto& v : x)
-            v = {g(random), g(random)};
-        std::vector<std::complex<double>> spectrum = x;
-        const ComplexFft fft(length);
-        fft.forward(spectrum);
-        for (int k : {0, 1, length / 2, length - 1}) {
-            std::complex<double> direct = 0;
-            for (int n = 0; n < length; ++n)
-                direct += x[size_t(n)] * std::polar(1.0, -2.0 * M_PI * k * n / length);
-            EXPECT_NEAR(std::abs(spectrum[size_t(k)] - direct), 0.0, 1e-9 * length) << "bin " << k;
-        }
-        fft.inverse(spectrum);
-        for (int n = 0; n < length; ++n)
-            EXPECT_NEAR(std::abs(spectrum[size_t(n)] - x[size_t(n)]), 0.0, 1e-12 * length);
-    }
-    EXPECT_EQ(ComplexFft::lengthFor(1), 2);
-    EXPECT_EQ(ComplexFft::lengthFor(1025), 2048);
-    EXPECT_THROW(ComplexFft(1000), std::invalid_argument);
-}
 
 // The sweep is quiet, starts and ends at silence, and is as long as asked.
 TEST(ProbeSweep, IsQuietAndStartsAndEndsSoftly)

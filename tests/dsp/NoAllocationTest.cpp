@@ -1,3 +1,4 @@
+#include "Fft.h"
 #include "FreqPitchShifter.h"
 #include "TestSignals.h"
 #include "TimePitchShifter.h"
@@ -70,6 +71,25 @@ TEST(NoAllocation, FreqShifterProcessAllocatesNothing)
 {
     EXPECT_EQ(allocationsDuringProcess<FreqPitchShifter>(128, 11025), 0);
     EXPECT_EQ(allocationsDuringProcess<FreqPitchShifter>(1024, 44100), 0);
+}
+
+// Every transform the audio callback and the plot worker may call.
+template <typename Sample>
+long allocationsDuringTransforms(int points)
+{
+    const Fft<Sample> fft(points);
+    std::vector<Sample> re(size_t(points), Sample(0.25)), im(size_t(points), Sample(-0.5));
+    const long before = allocations.load();
+    for (auto transform : { &Fft<Sample>::forward, &Fft<Sample>::inverse, &Fft<Sample>::forwardReal,
+                            &Fft<Sample>::inverseReal, &Fft<Sample>::forwardRealOdd, &Fft<Sample>::inverseRealOdd })
+        (fft.*transform)(re.data(), im.data());
+    return allocations.load() - before;
+}
+
+TEST(NoAllocation, FftTransformsAllocateNothing)
+{
+    EXPECT_EQ(allocationsDuringTransforms<float>(512), 0);
+    EXPECT_EQ(allocationsDuringTransforms<double>(2048), 0);
 }
 
 TEST(NoAllocation, TheCounterSeesAllocations)

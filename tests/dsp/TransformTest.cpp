@@ -8,6 +8,12 @@
 #include <random>
 #include <vector>
 
+// Test names read "Ordinary", not the enumerator's bytes.
+void PrintTo(TransformType type, std::ostream* out)
+{
+    *out << (type == TransformType::Ordinary ? "Ordinary" : type == TransformType::OddFrequency ? "OddFrequency" : "Other");
+}
+
 namespace {
 
 const double Pi = 3.14159265358979323846;
@@ -46,7 +52,7 @@ std::complex<double> directBin(const std::vector<double>& x, double k)
     return sum;
 }
 
-class TransformRoundTrip : public ::testing::TestWithParam<std::tuple<int, int>> {};
+class TransformRoundTrip : public ::testing::TestWithParam<std::tuple<int, TransformType>> {};
 
 TEST_P(TransformRoundTrip, InverseReturnsTheInput)
 {
@@ -63,7 +69,8 @@ TEST_P(TransformRoundTrip, InverseReturnsTheInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(LengthsAndTypes, TransformRoundTrip,
-                         ::testing::Combine(::testing::Values(4, 8, 64, 512, 2048), ::testing::Values(0, 1)));
+                         ::testing::Combine(::testing::Values(4, 8, 64, 512, 2048),
+                                            ::testing::Values(TransformType::Ordinary, TransformType::OddFrequency)));
 
 class TransformClosedForm : public ::testing::TestWithParam<int> {};
 
@@ -74,7 +81,7 @@ TEST_P(TransformClosedForm, OrdinaryDftPacksDcAndNyquistIntoBinZero)
     TRANSFORM transform(L);
     const auto x = randomSequence(L, 11u);
     Split s = split(x);
-    transform.dirtrans(s.re.data(), s.im.data(), 0);
+    transform.dirtrans(s.re.data(), s.im.data(), TransformType::Ordinary);
     const double tolerance = 1e-6;
     EXPECT_NEAR(s.re[0], directBin(x, 0).real(), tolerance);
     EXPECT_NEAR(s.im[0], directBin(x, M).real(), tolerance);
@@ -91,7 +98,7 @@ TEST_P(TransformClosedForm, OddDftHasBinsAtHalfIntegerFrequencies)
     TRANSFORM transform(L);
     const auto x = randomSequence(L, 13u);
     Split s = split(x);
-    transform.dirtrans(s.re.data(), s.im.data(), 1);
+    transform.dirtrans(s.re.data(), s.im.data(), TransformType::OddFrequency);
     const double tolerance = 1e-6;
     for (int k = 0; k < L / 2; ++k) {
         const auto expected = directBin(x, k + 0.5);
@@ -107,7 +114,7 @@ TEST_P(TransformClosedForm, OddInverseIsTheRealPartOfTheHalfSpectrumSum)
     TRANSFORM transform(L);
     const auto X = randomSequence(L, 17u); // arbitrary spectrum, re/im interleaved
     Split s = split(X);
-    transform.invtrans(s.re.data(), s.im.data(), 1);
+    transform.invtrans(s.re.data(), s.im.data(), TransformType::OddFrequency);
     for (int n = 0; n < L; ++n) {
         std::complex<double> sum = 0.0;
         for (int k = 0; k < M; ++k)
@@ -125,7 +132,7 @@ TEST(Transform, OrdinaryDftOfOnesIsAllInTheDcTerm)
     const int L = 1024;
     TRANSFORM transform(L);
     std::vector<double> re(L / 2, 1.0), im(L / 2, 1.0);
-    transform.dirtrans(re.data(), im.data(), 0);
+    transform.dirtrans(re.data(), im.data(), TransformType::Ordinary);
     EXPECT_NEAR(re[0], L, 1e-9);
     EXPECT_NEAR(im[0], 0.0, 1e-9);
     for (int k = 1; k < L / 2; ++k) {
@@ -140,7 +147,7 @@ TEST(Transform, PhaseTwiddleRotatesEachBinAndItsInverseKeepsRealParts)
     TRANSFORM transform(L);
     const auto x = randomSequence(L, 19u);
     Split s = split(x);
-    transform.dirtrans(s.re.data(), s.im.data(), 2);
+    transform.dirtrans(s.re.data(), s.im.data(), TransformType::PhaseTwiddle);
     for (int k = 0; k < M; ++k) {
         const double theta = (2.0 * k + 1) * (M + 1) * Pi / (2.0 * L);
         const auto expected = std::complex<double>(x[2 * k], x[2 * k + 1]) * std::polar(1.0, -theta);
@@ -148,7 +155,7 @@ TEST(Transform, PhaseTwiddleRotatesEachBinAndItsInverseKeepsRealParts)
         EXPECT_NEAR(s.im[k], expected.imag(), 1e-9);
     }
     Split t = split(x);
-    transform.invtrans(t.re.data(), t.im.data(), 2);
+    transform.invtrans(t.re.data(), t.im.data(), TransformType::PhaseTwiddle);
     for (int k = 0; k < M; ++k) {
         const double theta = (2.0 * k + 1) * (M + 1) * Pi / (2.0 * L);
         EXPECT_NEAR(t.re[k], x[2 * k] * std::cos(theta), 1e-9);
@@ -156,16 +163,17 @@ TEST(Transform, PhaseTwiddleRotatesEachBinAndItsInverseKeepsRealParts)
     }
 }
 
+// A type read back from a stored number can lie outside the enumeration.
 TEST(Transform, UnknownTypeWarnsAndActsAsOrdinaryDft)
 {
     const int L = 32;
     TRANSFORM transform(L);
     const auto x = randomSequence(L, 23u);
     Split expected = split(x);
-    transform.dirtrans(expected.re.data(), expected.im.data(), 0);
+    transform.dirtrans(expected.re.data(), expected.im.data(), TransformType::Ordinary);
     Split s = split(x);
     ::testing::internal::CaptureStderr();
-    transform.dirtrans(s.re.data(), s.im.data(), 5);
+    transform.dirtrans(s.re.data(), s.im.data(), static_cast<TransformType>(5));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unknown Transform type (DFT considered)\n");
     EXPECT_EQ(s.re, expected.re);
     EXPECT_EQ(s.im, expected.im);
