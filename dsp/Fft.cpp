@@ -31,78 +31,115 @@ int reversed(int value, int bits)
     return result;
 }
 
-// One group of a decimation-in-time stage: the `half` elements a pair with
-// the `half` elements b after them; t = w*b, b = a - t, a = a + t.
-template <typename Sample>
-inline void ditGroup(Sample* re, Sample* im, int half, const Sample* TV_RESTRICT twRe,
-                     const Sample* TV_RESTRICT twIm)
+// One group of a stage: the `half` elements a pair with the `half` elements
+// b after them. In time: t = w*b, b = a - t, a = a + t. In frequency:
+// a = a + b, b = (a - b)*w.
+template <bool kInTime, typename Sample>
+inline void butterflyGroup(Sample* re, Sample* im, int half, const Sample* TV_RESTRICT twRe,
+                           const Sample* TV_RESTRICT twIm)
 {
     Sample* TV_RESTRICT aRe = re;
     Sample* TV_RESTRICT aIm = im;
     Sample* TV_RESTRICT bRe = re + half;
     Sample* TV_RESTRICT bIm = im + half;
     for (int k = 0; k < half; ++k) {
-        const Sample tRe = twRe[k] * bRe[k] - twIm[k] * bIm[k];
-        const Sample tIm = twRe[k] * bIm[k] + twIm[k] * bRe[k];
-        bRe[k] = aRe[k] - tRe;
-        bIm[k] = aIm[k] - tIm;
-        aRe[k] += tRe;
-        aIm[k] += tIm;
+        if constexpr (kInTime) {
+            const Sample tRe = twRe[k] * bRe[k] - twIm[k] * bIm[k];
+            const Sample tIm = twRe[k] * bIm[k] + twIm[k] * bRe[k];
+            bRe[k] = aRe[k] - tRe;
+            bIm[k] = aIm[k] - tIm;
+            aRe[k] += tRe;
+            aIm[k] += tIm;
+        } else {
+            const Sample dRe = aRe[k] - bRe[k];
+            const Sample dIm = aIm[k] - bIm[k];
+            aRe[k] += bRe[k];
+            aIm[k] += bIm[k];
+            bRe[k] = dRe * twRe[k] - dIm * twIm[k];
+            bIm[k] = dRe * twIm[k] + dIm * twRe[k];
+        }
     }
 }
-
-// One group of a decimation-in-frequency stage: a = a + b, b = (a - b)*w.
-template <typename Sample>
-inline void difGroup(Sample* re, Sample* im, int half, const Sample* TV_RESTRICT twRe,
-                     const Sample* TV_RESTRICT twIm)
-{
-    Sample* TV_RESTRICT aRe = re;
-    Sample* TV_RESTRICT aIm = im;
-    Sample* TV_RESTRICT bRe = re + half;
-    Sample* TV_RESTRICT bIm = im + half;
-    for (int t = 0; t < half; ++t) {
-        const Sample dRe = aRe[t] - bRe[t];
-        const Sample dIm = aIm[t] - bIm[t];
-        aRe[t] += bRe[t];
-        aIm[t] += bIm[t];
-        bRe[t] = dRe * twRe[t] - dIm * twIm[t];
-        bIm[t] = dRe * twIm[t] + dIm * twRe[t];
-    }
-}
-
-struct InTime {
-    template <typename Sample>
-    void operator()(Sample* re, Sample* im, int half, const Sample* twRe, const Sample* twIm) const
-    {
-        ditGroup(re, im, half, twRe, twIm);
-    }
-};
-
-struct InFrequency {
-    template <typename Sample>
-    void operator()(Sample* re, Sample* im, int half, const Sample* twRe, const Sample* twIm) const
-    {
-        difGroup(re, im, half, twRe, twIm);
-    }
-};
 
 // Runs one stage's groups. The two smallest stages have groups of one and
 // two pairs; a loop of their own with a constant group size keeps the group
 // overhead from dominating. The arithmetic is the same butterfly.
-template <typename Sample, typename Group>
-inline void runStage(Sample* re, Sample* im, int points, int half, const Sample* twRe, const Sample* twIm,
-                     Group group)
+template <bool kInTime, typename Sample>
+inline void runStage(Sample* re, Sample* im, int points, int half, const Sample* twRe, const Sample* twIm)
 {
     if (half == 1) {
         for (int at = 0; at < points; at += 2)
-            group(re + at, im + at, 1, twRe, twIm);
+            butterflyGroup<kInTime>(re + at, im + at, 1, twRe, twIm);
     } else if (half == 2) {
         for (int at = 0; at < points; at += 4)
-            group(re + at, im + at, 2, twRe, twIm);
+            butterflyGroup<kInTime>(re + at, im + at, 2, twRe, twIm);
     } else {
         for (int at = 0; at < points; at += 2 * half)
-            group(re + at, im + at, half, twRe, twIm);
+            butterflyGroup<kInTime>(re + at, im + at, half, twRe, twIm);
     }
+}
+
+// The real transforms' split: bin k and its mirror m = mirrorSum - k of the
+// complex transform of (even + i*odd) hold, conjugated, the spectra of the
+// even and of the odd samples: A = (Z[k] + conj Z[m])/2,
+// B = (Z[k] - conj Z[m])/(2i). Then X[k] = A + V B and X[m] = conj(A - V B),
+// V = c - i s the bin's shift between the two halves. The ordinary
+// transform pairs k with N-k (V = exp(-2 pi i k / L)), the odd one with
+// N-1-k (V = exp(-i (2k+1) pi / L)).
+template <typename Sample>
+void splitPairs(Sample* re, Sample* im, int first, int half, int mirrorSum, const Sample* cosines,
+                const Sample* sines)
+{
+    for (int k = first; k < half; ++k) {
+        const int m = mirrorSum - k;
+        const Sample aRe = Sample(0.5) * (re[k] + re[m]);
+        const Sample aIm = Sample(0.5) * (im[k] - im[m]);
+        const Sample bRe = Sample(0.5) * (im[k] + im[m]);
+        const Sample bIm = Sample(-0.5) * (re[k] - re[m]);
+        const Sample c = cosines[k];
+        const Sample s = sines[k];
+        const Sample vRe = c * bRe + s * bIm;
+        const Sample vIm = c * bIm - s * bRe;
+        re[k] = aRe + vRe;
+        im[k] = aIm + vIm;
+        re[m] = aRe - vRe;
+        im[m] = -(aIm - vIm);
+    }
+}
+
+// The inverse of splitPairs, left at twice the size (so a whole inverse comes
+// out at L times the samples): Z[k] = (X[k] + conj X[m]) +
+// i (X[k] - conj X[m]) conj(V), Z[m] its mirror.
+template <typename Sample>
+void unsplitPairs(Sample* re, Sample* im, int first, int half, int mirrorSum, const Sample* cosines,
+                  const Sample* sines)
+{
+    for (int k = first; k < half; ++k) {
+        const int m = mirrorSum - k;
+        const Sample aRe = re[k] + re[m];
+        const Sample aIm = im[k] - im[m];
+        const Sample dRe = re[k] - re[m];
+        const Sample dIm = im[k] + im[m];
+        const Sample c = cosines[k];
+        const Sample s = sines[k];
+        const Sample bRe = dRe * c - dIm * s;
+        const Sample bIm = dRe * s + dIm * c;
+        re[k] = aRe - bIm;
+        im[k] = aIm + bRe;
+        re[m] = aRe + bIm;
+        im[m] = -aIm + bRe;
+    }
+}
+
+// Bin 0 of the even/odd transform becomes DC and Nyquist, and back (at twice
+// the size), by the same sum and difference.
+template <typename Sample>
+void sumAndDifference(Sample& a, Sample& b)
+{
+    const Sample first = a;
+    const Sample second = b;
+    a = first + second;
+    b = first - second;
 }
 
 } // namespace
@@ -166,31 +203,34 @@ Fft<Sample>::Fft(int points) : points_(points)
 template <typename Sample>
 void Fft<Sample>::forward(Sample* re, Sample* im) const
 {
-    reorder(re, im);
-    decimateInTime(re, im, forward_);
+    transformInTime(re, im, forward_);
 }
 
 template <typename Sample>
 void Fft<Sample>::inverse(Sample* re, Sample* im) const
 {
-    reorder(re, im);
-    decimateInTime(re, im, inverse_);
+    transformInTime(re, im, inverse_);
 }
 
 template <typename Sample>
 void Fft<Sample>::forwardReal(Sample* re, Sample* im) const
 {
-    reorder(re, im);
-    decimateInTime(re, im, forward_);
-    splitOrdinary(re, im);
+    transformInTime(re, im, forward_);
+    // Bin 0 carries DC and Nyquist, both real; bin N/2 is its own mirror,
+    // so the pair loop leaves only its sign to turn.
+    sumAndDifference(re[0], im[0]);
+    splitPairs(re, im, 1, points_ / 2, points_, splitCos_.data(), splitSin_.data());
+    im[points_ / 2] = -im[points_ / 2];
 }
 
 template <typename Sample>
 void Fft<Sample>::inverseReal(Sample* re, Sample* im) const
 {
-    unsplitOrdinary(re, im);
-    decimateInFrequency(re, im, inverse_);
-    reorder(re, im);
+    sumAndDifference(re[0], im[0]);
+    unsplitPairs(re, im, 1, points_ / 2, points_, splitCos_.data(), splitSin_.data());
+    re[points_ / 2] *= Sample(2);
+    im[points_ / 2] *= Sample(-2);
+    transformInFrequency(re, im, inverse_);
 }
 
 // Twiddles of (2k + 1) pi / l at every stage of a decimation in time move
@@ -200,16 +240,36 @@ void Fft<Sample>::inverseReal(Sample* re, Sample* im) const
 template <typename Sample>
 void Fft<Sample>::forwardRealOdd(Sample* re, Sample* im) const
 {
-    reorder(re, im);
-    decimateInTime(re, im, forwardOdd_);
-    splitOdd(re, im);
+    transformInTime(re, im, forwardOdd_);
+    splitPairs(re, im, 0, points_ / 2, points_ - 1, splitOddCos_.data(), splitOddSin_.data());
 }
 
 template <typename Sample>
 void Fft<Sample>::inverseRealOdd(Sample* re, Sample* im) const
 {
-    unsplitOdd(re, im);
-    decimateInFrequency(re, im, inverseOdd_);
+    unsplitPairs(re, im, 0, points_ / 2, points_ - 1, splitOddCos_.data(), splitOddSin_.data());
+    transformInFrequency(re, im, inverseOdd_);
+}
+
+// Bit-reversed input, then the stages from 2 points up.
+template <typename Sample>
+void Fft<Sample>::transformInTime(Sample* re, Sample* im, const Twiddles& twiddles) const
+{
+    reorder(re, im);
+    for (int l = 2; l <= points_; l *= 2) {
+        const int half = l / 2;
+        runStage<true>(re, im, points_, half, twiddles.re.data() + half - 1, twiddles.im.data() + half - 1);
+    }
+}
+
+// The stages from all points down, then the bit-reversed output put in order.
+template <typename Sample>
+void Fft<Sample>::transformInFrequency(Sample* re, Sample* im, const Twiddles& twiddles) const
+{
+    for (int l = points_; l >= 2; l /= 2) {
+        const int half = l / 2;
+        runStage<false>(re, im, points_, half, twiddles.re.data() + half - 1, twiddles.im.data() + half - 1);
+    }
     reorder(re, im);
 }
 
@@ -219,131 +279,6 @@ void Fft<Sample>::reorder(Sample* re, Sample* im) const
     for (const auto& [i, r] : swaps_) {
         std::swap(re[i], re[r]);
         std::swap(im[i], im[r]);
-    }
-}
-
-template <typename Sample>
-void Fft<Sample>::decimateInTime(Sample* re, Sample* im, const Twiddles& twiddles) const
-{
-    for (int l = 2; l <= points_; l *= 2) {
-        const int half = l / 2;
-        runStage(re, im, points_, half, twiddles.re.data() + half - 1, twiddles.im.data() + half - 1,
-                 InTime{});
-    }
-}
-
-template <typename Sample>
-void Fft<Sample>::decimateInFrequency(Sample* re, Sample* im, const Twiddles& twiddles) const
-{
-    for (int l = points_; l >= 2; l /= 2) {
-        const int half = l / 2;
-        runStage(re, im, points_, half, twiddles.re.data() + half - 1, twiddles.im.data() + half - 1,
-                 InFrequency{});
-    }
-}
-
-// Z = FFT(even + i*odd). With E = (Z[k] + conj Z[N-k])/2 and
-// O = (Z[k] - conj Z[N-k])/(2i): X[k] = E + W^k O, X[N-k] = conj(E - W^k O),
-// W = exp(-2 pi i / L).
-template <typename Sample>
-void Fft<Sample>::splitOrdinary(Sample* re, Sample* im) const
-{
-    const int half = points_ / 2;
-    const Sample a = re[0];
-    const Sample b = im[0];
-    re[0] = a + b;
-    im[0] = a - b;
-    for (int k = 1; k < half; ++k) {
-        const int m = points_ - k;
-        const Sample eRe = Sample(0.5) * (re[k] + re[m]);
-        const Sample eIm = Sample(0.5) * (im[k] - im[m]);
-        const Sample oRe = Sample(0.5) * (im[k] + im[m]);
-        const Sample oIm = Sample(-0.5) * (re[k] - re[m]);
-        const Sample c = splitCos_[k];
-        const Sample s = splitSin_[k];
-        // W^k O with W^k = c - i s
-        const Sample wRe = c * oRe + s * oIm;
-        const Sample wIm = c * oIm - s * oRe;
-        re[k] = eRe + wRe;
-        im[k] = eIm + wIm;
-        re[m] = eRe - wRe;
-        im[m] = -(eIm - wIm);
-    }
-    im[half] = -im[half];
-}
-
-// The inverse of splitOrdinary, left at twice the size (so the whole inverse
-// comes out at L times the samples): Z'[k] = (X[k] + conj X[N-k]) +
-// i (X[k] - conj X[N-k]) conj(W^k).
-template <typename Sample>
-void Fft<Sample>::unsplitOrdinary(Sample* re, Sample* im) const
-{
-    const int half = points_ / 2;
-    const Sample dc = re[0];
-    const Sample nyquist = im[0];
-    re[0] = dc + nyquist;
-    im[0] = dc - nyquist;
-    for (int k = 1; k < half; ++k) {
-        const int m = points_ - k;
-        const Sample eRe = re[k] + re[m];
-        const Sample eIm = im[k] - im[m];
-        const Sample dRe = re[k] - re[m];
-        const Sample dIm = im[k] + im[m];
-        const Sample c = splitCos_[k];
-        const Sample s = splitSin_[k];
-        // O = d conj(W^k), conj(W^k) = c + i s
-        const Sample oRe = dRe * c - dIm * s;
-        const Sample oIm = dRe * s + dIm * c;
-        // Z[k] = E + iO, Z[N-k] = conj(E) + i conj(O)
-        re[k] = eRe - oIm;
-        im[k] = eIm + oRe;
-        re[m] = eRe + oIm;
-        im[m] = -eIm + oRe;
-    }
-    re[half] *= Sample(2);
-    im[half] *= Sample(-2);
-}
-
-// Half a bin up, bin k pairs with bin N-1-k: A = (Z[k] + conj Z[N-1-k])/2,
-// B = (Z[k] - conj Z[N-1-k])/(2i), X[k] = A + V_k B,
-// X[N-1-k] = conj(A - V_k B), V_k = exp(-i (2k+1) pi / L).
-template <typename Sample>
-void Fft<Sample>::splitOdd(Sample* re, Sample* im) const
-{
-    for (int k = 0; k < points_ / 2; ++k) {
-        const int m = points_ - 1 - k;
-        const Sample aRe = Sample(0.5) * (re[k] + re[m]);
-        const Sample aIm = Sample(0.5) * (im[k] - im[m]);
-        const Sample bRe = Sample(0.5) * (im[k] + im[m]);
-        const Sample bIm = Sample(-0.5) * (re[k] - re[m]);
-        const Sample c = splitOddCos_[k];
-        const Sample s = splitOddSin_[k];
-        const Sample vRe = c * bRe + s * bIm;
-        const Sample vIm = c * bIm - s * bRe;
-        re[k] = aRe + vRe;
-        im[k] = aIm + vIm;
-        re[m] = aRe - vRe;
-        im[m] = -(aIm - vIm);
-    }
-}
-
-template <typename Sample>
-void Fft<Sample>::unsplitOdd(Sample* re, Sample* im) const
-{
-    for (int k = 0; k < points_ / 2; ++k) {
-        const int m = points_ - 1 - k;
-        const Sample aRe = re[k] + re[m];
-        const Sample aIm = im[k] - im[m];
-        const Sample dRe = re[k] - re[m];
-        const Sample dIm = im[k] + im[m];
-        const Sample c = splitOddCos_[k];
-        const Sample s = splitOddSin_[k];
-        const Sample bRe = dRe * c - dIm * s;
-        const Sample bIm = dRe * s + dIm * c;
-        re[k] = aRe - bIm;
-        im[k] = aIm + bRe;
-        re[m] = aRe + bIm;
-        im[m] = -aIm + bRe;
     }
 }
 

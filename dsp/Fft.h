@@ -61,12 +61,8 @@ private:
     };
 
     void reorder(Sample* re, Sample* im) const;
-    void decimateInTime(Sample* re, Sample* im, const Twiddles& twiddles) const;
-    void decimateInFrequency(Sample* re, Sample* im, const Twiddles& twiddles) const;
-    void splitOrdinary(Sample* re, Sample* im) const;
-    void unsplitOrdinary(Sample* re, Sample* im) const;
-    void splitOdd(Sample* re, Sample* im) const;
-    void unsplitOdd(Sample* re, Sample* im) const;
+    void transformInTime(Sample* re, Sample* im, const Twiddles& twiddles) const;
+    void transformInFrequency(Sample* re, Sample* im, const Twiddles& twiddles) const;
 
     int points_ = 0;
     std::vector<std::pair<int, int>> swaps_; // bit-reversal pairs, each once

@@ -122,39 +122,43 @@ TYPED_TEST(FftTest, ComplexTransformsAgreeWithTheDirectSums)
     }
 }
 
+// A random real sequence of 2 x points samples through one of the real
+// forward transforms, beside the direct sums of `bins` bins.
+template <typename Sample>
+struct RealForward {
+    SplitArrays<Sample> got;
+    std::vector<Exact> expected;
+    long double allowed;
+
+    RealForward(int points, void (Fft<Sample>::*transform)(Sample*, Sample*) const, bool halfBinUp, int bins)
+    {
+        const auto x = randomValues(2 * points, 5u + unsigned(points), true);
+        expected = directSums(x, -1, halfBinUp, bins);
+        got = SplitArrays<Sample>::realSequence(x);
+        (Fft<Sample>(points).*transform)(got.re.data(), got.im.data());
+        allowed = tolerance<Sample>(2 * points, norm(x));
+    }
+};
+
 TYPED_TEST(FftTest, RealTransformPacksDcAndNyquistIntoTheFirstBin)
 {
-    using Arrays = SplitArrays<TypeParam>;
     for (int points : kPointCounts) {
         SCOPED_TRACE(points);
-        const int length = 2 * points;
-        const Fft<TypeParam> fft(points);
-        const auto x = randomValues(length, 5u + unsigned(points), true);
-        const auto expected = directSums(x, -1, false, points + 1);
-        Arrays s = Arrays::realSequence(x);
-        fft.forwardReal(s.re.data(), s.im.data());
-        const long double allowed = tolerance<TypeParam>(length, norm(x));
-        EXPECT_LE(std::abs(Exact(s.re[0]) - expected[0]), allowed) << "DC";
-        EXPECT_LE(std::abs(Exact(s.im[0]) - expected[size_t(points)]), allowed) << "Nyquist";
+        const RealForward<TypeParam> r(points, &Fft<TypeParam>::forwardReal, false, points + 1);
+        EXPECT_LE(std::abs(Exact(r.got.re[0]) - r.expected[0]), r.allowed) << "DC";
+        EXPECT_LE(std::abs(Exact(r.got.im[0]) - r.expected[size_t(points)]), r.allowed) << "Nyquist";
         for (int k = 1; k < points; ++k)
-            ASSERT_LE(std::abs(s.bin(k) - expected[size_t(k)]), allowed) << "bin " << k;
+            ASSERT_LE(std::abs(r.got.bin(k) - r.expected[size_t(k)]), r.allowed) << "bin " << k;
     }
 }
 
 TYPED_TEST(FftTest, OddRealTransformHasItsBinsHalfABinUp)
 {
-    using Arrays = SplitArrays<TypeParam>;
     for (int points : kPointCounts) {
         SCOPED_TRACE(points);
-        const int length = 2 * points;
-        const Fft<TypeParam> fft(points);
-        const auto x = randomValues(length, 7u + unsigned(points), true);
-        const auto expected = directSums(x, -1, true, points);
-        Arrays s = Arrays::realSequence(x);
-        fft.forwardRealOdd(s.re.data(), s.im.data());
-        const long double allowed = tolerance<TypeParam>(length, norm(x));
+        const RealForward<TypeParam> r(points, &Fft<TypeParam>::forwardRealOdd, true, points);
         for (int k = 0; k < points; ++k)
-            ASSERT_LE(std::abs(s.bin(k) - expected[size_t(k)]), allowed) << "bin " << k;
+            ASSERT_LE(std::abs(r.got.bin(k) - r.expected[size_t(k)]), r.allowed) << "bin " << k;
     }
 }
 
