@@ -154,9 +154,10 @@ int Fft<Sample>::pointsFor(long count)
 }
 
 // Ordinary twiddles are rounded from double, the odd ones worked out in the
-// transform's own precision: the phase vocoder's float transform was always
-// fed double-made twiddles and the display spectrum's float-made ones, and
-// both results stay what they were to the last bit.
+// transform's own precision. Those are the exact factors the float users are
+// defined with (the phase vocoder's ordinary transform, the display
+// spectrum's odd one), so their output does not depend on which of them
+// shares this class; the double transforms get the double values either way.
 template <typename Sample>
 Fft<Sample>::Fft(int points) : points_(points)
 {

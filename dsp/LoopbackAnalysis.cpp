@@ -31,6 +31,13 @@ LoopbackAnalysis::LoopbackAnalysis(std::vector<float> probe, int maxLagFrames, i
 {
     for (float v : probe_)
         probeEnergy_ += double(v) * v;
+    // Room for the whole window and the probe after it, so the circular
+    // correlation does not wrap onto the lags looked at.
+    fft_ = Fft<double>(Fft<double>::pointsFor(long(windowFrames()) + long(probe_.size())));
+    probeRe_.assign(size_t(fft_.points()), 0.0);
+    probeIm_.assign(size_t(fft_.points()), 0.0);
+    std::copy(probe_.begin(), probe_.end(), probeRe_.begin());
+    fft_.forward(probeRe_.data(), probeIm_.data());
 }
 
 LoopbackAnalysis::Echo LoopbackAnalysis::findEcho(const float* recorded) const
@@ -49,20 +56,17 @@ LoopbackAnalysis::Echo LoopbackAnalysis::findEcho(const float* recorded) const
 
     // c[lag] = sum_n recorded[n + lag] probe[n], through the spectra:
     // C = R conj(P), back by the inverse scaled by 1/points.
-    const Fft<double> fft(Fft<double>::pointsFor(long(window) + probeFrames));
-    const size_t points = size_t(fft.points());
-    std::vector<double> rRe(points, 0.0), rIm(points, 0.0), pRe(points, 0.0), pIm(points, 0.0);
+    const size_t points = size_t(fft_.points());
+    std::vector<double> rRe(points, 0.0), rIm(points, 0.0);
     std::copy(recorded, recorded + window, rRe.begin());
-    std::copy(probe_.begin(), probe_.end(), pRe.begin());
-    fft.forward(rRe.data(), rIm.data());
-    fft.forward(pRe.data(), pIm.data());
+    fft_.forward(rRe.data(), rIm.data());
     for (size_t k = 0; k < points; ++k) {
-        const double re = rRe[k] * pRe[k] + rIm[k] * pIm[k];
-        const double im = rIm[k] * pRe[k] - rRe[k] * pIm[k];
+        const double re = rRe[k] * probeRe_[k] + rIm[k] * probeIm_[k];
+        const double im = rIm[k] * probeRe_[k] - rRe[k] * probeIm_[k];
         rRe[k] = re;
         rIm[k] = im;
     }
-    fft.inverse(rRe.data(), rIm.data());
+    fft_.inverse(rRe.data(), rIm.data());
     const double toCorrelation = 1.0 / double(points);
     const auto correlationAt = [&](long lag) { return std::fabs(rRe[size_t(lag)] * toCorrelation); };
 

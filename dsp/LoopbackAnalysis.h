@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Fft.h"
+
 #include <vector>
 
 // Finds a played probe in what came back through a loopback (a cable from
@@ -54,4 +56,8 @@ private:
     int maxLag_;
     int sampleRate_;
     double probeEnergy_ = 0;
+    // The correlation's transform and the probe's spectrum, the same for
+    // every try, so each try transforms only its recording.
+    Fft<double> fft_;
+    std::vector<double> probeRe_, probeIm_;
 };
