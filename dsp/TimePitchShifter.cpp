@@ -150,6 +150,10 @@ void TimePitchShifter::reset()
     carriedAnalysisPos = 0;
     carriedSynthesisPos = 0;
     phaseReference = 0;
+    deferredLast = false;
+    carriedDeferred = false;
+    lastFallStart = 0;
+    lastFallLength = 0;
 }
 
 void TimePitchShifter::process(float* input, float* output, float pitchFactor)
@@ -334,6 +338,7 @@ void TimePitchShifter::placeContinuingMarksFractional()
     const float P = exactPeriod;
     const float P0 = prevExactPeriod;
     slope = (P - P0) / float(N);
+    appendEarlierMarks(P0);
     float carried = analysisFraction;
     int m = carriedAnalysisPos;
     while (m < 2 * N) {
@@ -348,6 +353,27 @@ void TimePitchShifter::placeContinuingMarksFractional()
         const int step = std::max(1, static_cast<int>(std::floor(0.5f + exact)));
         carried = exact - float(step);
         m += step;
+    }
+}
+
+// The last frames' marks before the carried one are still in the input
+// history (which reaches N samples before the frame), one earlier period
+// apart. Without them a period longer than two thirds of the frame (a 60 Hz
+// voice at N = 1024 and 44100 Hz) can leave only the carried mark and one
+// more ahead of it, too few to map the grains, and the block would pass
+// through unshifted in the middle of a vowel. Two are enough for that.
+void TimePitchShifter::appendEarlierMarks(float previousPeriod)
+{
+    if (!(previousPeriod >= 1.0f))
+        return;
+    const float carriedAt = float(carriedAnalysisPos) + analysisFraction;
+    int count = 0;
+    while (count < 2 && carriedAt - float(count + 1) * previousPeriod >= float(-N))
+        ++count;
+    for (int k = count; k >= 1; --k) {
+        const float at = carriedAt - float(k) * previousPeriod;
+        const float whole = std::floor(at + 0.5f);
+        appendMark(static_cast<int>(whole), at - whole);
     }
 }
 
@@ -448,8 +474,11 @@ int TimePitchShifter::placeSynthesisMarks(float g)
     synthMarkFraction[0] = synthFraction;
 
     grainMap[0] = 0;
+    deferredLast = false;
     int s = 0;
     int j = 0;
+    if (carriedDeferred)
+        grainMap[0] = nearestMark(synth[0], &j);
     while (synth[s] < N && s < N - 1) {
         const float x = float(synth[s]);
         ++s;
@@ -466,20 +495,37 @@ int TimePitchShifter::placeSynthesisMarks(float g)
             const float T = linearStep(q, slopeOut);
             step = (pOut / 2.0f <= T && T <= 2.0f * pOut) ? static_cast<int>(T) : roundedOut;
         }
-        synth[s] = std::min(2 * N - 1, synth[s - 1] + step);
+        // A mark beyond the frame is kept where it falls (the carry can hold
+        // up to 2N - 1 of the next frame): pulling it in would shorten the
+        // output period to fit the block.
+        synth[s] = std::min(3 * N - 1, synth[s - 1] + step);
         synthMarkFraction[s] = synthFraction;
-        while (j <= lastMark && marks[j] < synth[s])
-            ++j;
-        j = std::min(j, lastMark);
-        if (j == 0)
-            j = 1;
-        grainMap[s] = std::abs(marks[j] - synth[s]) < std::abs(synth[s] - marks[j - 1]) ? j : j - 1;
+        if (synth[s] >= 2 * N) {
+            deferredLast = true;
+            grainMap[s] = lastMark;
+            break;
+        }
+        grainMap[s] = nearestMark(synth[s], &j);
     }
     // The last grain is cut from the newest block.
-    if (grainMap[s] < lastMark && marks[grainMap[s]] < N)
+    if (!deferredLast && grainMap[s] < lastMark && marks[grainMap[s]] < N)
         grainMap[s] += 1;
     synthCount = s + 1;
     return s;
+}
+
+// The analysis mark nearest to a synthesis position; the search goes on from
+// *searchFrom, as the positions asked for only grow within a block.
+int TimePitchShifter::nearestMark(int position, int* searchFrom) const
+{
+    int j = *searchFrom;
+    while (j <= lastMark && marks[j] < position)
+        ++j;
+    j = std::min(j, lastMark);
+    if (j == 0)
+        j = 1;
+    *searchFrom = j;
+    return std::abs(marks[j] - position) < std::abs(position - marks[j - 1]) ? j : j - 1;
 }
 
 void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
@@ -501,15 +547,22 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
     const float carriedScale = grainScale;
     grainScale = grainGain(float(period) * g, W);
 
-    int y, e, D;
-    fallingHalf(carriedAnalysisPos, synth[0], W, onset ? grainScale : carriedScale, onset ? 0.0f : carriedDelay,
-                &y, &e, &D);
+    int y = 0, e = 0, D = 0;
+    // A deferred grain had no rising half laid yet, so it has no falling
+    // half to finish: it is laid whole as this block's last grain.
+    if (!carriedDeferred)
+        fallingHalf(carriedAnalysisPos, synth[0], W, onset ? grainScale : carriedScale,
+                    onset ? 0.0f : carriedDelay, &y, &e, &D);
     for (int k = 1; k < lastSynth; ++k) {
         const int j = std::min(N - 1, std::max(1, grainMap[k]));
         const float delay = grainDelay(j, k);
         fallingHalf(marks[j], synth[k], W, grainScale, delay, &y, &e, &D);
         risingHalf(marks[j], synth[k], W, grainScale, delay);
     }
+    lastFallStart = y - N;
+    lastFallLength = D;
+    if (deferredLast)
+        return;
     carriedDelay = grainDelay(grainMap[lastSynth], lastSynth);
     risingHalf(marks[grainMap[lastSynth]], synth[lastSynth], W, grainScale, carriedDelay);
 }
@@ -556,6 +609,10 @@ void TimePitchShifter::synthesiseUnvoiced(float gCap)
         std::copy(history(0), history(N), outputAccumulator.begin() + N);
         return;
     }
+    if (carriedDeferred) {
+        fadeInputAfterDeferredGrain();
+        return;
+    }
     const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(prevPeriod) * gCap)));
     int y, e, D;
     fallingHalf(carriedAnalysisPos, synth[0], W, grainScale, carriedDelay, &y, &e, &D);
@@ -563,6 +620,19 @@ void TimePitchShifter::synthesiseUnvoiced(float gCap)
     for (int i = 0; i < D; ++i)
         outputAccumulator[N + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
     for (int p = e + 2; p < N; ++p)
+        outputAccumulator[N + p] = history(0)[p];
+}
+
+// The voice stopped while the next grain waited beyond the last block: the
+// input fades in against the falling half of the last grain laid.
+void TimePitchShifter::fadeInputAfterDeferredGrain()
+{
+    const int y = lastFallStart;
+    const int D = lastFallLength;
+    const float* f = fade(D);
+    for (int i = 0; i < D; ++i)
+        outputAccumulator[N + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
+    for (int p = std::max(0, y + D + 1); p < N; ++p)
         outputAccumulator[N + p] = history(0)[p];
 }
 
@@ -622,11 +692,15 @@ void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLen
 void TimePitchShifter::carry(int lastSynth)
 {
     if (voiced) {
-        carriedAnalysisPos = marks[grainMap[lastSynth]] - N;
+        // A deferred mark's grain is chosen afresh next block; the marks
+        // carry on from the frame's last one.
+        const int anchor = deferredLast ? lastMark : grainMap[lastSynth];
+        carriedAnalysisPos = marks[anchor] - N;
         carriedSynthesisPos = synth[lastSynth] - N;
         phaseReference = carriedAnalysisPos;
-        analysisFraction = markFraction[grainMap[lastSynth]];
+        analysisFraction = markFraction[anchor];
     }
+    carriedDeferred = voiced && deferredLast;
     prevPeriod = period;
     prevExactPeriod = voiced ? exactPeriod : 0.0f;
     prevVoiced = voiced;

@@ -44,11 +44,14 @@ private:
     float grainGain(float outputPeriod, int halfLength) const;
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
+    void appendEarlierMarks(float previousPeriod);
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
     int placeSynthesisMarks(float g);
     void synthesiseVoiced(float g, float gCap, int lastSynth);
     void synthesiseUnvoiced(float gCap);
+    void fadeInputAfterDeferredGrain();
+    int nearestMark(int position, int* searchFrom) const;
     void fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay, int* yOut,
                      int* eOut, int* dOut);
     void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay);
@@ -106,4 +109,13 @@ private:
     std::vector<float> synthMarkFraction; // N: the same at each synthesis mark
     int firstGrainMark = 0;           // the analysis mark an onset's first grain is cut at
     float carriedDelay = 0.0f;        // the carried grain's source delay (carried)
+
+    // An output period longer than the block (a man's voice an octave down:
+    // 1117 samples at 44100 Hz against N = 1024) can put the next synthesis
+    // mark beyond the frame. Its grain then lies wholly in the blocks to come,
+    // so it is laid, rising half and all, one block later.
+    bool deferredLast = false;        // this block's last synthesis mark lies beyond the frame
+    bool carriedDeferred = false;     // the carried mark is such a mark (carried)
+    int lastFallStart = 0;            // the last grain laid: where its falling half starts
+    int lastFallLength = 0;           // and how long it is (carried, next block's positions)
 };

@@ -179,4 +179,66 @@ TEST_P(LowVoice, KeepsItsLevel)
     EXPECT_NEAR(10.0 * std::log10(outEnergy / inEnergy), 0.0, 1.0);
 }
 
+// The deepest men's voices an octave down in the time domain: the output
+// period (35 Hz: 1260 samples at 44100 Hz) is longer than the block, and an
+// input period of 64 Hz is longer than two thirds of the analysis frame.
+// Every block of the sustained vowel must be shifted (none passed through
+// as if unvoiced), and the output must hold the halved f0 in most windows,
+// not periods cut short to fit the block.
+struct LongPeriodCase {
+    int rate;
+    int blockSize;  // what the effect chain gives the time domain at this rate
+    double f0;
+};
+
+void PrintTo(const LongPeriodCase& c, std::ostream* os) { *os << c.rate << "Hz_N" << c.blockSize << "_f0_" << c.f0; }
+
+class LongOutputPeriod : public ::testing::TestWithParam<LongPeriodCase> {};
+
+TEST_P(LongOutputPeriod, IsKeptWholeAndNoBlockPassesUnshifted)
+{
+    const LongPeriodCase& c = GetParam();
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const int N = c.blockSize;
+    const auto in = lowVowel(c.rate, c.f0, 4000.0, 3.0);
+    const int blocks = int(in.size()) / N;
+    std::vector<float> out(std::size_t(blocks) * N);
+    std::vector<float> block(N);
+    int unshifted = 0;
+    for (int b = 0; b < blocks; ++b) {
+        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
+        shifter.process(block.data(), block.data(), 0.5f);
+        std::copy(block.begin(), block.end(), out.begin() + b * N);
+        if (b >= 2 && !shifter.lastBlockVoiced())
+            ++unshifted;
+    }
+    EXPECT_EQ(unshifted, 0) << "of " << blocks - 2 << " blocks";
+
+    // Three or four output periods fit the estimator's window, so a few
+    // windows fail its clarity test; those it reads must hold the halved f0.
+    const int window = c.rate / 8, hop = c.rate / 40;
+    const int latency = shifter.latencySamples();
+    int measured = 0, periodic = 0, right = 0;
+    for (int at = c.rate / 2; at + window <= int(out.size()); at += hop) {
+        const double inF0 = autocorrelationF0(in.data() + at - latency, window, c.rate);
+        if (inF0 <= 0.0)
+            continue;
+        ++measured;
+        const double outF0 = autocorrelationF0(out.data() + at, window, c.rate);
+        if (outF0 <= 0.0)
+            continue;
+        ++periodic;
+        if (std::fabs(outF0 / (inF0 * 0.5) - 1.0) < 0.02)
+            ++right;
+    }
+    ASSERT_GE(measured, 20);
+    EXPECT_GE(double(periodic) / measured, 0.6) << periodic << " of " << measured << " windows periodic";
+    EXPECT_GE(double(right) / std::max(1, periodic), 0.95) << right << " of " << periodic << " windows";
+}
+
+INSTANTIATE_TEST_SUITE_P(DeepVoices, LongOutputPeriod,
+                         ::testing::Values(LongPeriodCase{ 44100, 1024, 70.0 }, LongPeriodCase{ 44100, 1024, 64.0 },
+                                           LongPeriodCase{ 48000, 1024, 66.0 }, LongPeriodCase{ 22050, 512, 70.0 }));
+
 } // namespace
