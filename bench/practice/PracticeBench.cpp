@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -47,10 +49,22 @@ PracticeRun practiceRun(std::optional<qint64> client, const QDateTime& startedUt
     return run;
 }
 
+// Sets the file's syncing: off while a year is generated (thousands of
+// synced transactions take minutes on a loaded machine and change nothing in
+// the file's content), back to SQLite's default before anything is measured.
+void setSyncing(const PracticeDatabase& database, bool on)
+{
+    QSqlQuery query(QSqlDatabase::database(database.connectionName()));
+    query.exec(on ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = OFF"));
+    query.exec(on ? QStringLiteral("PRAGMA journal_mode = DELETE") : QStringLiteral("PRAGMA journal_mode = MEMORY"));
+}
+
 // A year of practice as the recorder writes it: begin, one update per
 // minute, finish.
-qint64 writeYear(PracticeLog& log, qint64 client, const QDateTime& firstDay)
+qint64 writeYear(PracticeDatabase& database, qint64 client, const QDateTime& firstDay)
 {
+    PracticeLog log(database);
+    setSyncing(database, false);
     qint64 runs = 0;
     for (int day = 0; day < kDaysInAYear; ++day) {
         const QDateTime start = firstDay.addDays(day);
@@ -70,6 +84,7 @@ qint64 writeYear(PracticeLog& log, qint64 client, const QDateTime& firstDay)
             ++runs;
         }
     }
+    setSyncing(database, true);
     return runs;
 }
 
@@ -88,8 +103,7 @@ struct YearFile {
     {
         database.open(folder.filePath(QStringLiteral("Practice.sqlite")));
         client = ClientList(database).add(QStringLiteral("Ana Silva"), QString(), ClientParameters{});
-        PracticeLog log(database);
-        writeYear(log, client, firstDay);
+        writeYear(database, client, firstDay);
     }
 };
 
@@ -132,8 +146,7 @@ void YearOfPractice(benchmark::State& state)
             PracticeDatabase database;
             database.open(path);
             const qint64 client = ClientList(database).add(QStringLiteral("Ana Silva"), QString(), ClientParameters{});
-            PracticeLog log(database);
-            runs = writeYear(log, client, QDateTime(QDate(2026, 1, 1), QTime(17, 0), Qt::UTC));
+            runs = writeYear(database, client, QDateTime(QDate(2026, 1, 1), QTime(17, 0), Qt::UTC));
         }
         const double bytes = double(QFileInfo(path).size());
         state.counters["file_kB"] = bytes / 1024.0;
