@@ -17,7 +17,7 @@ class QTimer;
 // chosen, choosing loads their delay, pitch, volume, algorithm and
 // compensated-delay choice into the window, the user's changes are kept in
 // their row, and their recordings go to a folder of theirs under the
-// recordings folder. The choice survives a restart ([Practice] client).
+// recordings folder. The choice survives a restart ([GUI] practiceClient).
 //
 // GUI thread only.
 class ClientSession : public QObject {
