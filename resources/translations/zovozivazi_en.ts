@@ -282,6 +282,17 @@ and of the processing is taken off). Off: it adds to that latency.</translation>
     </message>
 </context>
 <context>
+    <name>ClientSession</name>
+    <message>
+        <source>Está a decorrer uma sessão. Parar a sessão e passar para %1?</source>
+        <translation>A session is running. Stop it and switch to %1?</translation>
+    </message>
+    <message>
+        <source>sem cliente</source>
+        <translation>no client</translation>
+    </message>
+</context>
+<context>
     <name>HelpSearchTexts</name>
     <message>
         <source>Procurar:</source>
@@ -914,6 +925,37 @@ Home/End: start / end</translation>
     <message>
         <source>Pausa na reprodução</source>
         <translation>Pause playback</translation>
+    </message>
+</context>
+<context>
+    <name>PracticeDatabase</name>
+    <message>
+        <source>Não foi possível abrir nem criar o registo da prática em %1. A prática desta sessão não será registada.</source>
+        <translation>The practice log at %1 could not be opened or created. This session&apos;s practice will not be logged.</translation>
+    </message>
+    <message>
+        <source>O registo da prática em %1 não pôde ser lido nem posto de parte; ficou como estava e a prática desta sessão não será registada.</source>
+        <translation>The practice log at %1 could not be read or moved aside; it was left as it is and this session&apos;s practice will not be logged.</translation>
+    </message>
+    <message>
+        <source>O registo da prática em %1 foi escrito por uma versão mais recente do Tonvera Pro. Foi guardado como %2 (essa versão ainda o pode abrir) e começou um registo novo.</source>
+        <translation>The practice log at %1 was written by a newer version of Tonvera Pro. It was kept as %2 (that version can still open it) and a new log was started.</translation>
+    </message>
+    <message>
+        <source>O registo da prática em %1 está danificado e não pôde ser lido. Foi guardado como %2 e começou um registo novo.</source>
+        <translation>The practice log at %1 is damaged and could not be read. It was kept as %2 and a new log was started.</translation>
+    </message>
+    <message>
+        <source>O registo novo também não pôde ser criado; a prática desta sessão não será registada.</source>
+        <translation>The new log could not be created either; this session&apos;s practice will not be logged.</translation>
+    </message>
+    <message>
+        <source>O registo da prática em %1 não pôde ser preparado (disco cheio ou sem permissão de escrita?). A prática desta sessão não será registada.</source>
+        <translation>The practice log at %1 could not be prepared (disk full or no permission to write?). This session&apos;s practice will not be logged.</translation>
+    </message>
+    <message>
+        <source>O registo da prática em %1 está a ser usado por outro programa (outra janela do Tonvera Pro?). A prática desta sessão não será registada.</source>
+        <translation>The practice log at %1 is in use by another program (another Tonvera Pro window?). This session's practice will not be logged.</translation>
     </message>
 </context>
 <context>

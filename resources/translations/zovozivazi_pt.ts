@@ -273,6 +273,17 @@ e do processamento é descontada). Desligado: soma-se a essa latência.</source>
     </message>
 </context>
 <context>
+    <name>ClientSession</name>
+    <message>
+        <source>Está a decorrer uma sessão. Parar a sessão e passar para %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>sem cliente</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HelpSearchTexts</name>
     <message>
         <source>Procurar:</source>
@@ -870,6 +881,37 @@ Home/End: início / fim</source>
     </message>
     <message>
         <source>Pausa na reprodução</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PracticeDatabase</name>
+    <message>
+        <source>Não foi possível abrir nem criar o registo da prática em %1. A prática desta sessão não será registada.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O registo da prática em %1 não pôde ser lido nem posto de parte; ficou como estava e a prática desta sessão não será registada.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O registo da prática em %1 foi escrito por uma versão mais recente do Tonvera Pro. Foi guardado como %2 (essa versão ainda o pode abrir) e começou um registo novo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O registo da prática em %1 está danificado e não pôde ser lido. Foi guardado como %2 e começou um registo novo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O registo novo também não pôde ser criado; a prática desta sessão não será registada.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O registo da prática em %1 não pôde ser preparado (disco cheio ou sem permissão de escrita?). A prática desta sessão não será registada.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O registo da prática em %1 está a ser usado por outro programa (outra janela do Tonvera Pro?). A prática desta sessão não será registada.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
