@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Client.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ClientList;
+class MainWindow;
+
+// The client the window works for. With none chosen the window behaves as it
+// always did: the parameters come from and go to the INI file. With one
+// chosen, choosing loads their delay, pitch, volume, algorithm and
+// compensated-delay choice into the window, the user's changes are kept in
+// their row, and their recordings go to a folder of theirs under the
+// recordings folder. The choice survives a restart ([Practice] client).
+//
+// GUI thread only.
+class ClientSession : public QObject {
+    Q_OBJECT
+
+public:
+    // Asked when a client is chosen during a run: true to stop the run and
+    // switch. The window's default asks with a message box; tests answer.
+    using SwitchQuestion = std::function<bool(const QString& clientName)>;
+
+    ClientSession(MainWindow& window, ClientList& clients, QObject* parent = nullptr);
+    ~ClientSession() override;
+
+    std::optional<Client> current() const { return current_; }
+    // Switches to that client (none: back to the INI's parameters). While a
+    // run goes on, asks first; false when the user said no, or the client
+    // does not exist.
+    bool choose(std::optional<qint64> id);
+    // Reads the client remembered in the settings and chooses them quietly
+    // (a client removed since is forgotten).
+    void restoreRemembered();
+    // The window's parameters changed (slider, algorithm, options): a chosen
+    // client keeps them.
+    void keepParameters();
+    // Where this client's recordings go: "<recordings>/<name>" (the name made
+    // safe for a folder); the recordings folder itself with no client.
+    QString recordingsFolder() const;
+
+    void setSwitchQuestion(SwitchQuestion question) { switchQuestion_ = std::move(question); }
+
+signals:
+    void clientChanged();
+
+private:
+    ClientParameters windowParameters() const;
+    void loadIntoWindow(const ClientParameters& parameters);
+    void remember();
+
+    MainWindow& window_;
+    ClientList& clients_;
+    std::optional<Client> current_;
+    // What the window held before a client was chosen, to go back to on "none".
+    std::optional<ClientParameters> withoutClient_;
+    SwitchQuestion switchQuestion_;
+};
