@@ -73,7 +73,7 @@ ProgressView::ProgressView(const ClientList& clients, const PracticeLog& log, Pl
     periodChoice_ = new QComboBox(this);
     periodChoice_->setObjectName(QStringLiteral("progressPeriod"));
     for (int weeks : kPeriodWeeks)
-        periodChoice_->addItem(tr("%n semana(s)", nullptr, weeks), weeks);
+        periodChoice_->addItem(tr("%1 semanas").arg(weeks), weeks);
     periodChoice_->setCurrentIndex(periodChoice_->findData(kDefaultWeeks));
     periodLabel->setBuddy(periodChoice_);
     connect(periodChoice_, QOverload<int>::of(&QComboBox::activated), this,
@@ -195,6 +195,9 @@ void ProgressView::showWeeks(int weeks)
 
 void ProgressView::refresh()
 {
+    // A period chosen before any client is shown waits for showClient().
+    if (!today_.isValid())
+        return;
     firstDay_ = today_.addDays(-(qint64(weeks_) * 7 - 1));
     const QDateTime sinceUtc = QDateTime(firstDay_, QTime(0, 0)).toUTC();
     const QVector<PracticeRun> runs = log_.runs(clientId_, sinceUtc);
@@ -287,7 +290,7 @@ void ProgressView::showSummary(const QVector<PracticeRun>& runs)
     double seconds = 0.0;
     for (const PracticeRun& run : runs)
         seconds += run.durationS;
-    summary_->setText(tr("%n sessão(ões), %1 minutos", nullptr, runs.size()).arg(std::llround(seconds / 60.0)));
+    summary_->setText(tr("Sessões: %1 · minutos: %2").arg(runs.size()).arg(std::llround(seconds / 60.0)));
 }
 
 void ProgressView::enablePlayButton()
