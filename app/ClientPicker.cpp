@@ -107,7 +107,11 @@ void ClientPicker::showCurrentClient()
     button_->setText(button_->fontMetrics().elidedText(text, Qt::ElideRight, room));
     button_->setToolTip(current ? tr("Cliente: %1").arg(current->name)
                                 : tr("Escolher o cliente, gerir os clientes e ver o progresso"));
-    rebuildMenu();
+    // Only the marks: this runs inside a menu entry's own signal, which must outlive it.
+    for (QAction* action : clientActions_) {
+        const QVariant stored = action->property(kIdProperty);
+        action->setChecked(current ? (stored.isValid() && stored.toLongLong() == current->id) : !stored.isValid());
+    }
 }
 
 ClientsDialog* ClientPicker::clientsDialog()
