@@ -2,6 +2,7 @@
 #
 #   dsp -> chain -> engine -> settings / display -> app
 #                  ui (the message-box seam) -> settings, app
+#                  practice (clients and the practice log, Qt SQL) -> app
 #   tools (the renderer) stands on chain alone.
 #
 # A library may link libraries of its own layer and of the layers listed as
@@ -15,6 +16,7 @@ set(_tv_layer_of
   tv_engine=engine
   tv_prompt=ui
   tv_settings=settings tv_options=settings
+  tv_practice=practice
   tv_widgets=display tv_plots=display
   tv_help=app tv_options_dialog=app tv_app=app tonvera-pro=app
   tv_render=tools tonvera-render=tools)
@@ -25,7 +27,8 @@ set(_tv_below_engine dsp chain)
 set(_tv_below_ui "")
 set(_tv_below_settings dsp chain engine ui)
 set(_tv_below_display dsp chain)
-set(_tv_below_app dsp chain engine ui settings display)
+set(_tv_below_practice "")
+set(_tv_below_app dsp chain engine ui settings display practice)
 set(_tv_below_tools dsp chain)
 
 function(_tv_layer_lookup name out)

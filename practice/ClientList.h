@@ -8,6 +8,7 @@
 #include <optional>
 
 class PracticeDatabase;
+class QSqlQuery;
 
 // The clients table: who practises, with the feedback each one uses.
 // GUI thread only.
@@ -34,6 +35,9 @@ public:
     QString lastError() const { return lastError_; }
 
 private:
+    // Runs an UPDATE of one client; false unless exactly that row changed.
+    bool execChanging(QSqlQuery& query);
+
     PracticeDatabase& database_;
     mutable QString lastError_;
 };

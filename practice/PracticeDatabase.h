@@ -39,16 +39,15 @@ public:
     // The Qt SQL connection ClientList and PracticeLog work through.
     QString connectionName() const { return connectionName_; }
 
-    // "<config>/Quillon Research/Tonvera Pro/Practice.sqlite", beside Config.ini.
-    static QString defaultPath();
-    // The file beside a given settings file.
+    // "Practice.sqlite" in the folder of the given settings file (the
+    // settings store knows where the user's Config.ini is).
     static QString pathBeside(const QString& iniFile);
 
 private:
     enum class Verdict { Usable, Damaged, Newer };
-    Verdict inspect(const QString& path);
     bool connect(const QString& path);
-    bool moveAside(const QString& path, Verdict why);
+    Verdict inspect();
+    bool moveAside(Verdict why);
     bool createOrUpgrade();
 
     QString connectionName_;

@@ -10,6 +10,7 @@
 
 class PracticeDatabase;
 class QIODevice;
+class QSqlQuery;
 
 // The runs table. A run is stored when it starts (begin), its duration and
 // xruns brought up to date every minute while it lasts (update) and its
@@ -39,6 +40,9 @@ public:
     QString lastError() const { return lastError_; }
 
 private:
+    // One statement in a transaction of its own.
+    bool execInTransaction(QSqlQuery& query);
+
     PracticeDatabase& database_;
     mutable QString lastError_;
 };
