@@ -62,7 +62,7 @@ ProgressView::ProgressView(const ClientList& clients, const PracticeLog& log, Pl
     , playRecording_(std::move(playRecording))
 {
     setObjectName(QStringLiteral("progressView"));
-    resize(720, 640);
+    resize(800, 660);
 
     auto* top = new QHBoxLayout;
     summary_ = new QLabel(this);
@@ -163,7 +163,9 @@ QWidget* ProgressView::buildRunList()
     runList_->setUniformRowHeights(true);
     runList_->setHeaderLabels({tr("Início"), tr("Duração"), tr("Modo"), tr("Atraso"), tr("Pitch"), tr("Volume"),
                                tr("Algoritmo"), tr("Gravação")});
-    runList_->header()->setStretchLastSection(true);
+    // Every column as wide as its title and its texts; a narrow window scrolls
+    // rather than cutting a title.
+    runList_->header()->setStretchLastSection(false);
     connect(runList_, &QTreeWidget::itemSelectionChanged, this, &ProgressView::enablePlayButton);
     connect(runList_, &QTreeWidget::itemActivated, this, [this] {
         if (!chosenRecording().isEmpty())
@@ -279,7 +281,7 @@ void ProgressView::listRuns(const QVector<PracticeRun>& runs)
         items.append(item);
     }
     runList_->addTopLevelItems(items);
-    for (int column = 0; column < Recording; ++column)
+    for (int column = 0; column < ColumnCount; ++column)
         runList_->resizeColumnToContents(column);
     runList_->setUpdatesEnabled(true);
     enablePlayButton();
