@@ -10,6 +10,7 @@
 
 class ClientList;
 class MainWindow;
+class QTimer;
 
 // The client the window works for. With none chosen the window behaves as it
 // always did: the parameters come from and go to the INI file. With one
@@ -32,15 +33,21 @@ public:
 
     std::optional<Client> current() const { return current_; }
     // Switches to that client (none: back to the INI's parameters). While a
-    // run goes on, asks first; false when the user said no, or the client
-    // does not exist.
+    // run goes on, asks first and, on yes, stops the run and switches once
+    // the window is idle; false when the user said no, or the client does
+    // not exist.
     bool choose(std::optional<qint64> id);
+    // A switch waits for the running run to stop.
+    bool isSwitchPending() const { return pending_.has_value(); }
     // Reads the client remembered in the settings and chooses them quietly
     // (a client removed since is forgotten).
     void restoreRemembered();
     // The window's parameters changed (slider, algorithm, options): a chosen
-    // client keeps them.
+    // client keeps them once they have rested for kQuietPeriodMs (a drag of a
+    // slider is one write, not one per pixel), and at once on a switch.
     void keepParameters();
+    static constexpr int kQuietPeriodMs = 1000;
+    bool hasUnsavedParameters() const;
     // Where this client's recordings go: "<recordings>/<name>" (the name made
     // safe for a folder); the recordings folder itself with no client.
     QString recordingsFolder() const;
@@ -51,6 +58,9 @@ signals:
     void clientChanged();
 
 private:
+    void windowModeChanged(int mode);
+    void storeParameters();
+    void apply(std::optional<Client> client);
     ClientParameters windowParameters() const;
     void loadIntoWindow(const ClientParameters& parameters);
     void remember();
@@ -61,4 +71,8 @@ private:
     // What the window held before a client was chosen, to go back to on "none".
     std::optional<ClientParameters> withoutClient_;
     SwitchQuestion switchQuestion_;
+    // The choice waiting for the run to stop (an empty inner value: none).
+    std::optional<std::optional<Client>> pending_;
+    QTimer* saveTimer_;
+    bool loading_ = false;  // the window's controls move because a client was loaded
 };

@@ -50,6 +50,8 @@ public:
     bool chosenForRecording() const { return current_.chosenForRecording; }
     // Where the new-recording dialog proposes the next recording.
     const QString& recordingFolder() const { return recordingFolder_; }
+    // Where the next recording is proposed (a chosen client's own folder).
+    void setRecordingFolder(const QString& folder) { recordingFolder_ = folder; }
     // Forgets the current file and empties the display.
     void clearCurrentFile();
     // Shows path in fileEdit with native separators, the full path in the tool

@@ -1,5 +1,11 @@
 #include "MainWindow.h"
 
+#include "ClientList.h"
+#include "ClientSession.h"
+#include "PracticeDatabase.h"
+#include "PracticeLog.h"
+#include "PracticeRecorder.h"
+
 #include "ActionButton.h"
 #include "AppIdentity.h"
 #include "AppOptions.h"
@@ -101,6 +107,7 @@ MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
     setUpWidgets();
     tray_ = std::make_unique<SystemTray>(*this);
     connectSignals();
+    setUpPractice(locations.iniFile);
     plots_->updateScales();
 
     tickTimer_ = new QTimer(this);
@@ -116,6 +123,9 @@ MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    // A run still going is logged while the engine can still be asked about it.
+    practiceRecorder_.reset();
+    clientSession_.reset();
     // The dialog holds the engine and the store; it goes before them. The
     // engine goes next: it waits for a running callback to finish, which still
     // uses the effect processor and the plot worker.
@@ -294,6 +304,19 @@ int MainWindow::mode() const
 void MainWindow::setMode(int mode)
 {
     modes_->setMode(mode);
+    emit modeChanged(mode);
+}
+
+void MainWindow::setUpPractice(const QString& iniFile)
+{
+    practiceDatabase_ = std::make_unique<PracticeDatabase>();
+    practiceDatabase_->open(PracticeDatabase::pathBeside(iniFile));
+    practiceMessage_ = practiceDatabase_->takeMessage();
+    clients_ = std::make_unique<ClientList>(*practiceDatabase_);
+    practiceLog_ = std::make_unique<PracticeLog>(*practiceDatabase_);
+    clientSession_ = std::make_unique<ClientSession>(*this, *clients_);
+    practiceRecorder_ = std::make_unique<PracticeRecorder>(*this, *practiceLog_, clientSession_.get());
+    clientSession_->restoreRemembered();
 }
 
 void MainWindow::postEvent(int type)
@@ -334,6 +357,8 @@ bool MainWindow::minimisedIntoTray(QObject* watched, QEvent* event)
 
 void MainWindow::runStartupActions()
 {
+    if (!practiceMessage_.isEmpty())
+        UserPrompt::warning(this, appName(), std::exchange(practiceMessage_, QString()));
     if (settings_->firstExecution) {
         UserPrompt::information(this, appName(), startupMessage_);
         open_option_dialog();

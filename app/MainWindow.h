@@ -14,6 +14,11 @@ class AppOptions;
 class AudioProblemPrompt;
 class AudioOperations;
 class AutoStartNotice;
+class ClientList;
+class ClientSession;
+class PracticeDatabase;
+class PracticeLog;
+class PracticeRecorder;
 class CollapsiblePanels;
 class DrawPlots;
 class EffectProcessor;
@@ -95,6 +100,12 @@ public:
     PlaybackBar& playbackBar() { return *playbackBar_; }
     PlotTitles& plotTitles() { return *plotTitles_; }
     AutoStartNotice& autoStartNotice() { return *autoStartNotice_; }
+    // The clients and the practice log, in the database beside the settings file.
+    PracticeDatabase& practiceDatabase() { return *practiceDatabase_; }
+    ClientList& clients() { return *clients_; }
+    PracticeLog& practiceLog() { return *practiceLog_; }
+    ClientSession& clientSession() { return *clientSession_; }
+    PracticeRecorder& practiceRecorder() { return *practiceRecorder_; }
 
     // Which handler carries out each command event; the file panel, the tray
     // and the closing path register theirs here.
@@ -139,6 +150,10 @@ public slots:
     void call_select_language_english();
     void call_select_language_portuguese();
 
+signals:
+    // The window entered a mode (every setMode, also to the same mode).
+    void modeChanged(int mode);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -155,6 +170,7 @@ private:
     void retryStoredDevices();
     void engineStopped();
     void startFeedbackEvent();
+    void setUpPractice(const QString& iniFile);
 
     std::unique_ptr<Ui::guiAppClass> form_;
     int language_;
@@ -188,4 +204,10 @@ private:
     bool autoStartPending_ = false;
     QTimer* tickTimer_ = nullptr;
     EventDispatch dispatch_;
+    std::unique_ptr<PracticeDatabase> practiceDatabase_;
+    std::unique_ptr<ClientList> clients_;
+    std::unique_ptr<PracticeLog> practiceLog_;
+    std::unique_ptr<ClientSession> clientSession_;
+    std::unique_ptr<PracticeRecorder> practiceRecorder_;
+    QString practiceMessage_;  // what the start-up says about the practice database
 };

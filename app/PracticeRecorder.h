@@ -2,19 +2,28 @@
 
 #include "PracticeRun.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QVector>
+
+#include <optional>
 
 class ClientSession;
 class MainWindow;
 class PracticeLog;
 class QTimer;
 
-// Logs every feedback, recording and playback run of the window: a row when
-// the run starts, its duration and xruns brought up to date every minute, the
-// final figures when it ends. Reads the engine's public state on the GUI
-// thread from the window's mode changes; never touches the audio callback.
+// Logs every feedback, recording and playback run of the window. The window's
+// mode says what runs: a run begins when the window enters Feedback,
+// Recording or Playing, and ends when it leaves that mode (a take recorded
+// during a feedback run is a run of its own, between two feedback runs).
+// The row is written when the run begins, its duration and xruns every
+// minute, and its final figures (the parameters in use at the end) when it
+// ends. A write that fails (a full disk) is kept and tried again at the next
+// write, so a run is lost only if the program ends before room returns.
 //
-// GUI thread only.
+// Reads the engine's public state and the window's controls; never touches
+// the audio callback. GUI thread only.
 class PracticeRecorder : public QObject {
     Q_OBJECT
 
@@ -22,24 +31,32 @@ public:
     // Minute updates: a killed program loses at most this much practice.
     static constexpr int kUpdateIntervalMs = 60 * 1000;
 
-    PracticeRecorder(MainWindow& window, PracticeLog& log, ClientSession* session, QObject* parent = nullptr);
+    PracticeRecorder(MainWindow& window, PracticeLog& log, const ClientSession* session,
+                     QObject* parent = nullptr);
     ~PracticeRecorder() override;
 
-    // The window entered a run of that mode (the mode's number) or left it.
-    void runStarted(PracticeRun::Mode mode);
-    void runEnded();
     bool isLogging() const { return current_.has_value(); }
-    // For tests: a shorter schedule than a minute.
+    // Finished runs not yet written (the database refused them).
+    int unsavedRuns() const { return unsaved_.size(); }
+    // Another schedule than a minute (tests, the benchmark).
     void setUpdateIntervalMs(int intervalMs);
 
+    // Ends the current run as the window closes.
+    void endRun();
+
 private:
-    void updateRunning();
-    PracticeRun describeRun(PracticeRun::Mode mode) const;
+    void windowModeChanged(int mode);
+    void beginRun(PracticeRun::Mode mode);
+    void updateRun();
+    void fillRun(PracticeRun& run) const;
+    void writeUnsaved();
 
     MainWindow& window_;
     PracticeLog& log_;
-    ClientSession* session_;
+    const ClientSession* session_;
     QTimer* updateTimer_;
     std::optional<PracticeRun> current_;
-    qint64 startedMs_ = 0;  // steady clock at the start
+    QElapsedTimer clock_;       // since the current run began
+    int xrunsAtStart_ = 0;      // the engine counts xruns per stream, not per run
+    QVector<PracticeRun> unsaved_;
 };

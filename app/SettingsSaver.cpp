@@ -12,6 +12,11 @@
 
 namespace {
 
+bool clientChosen(const AppSettings& settings)
+{
+    return settings.practiceClientId > 0;
+}
+
 struct WindowState {
     bool fileVis, timeVis, specVis;
     int delay, pitch, volume, algorithm;
@@ -46,6 +51,11 @@ void SettingsSaver::copyWindowIntoStore()
         settings.fileVis = s.fileVis;
         settings.timeVis = s.timeVis;
         settings.specVis = s.specVis;
+    }
+    // A chosen client's parameters are kept in the client's row; the file
+    // keeps those of the user without a client.
+    if (settings.autoSave && !clientChosen(settings)) {
+        const WindowState s = readWindow(window_);
         settings.delayValue = s.delay;
         settings.pitchValue = s.pitch;
         settings.volumnValue = s.volume;
@@ -60,8 +70,10 @@ bool SettingsSaver::storeHoldsWindow() const
 {
     const AppSettings& st = window_.settings();
     const WindowState s = readWindow(window_);
-    return st.fileVis == s.fileVis && st.timeVis == s.timeVis && st.specVis == s.specVis
-        && st.delayValue == s.delay && st.pitchValue == s.pitch && st.volumnValue == s.volume
+    const bool panelsSame = st.fileVis == s.fileVis && st.timeVis == s.timeVis && st.specVis == s.specVis;
+    if (clientChosen(st))
+        return panelsSame;
+    return panelsSame && st.delayValue == s.delay && st.pitchValue == s.pitch && st.volumnValue == s.volume
         && st.algorithm == s.algorithm;
 }
 

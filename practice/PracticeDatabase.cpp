@@ -67,9 +67,11 @@ const char* const kUpgradeFrom1[] = {
     "ALTER TABLE runs ADD COLUMN compensated_delay INTEGER NOT NULL DEFAULT 0",
 };
 
-QString tr(const char* text)
+// SQLITE_BUSY and SQLITE_LOCKED: somebody else is writing.
+bool isLockError(const QSqlError& error)
 {
-    return QCoreApplication::translate("PracticeDatabase", text);
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6");
 }
 
 bool execAll(QSqlDatabase& db, const QStringList& statements, QString& error)
@@ -138,9 +140,11 @@ PracticeDatabase::Verdict PracticeDatabase::inspect()
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     QSqlQuery query(db);
     // SQLite opens any file lazily; the first read is where a file that is
-    // not a database, or a torn one, shows itself.
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()
-        || query.value(0).toString() != QLatin1String("ok"))
+    // not a database, or a torn one, shows itself. A file another program
+    // holds locked past the busy timeout is whole: it must not be moved.
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")))
+        return isLockError(query.lastError()) ? Verdict::Busy : Verdict::Damaged;
+    if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
         return Verdict::Damaged;
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
         return Verdict::Damaged;
@@ -221,28 +225,36 @@ bool PracticeDatabase::open(const QString& path)
 
     const QString shownPath = QDir::toNativeSeparators(path);
     if (!connect(path)) {
-        message_ = tr("Não foi possível abrir nem criar o registo da prática em %1. "
+        message_ = QCoreApplication::translate("PracticeDatabase", "Não foi possível abrir nem criar o registo da prática em %1. "
                       "A prática desta sessão não será registada.").arg(shownPath);
         close();
         return false;
     }
     const Verdict verdict = inspect();
+    if (verdict == Verdict::Busy) {
+        message_ = QCoreApplication::translate("PracticeDatabase",
+                                               "O registo da prática em %1 está a ser usado por outro programa "
+                                               "(outra janela do Tonvera Pro?). A prática desta sessão não será registada.")
+                       .arg(shownPath);
+        close();
+        return false;
+    }
     if (verdict != Verdict::Usable) {
         if (!moveAside(verdict)) {
-            message_ = tr("O registo da prática em %1 não pôde ser lido nem posto de parte; "
+            message_ = QCoreApplication::translate("PracticeDatabase", "O registo da prática em %1 não pôde ser lido nem posto de parte; "
                           "ficou como estava e a prática desta sessão não será registada.").arg(shownPath);
             return false;
         }
         const QString shownAside = QDir::toNativeSeparators(keptAside_);
         message_ = verdict == Verdict::Newer
-            ? tr("O registo da prática em %1 foi escrito por uma versão mais recente do Tonvera Pro. "
+            ? QCoreApplication::translate("PracticeDatabase", "O registo da prática em %1 foi escrito por uma versão mais recente do Tonvera Pro. "
                  "Foi guardado como %2 (essa versão ainda o pode abrir) e começou um registo novo.")
                   .arg(shownPath, shownAside)
-            : tr("O registo da prática em %1 está danificado e não pôde ser lido. "
+            : QCoreApplication::translate("PracticeDatabase", "O registo da prática em %1 está danificado e não pôde ser lido. "
                  "Foi guardado como %2 e começou um registo novo.").arg(shownPath, shownAside);
         if (!connect(path)) {
             message_ += QLatin1Char(' ')
-                + tr("O registo novo também não pôde ser criado; a prática desta sessão não será registada.");
+                + QCoreApplication::translate("PracticeDatabase", "O registo novo também não pôde ser criado; a prática desta sessão não será registada.");
             close();
             return false;
         }
@@ -250,7 +262,7 @@ bool PracticeDatabase::open(const QString& path)
     if (!createOrUpgrade()) {
         if (!message_.isEmpty())
             message_ += QLatin1Char(' ');
-        message_ += tr("O registo da prática em %1 não pôde ser preparado (disco cheio ou sem permissão de escrita?). "
+        message_ += QCoreApplication::translate("PracticeDatabase", "O registo da prática em %1 não pôde ser preparado (disco cheio ou sem permissão de escrita?). "
                       "A prática desta sessão não será registada.").arg(shownPath);
         close();
         return false;

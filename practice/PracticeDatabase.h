@@ -44,7 +44,7 @@ public:
     static QString pathBeside(const QString& iniFile);
 
 private:
-    enum class Verdict { Usable, Damaged, Newer };
+    enum class Verdict { Usable, Damaged, Newer, Busy };
     bool connect(const QString& path);
     Verdict inspect();
     bool moveAside(Verdict why);

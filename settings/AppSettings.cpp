@@ -101,6 +101,15 @@ bool outside(int value, int low, int high) { return value < low || value > high;
 constexpr int kEnglish = 31;     // QLocale::English
 constexpr int kPortuguese = 91;  // QLocale::Portuguese
 
+// The client chosen when the program last ran; like the language, a bad
+// entry only means "none chosen" and never fails the file's checks.
+qint64 practiceClientFrom(const IniFile& file)
+{
+    bool ok = false;
+    const qint64 id = file.value(QStringLiteral("GUI"), QStringLiteral("practiceClient")).toString().toLongLong(&ok);
+    return ok && id > 0 ? id : 0;
+}
+
 int languageFrom(const IniFile& file)
 {
     bool ok = false;
@@ -145,7 +154,7 @@ const std::vector<FileSection>& fileLayout()
         {"AudioIO",
          {"PlayBackDeviceName", "PlayBackDeviceId", "PlayBackDeviceChannels", "RecordDeviceName", "RecordDeviceId",
           "RecordDeviceChannels", "SampleRate", "BufferSize", "NmrBuffers", "APINumber"}},
-        {"GUI", {"timeVis", "specVis", "advnVis", "fileVis", "language"}},
+        {"GUI", {"timeVis", "specVis", "advnVis", "fileVis", "language", "practiceClient"}},
         {"Settings",
          {"delayValue", "pitchValue", "volumnValue", "algorithm", "autoSave", "autoStart", "recentFilePath",
           "recordInterval", "firstExecution", "compensatedDelay"}},
@@ -415,6 +424,7 @@ bool AppSettings::readValues(const IniFile& file)
     advnVis = key.boolean("advnVis", d.advnVis);
     fileVis = key.boolean("fileVis", d.fileVis);
     language = languageFrom(file);
+    practiceClientId = practiceClientFrom(file);
 
     key.enter("Settings");
     delayValue = key.integer("delayValue", d.delayValue);
@@ -513,6 +523,8 @@ void AppSettings::writeValues(QSettings& s) const
     s.setValue(QStringLiteral("fileVis"), fileVis);
     if (language == kEnglish || language == kPortuguese)
         s.setValue(QStringLiteral("language"), language);
+    if (practiceClientId > 0)
+        s.setValue(QStringLiteral("practiceClient"), practiceClientId);
     s.endGroup();
 
     s.beginGroup(QStringLiteral("Settings"));

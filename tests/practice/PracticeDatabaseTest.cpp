@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,39 @@ TEST_F(PracticeDatabaseTest, FirstVersionFileIsUpgradedWithItsClientsAndRuns)
     runs = log.runs(all[0].id, QDateTime());
     ASSERT_EQ(runs.size(), 2);
     EXPECT_TRUE(runs[1].compensatedDelay);
+}
+
+// Another copy of the program in the middle of a write holds the file
+// locked: the file is whole and stays where it is.
+TEST_F(PracticeDatabaseTest, FileLockedByAnotherWriterIsLeftInPlace)
+{
+    {
+        PracticeDatabase first;
+        ASSERT_TRUE(first.open(file()));
+        ClientList(first).add(QStringLiteral("Ana"), QString(), ClientParameters{});
+    }
+    const QByteArray original = readAll(file());
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(file());
+        ASSERT_TRUE(holder.open());
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+        PracticeDatabase second;
+        EXPECT_FALSE(second.open(file()));
+        const QString message = second.takeMessage();
+        EXPECT_TRUE(message.contains(QStringLiteral("outro programa"))) << message.toStdString();
+        EXPECT_TRUE(asideFiles().isEmpty());
+        EXPECT_TRUE(second.keptAsidePath().isEmpty());
+        lock.exec(QStringLiteral("ROLLBACK"));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    EXPECT_EQ(readAll(file()), original);
+    PracticeDatabase again;
+    ASSERT_TRUE(again.open(file()));
+    EXPECT_EQ(ClientList(again).clients().size(), 1);
 }
 
 TEST_F(PracticeDatabaseTest, PlaceThatCannotHoldAFileIsReportedAndNothingIsWritten)

@@ -49,8 +49,8 @@ std::string joinLines(const QStringList& lines)
 // The same folders and forms scripts/update-translations reads.
 QStringList translatedSources()
 {
-    QStringList sources = {QStringLiteral("app"), QStringLiteral("settings"), QStringLiteral("display"),
-                           QStringLiteral("engine")};
+    QStringList sources = {QStringLiteral("app"), QStringLiteral("settings"), QStringLiteral("practice"),
+                           QStringLiteral("display"), QStringLiteral("engine")};
     const QDir resources(kSourceDir + QStringLiteral("/resources"));
     for (const QString& form : resources.entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name))
         sources << QStringLiteral("resources/") + form;
