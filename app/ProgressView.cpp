@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int kPeriodWeeks[] = {4, 8, 13, 26, 52};
-constexpr int kChartHeight = 170;
+constexpr int kChartHeight = 150;
 // The run list keeps its start time as a sortable value under this role.
 constexpr int kStartedRole = Qt::UserRole + 1;
 constexpr int kRecordingRole = Qt::UserRole + 2;
@@ -62,7 +62,7 @@ ProgressView::ProgressView(const ClientList& clients, const PracticeLog& log, Pl
     , playRecording_(std::move(playRecording))
 {
     setObjectName(QStringLiteral("progressView"));
-    resize(800, 660);
+    resize(800, 720);
 
     auto* top = new QHBoxLayout;
     summary_ = new QLabel(this);
@@ -121,7 +121,7 @@ void ProgressView::buildCharts()
     column->setPalette(QPalette(QColor(0x3a, 0x7c, 0xa5)));
     minutesBars_->setSymbol(column);
     // One bar per day, a little gap between neighbours.
-    minutesBars_->setLayoutPolicy(QwtPlotAbstractBarChart::ScaleSampleToCanvas);
+    minutesBars_->setLayoutPolicy(QwtPlotAbstractBarChart::ScaleSamplesToAxes);
     minutesBars_->setLayoutHint(0.8);
     minutesBars_->setSpacing(0);
     minutesBars_->attach(minutesPlot_);
@@ -216,13 +216,13 @@ void ProgressView::showMinutes()
     bars.reserve(days.size());
     double most = 0.0;
     for (const auto& day : days) {
-        bars.append(QPointF(double(firstDay_.daysTo(day.first)), day.second));
+        // In the middle of its day, as the parameters chart counts days.
+        bars.append(QPointF(double(firstDay_.daysTo(day.first)) + 0.5, day.second));
         most = std::max(most, day.second);
     }
     minutesBars_->setSamples(bars);
-    const double lastDay = double(firstDay_.daysTo(today_));
     minutesPlot_->setAxisScaleDraw(QwtPlot::xBottom, new DayScaleDraw(firstDay_));
-    minutesPlot_->setAxisScale(QwtPlot::xBottom, -0.5, lastDay + 0.5, weeks_ <= 8 ? 7 : 28);
+    minutesPlot_->setAxisScale(QwtPlot::xBottom, 0, double(firstDay_.daysTo(today_)) + 1, weeks_ <= 8 ? 7 : 28);
     // Whole tens of minutes keep the scale readable; an empty period still has one.
     minutesPlot_->setAxisScale(QwtPlot::yLeft, 0, std::max(10.0, std::ceil(most / 10.0) * 10.0));
     minutesPlot_->replot();

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -280,7 +281,7 @@ TEST_F(ClientsAndProgressTest, TheChartsShowTheClientsMinutesPerDayAndParameters
         for (size_t i = 0; i < chart->dataSize(); ++i) {
             const QPointF bar = chart->sample(int(i));
             if (bar.y() != 0.0)
-                nonZero[int(std::lround(bar.x()))] = bar.y();
+                nonZero[int(std::floor(bar.x()))] = bar.y();
         }
         return std::make_pair(chart->dataSize(), nonZero);
     };
