@@ -45,7 +45,15 @@ ClientPicker::ClientPicker(QWidget* header, const QRect& geometry, ClientSession
     showCurrentClient();
 }
 
-ClientPicker::~ClientPicker() = default;
+ClientPicker::~ClientPicker()
+{
+    // The dialogs belong to the window but read the practice file this
+    // object was given; they go with it, notes typed in the dialog stored first.
+    if (clientsDialog_)
+        clientsDialog_->saveNotes();
+    delete clientsDialog_;
+    delete progressView_;
+}
 
 QAction* ClientPicker::addClientAction(const QString& text, std::optional<qint64> id)
 {
