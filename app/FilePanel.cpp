@@ -230,6 +230,24 @@ void FilePanel::playEvent()
     startPlayback();
 }
 
+bool FilePanel::playRecording(const QString& path)
+{
+    if (window_.mode() != Idle) {
+        tell(tr("Pare o biofeedback ou a reprodução antes de ouvir outra gravação."));
+        return false;
+    }
+    previous_ = current_;
+    const QFileInfo info(path);
+    current_.name = info.fileName();
+    current_.folder = info.absolutePath();
+    current_.path = info.absoluteFilePath();
+    current_.chosenForRecording = false;
+    current_.recordedHere = false;
+    showCurrentFile(current_.path);
+    playEvent();
+    return window_.mode() == Playing;
+}
+
 void FilePanel::startPlayback()
 {
     AudioOperations& engine = window_.engine();

@@ -75,6 +75,10 @@ public:
     void openFileEvent();   // Idle only
     void newFileEvent();    // Idle and Feedback
     void playEvent();       // Idle only
+    // Makes path the current file and plays it, as if it had been opened and
+    // played (a recording chosen in the Progress view). Idle only: otherwise
+    // the user is told to stop first and false is returned.
+    bool playRecording(const QString& path);
     void recordEvent();     // Idle and Feedback
     void tickEvent();
     // The panel's stop button.

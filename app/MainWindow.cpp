@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ClientList.h"
+#include "ClientPicker.h"
 #include "ClientSession.h"
 #include "PracticeDatabase.h"
 #include "PracticeLog.h"
@@ -123,6 +124,9 @@ MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    // Notes typed in an open clients dialog are stored while the database is there.
+    delete clientPicker_;
+    clientPicker_ = nullptr;
     // A run still going is logged while the engine can still be asked about it.
     practiceRecorder_.reset();
     clientSession_.reset();
@@ -316,6 +320,10 @@ void MainWindow::setUpPractice(const QString& iniFile)
     practiceLog_ = std::make_unique<PracticeLog>(*practiceDatabase_);
     clientSession_ = std::make_unique<ClientSession>(*this, *clients_);
     practiceRecorder_ = std::make_unique<PracticeRecorder>(*this, *practiceLog_, clientSession_.get());
+    // At the right end of the parameters header, clear of its title.
+    clientPicker_ = new ClientPicker(form_->paramsFrame, QRect(384, 0, 100, 18), *clientSession_, *clients_,
+                                     *practiceLog_, [this](const QString& path) { return files_->playRecording(path); },
+                                     this);
     clientSession_->restoreRemembered();
 }
 

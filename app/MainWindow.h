@@ -15,6 +15,7 @@ class AudioProblemPrompt;
 class AudioOperations;
 class AutoStartNotice;
 class ClientList;
+class ClientPicker;
 class ClientSession;
 class PracticeDatabase;
 class PracticeLog;
@@ -106,6 +107,7 @@ public:
     PracticeLog& practiceLog() { return *practiceLog_; }
     ClientSession& clientSession() { return *clientSession_; }
     PracticeRecorder& practiceRecorder() { return *practiceRecorder_; }
+    ClientPicker& clientPicker() { return *clientPicker_; }
 
     // Which handler carries out each command event; the file panel, the tray
     // and the closing path register theirs here.
@@ -209,5 +211,6 @@ private:
     std::unique_ptr<PracticeLog> practiceLog_;
     std::unique_ptr<ClientSession> clientSession_;
     std::unique_ptr<PracticeRecorder> practiceRecorder_;
+    ClientPicker* clientPicker_ = nullptr;  // a child of the window, deleted before the practice objects
     QString practiceMessage_;  // what the start-up says about the practice database
 };

@@ -282,6 +282,33 @@ and of the processing is taken off). Off: it adds to that latency.</translation>
     </message>
 </context>
 <context>
+    <name>ClientPicker</name>
+    <message>
+        <source>Escolher o cliente, gerir os clientes e ver o progresso</source>
+        <translation>Choose the client, manage the clients and see the progress</translation>
+    </message>
+    <message>
+        <source>Sem cliente</source>
+        <translation>No client</translation>
+    </message>
+    <message>
+        <source>Gerir clientes…</source>
+        <translation>Manage clients…</translation>
+    </message>
+    <message>
+        <source>Progresso…</source>
+        <translation>Progress…</translation>
+    </message>
+    <message>
+        <source>Clientes</source>
+        <translation>Clients</translation>
+    </message>
+    <message>
+        <source>Cliente: %1</source>
+        <translation>Client: %1</translation>
+    </message>
+</context>
+<context>
     <name>ClientSession</name>
     <message>
         <source>Está a decorrer uma sessão. Parar a sessão e passar para %1?</source>
@@ -290,6 +317,111 @@ and of the processing is taken off). Off: it adds to that latency.</translation>
     <message>
         <source>sem cliente</source>
         <translation>no client</translation>
+    </message>
+</context>
+<context>
+    <name>ClientsDialog</name>
+    <message>
+        <source>Adicionar</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Mudar o nome</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Remover…</source>
+        <translation>Remove…</translation>
+    </message>
+    <message>
+        <source>Progresso…</source>
+        <translation>Progress…</translation>
+    </message>
+    <message>
+        <source>Clientes - %1</source>
+        <translation>Clients - %1</translation>
+    </message>
+    <message>
+        <source>Nome do cliente</source>
+        <translation>Client&apos;s name</translation>
+    </message>
+    <message>
+        <source>Notas sobre o cliente (opcional)</source>
+        <translation>Notes about the client (optional)</translation>
+    </message>
+    <message>
+        <source>Adicionar um cliente com o nome escrito</source>
+        <translation>Add a client with the name typed</translation>
+    </message>
+    <message>
+        <source>Dar o nome escrito ao cliente escolhido</source>
+        <translation>Give the chosen client the name typed</translation>
+    </message>
+    <message>
+        <source>Nome:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Notas:</source>
+        <translation>Notes:</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Escreva o nome do cliente.</source>
+        <translation>Type the client&apos;s name.</translation>
+    </message>
+    <message>
+        <source>Já existe um cliente chamado «%1».
+Escolha outro nome.</source>
+        <translation>There is already a client called “%1”.
+Choose another name.</translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar o cliente «%1».
+%2</source>
+        <translation>The client “%1” could not be saved.
+%2</translation>
+    </message>
+    <message>
+        <source>Não foi possível mudar o nome do cliente.
+%1</source>
+        <translation>The client&apos;s name could not be changed.
+%1</translation>
+    </message>
+    <message>
+        <source>Remover o cliente «%1»?
+
+O histórico de prática pode ficar guardado (sem nome de cliente) ou ser apagado com o cliente. As gravações ficam sempre na pasta.</source>
+        <translation>Remove the client “%1”?
+
+The practice history can be kept (without a client name) or deleted with the client. The recordings always stay in their folder.</translation>
+    </message>
+    <message>
+        <source>Remover e manter o histórico</source>
+        <translation>Remove and keep the history</translation>
+    </message>
+    <message>
+        <source>Remover e apagar o histórico</source>
+        <translation>Remove and delete the history</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Não foi possível remover o cliente «%1».
+%2</source>
+        <translation>The client “%1” could not be removed.
+%2</translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar as notas de «%1».
+%2</source>
+        <translation>The notes about “%1” could not be saved.
+%2</translation>
     </message>
 </context>
 <context>
@@ -897,6 +1029,10 @@ Check the device and choose &quot;Try again&quot;, or choose another one in Opti
         <source>Fechar</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Pare o biofeedback ou a reprodução antes de ouvir outra gravação.</source>
+        <translation>Stop the biofeedback or the playback before listening to another recording.</translation>
+    </message>
 </context>
 <context>
     <name>PlaybackBar</name>
@@ -955,7 +1091,162 @@ Home/End: start / end</translation>
     </message>
     <message>
         <source>O registo da prática em %1 está a ser usado por outro programa (outra janela do Tonvera Pro?). A prática desta sessão não será registada.</source>
-        <translation>The practice log at %1 is in use by another program (another Tonvera Pro window?). This session's practice will not be logged.</translation>
+        <translation>The practice log at %1 is in use by another program (another Tonvera Pro window?). This session&apos;s practice will not be logged.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressView</name>
+    <message>
+        <source>Período:</source>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>%1 semanas</source>
+        <translation>%1 weeks</translation>
+    </message>
+    <message>
+        <source>Ouvir a gravação</source>
+        <translation>Play the recording</translation>
+    </message>
+    <message>
+        <source>Exportar CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>Guardar todas as sessões deste cliente num ficheiro CSV</source>
+        <translation>Save all of this client&apos;s sessions in a CSV file</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Minutos de prática por dia</source>
+        <translation>Minutes of practice per day</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>Parâmetros usados</source>
+        <translation>Parameters used</translation>
+    </message>
+    <message>
+        <source>Atraso (ms)</source>
+        <translation>Delay (ms)</translation>
+    </message>
+    <message>
+        <source>Pitch (%)</source>
+        <translation>Pitch (%)</translation>
+    </message>
+    <message>
+        <source>Atraso</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>Início</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>Duração</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Modo</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Algoritmo</source>
+        <translation>Algorithm</translation>
+    </message>
+    <message>
+        <source>Gravação</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Progresso de %1 - %2</source>
+        <translation>Progress of %1 - %2</translation>
+    </message>
+    <message>
+        <source>Progresso de todas as sessões - %1</source>
+        <translation>Progress of all sessions - %1</translation>
+    </message>
+    <message>
+        <source>Biofeedback</source>
+        <translation>Biofeedback</translation>
+    </message>
+    <message>
+        <source>Reprodução</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>frequência</source>
+        <translation>frequency</translation>
+    </message>
+    <message>
+        <source>tempo</source>
+        <translation>time</translation>
+    </message>
+    <message>
+        <source>Sessões: %1 · minutos: %2</source>
+        <translation>Sessions: %1 · minutes: %2</translation>
+    </message>
+    <message>
+        <source>A gravação %1 já não existe.
+Foi apagada ou mudada de pasta.</source>
+        <translation>The recording %1 is no longer there.
+It was deleted or moved to another folder.</translation>
+    </message>
+    <message>
+        <source>todas as sessões</source>
+        <translation>all sessions</translation>
+    </message>
+    <message>
+        <source>Prática - %1.csv</source>
+        <translation>Practice - %1.csv</translation>
+    </message>
+    <message>
+        <source>Exportar o registo de prática</source>
+        <translation>Export the practice log</translation>
+    </message>
+    <message>
+        <source>Ficheiros CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o ficheiro %1:
+%2</source>
+        <translation>The file %1 could not be created:
+%2</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o registo de prática:
+%1</source>
+        <translation>The practice log could not be read:
+%1</translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar o ficheiro %1:
+%2</source>
+        <translation>The file %1 could not be saved:
+%2</translation>
     </message>
 </context>
 <context>

@@ -273,6 +273,33 @@ e do processamento é descontada). Desligado: soma-se a essa latência.</source>
     </message>
 </context>
 <context>
+    <name>ClientPicker</name>
+    <message>
+        <source>Escolher o cliente, gerir os clientes e ver o progresso</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sem cliente</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gerir clientes…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progresso…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clientes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cliente: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ClientSession</name>
     <message>
         <source>Está a decorrer uma sessão. Parar a sessão e passar para %1?</source>
@@ -280,6 +307,104 @@ e do processamento é descontada). Desligado: soma-se a essa latência.</source>
     </message>
     <message>
         <source>sem cliente</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ClientsDialog</name>
+    <message>
+        <source>Adicionar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mudar o nome</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remover…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progresso…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clientes - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nome do cliente</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notas sobre o cliente (opcional)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adicionar um cliente com o nome escrito</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dar o nome escrito ao cliente escolhido</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nome:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notas:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Escreva o nome do cliente.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Já existe um cliente chamado «%1».
+Escolha outro nome.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar o cliente «%1».
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível mudar o nome do cliente.
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remover o cliente «%1»?
+
+O histórico de prática pode ficar guardado (sem nome de cliente) ou ser apagado com o cliente. As gravações ficam sempre na pasta.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remover e manter o histórico</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remover e apagar o histórico</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível remover o cliente «%1».
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar as notas de «%1».
+%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -857,6 +982,10 @@ Verifique o dispositivo e escolha &quot;Tentar de novo&quot;, ou escolha outro n
         <source>Fechar</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Pare o biofeedback ou a reprodução antes de ouvir outra gravação.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PlaybackBar</name>
@@ -912,6 +1041,157 @@ Home/End: início / fim</source>
     </message>
     <message>
         <source>O registo da prática em %1 está a ser usado por outro programa (outra janela do Tonvera Pro?). A prática desta sessão não será registada.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProgressView</name>
+    <message>
+        <source>Período:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 semanas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ouvir a gravação</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exportar CSV…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guardar todas as sessões deste cliente num ficheiro CSV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minutos de prática por dia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parâmetros usados</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atraso (ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pitch (%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atraso</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Início</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duração</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Algoritmo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gravação</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progresso de %1 - %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progresso de todas as sessões - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Biofeedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reprodução</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>frequência</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tempo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sessões: %1 · minutos: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A gravação %1 já não existe.
+Foi apagada ou mudada de pasta.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>todas as sessões</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prática - %1.csv</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exportar o registo de prática</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ficheiros CSV (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o ficheiro %1:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o registo de prática:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar o ficheiro %1:
+%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

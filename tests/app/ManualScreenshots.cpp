@@ -3,7 +3,9 @@
 // languages): the window at rest, the options dialog, live feedback on a
 // private JACK dummy server with a voiced test tone at the input and every
 // panel open, the file panel during a recording and during a paused playback,
-// and the message shown when the server stops during a session.
+// the message shown when the server stops during a session, and the clients'
+// menu, the clients dialog and a client's progress on a practice log made up
+// for the pictures.
 //
 //   tv-manual-screenshots pt|en OUTPUT-FOLDER
 //
@@ -12,17 +14,30 @@
 #include "AppTestSupport.h"
 #include "ApplicationLoop.h"
 #include "AudioOperations.h"
+#include "ClientList.h"
+#include "ClientsDialog.h"
 #include "DrawPlots.h"
 #include "FileDialogs.h"
 #include "JackTestPlayer.h"
 #include "JackTestServer.h"
 #include "MainWindow.h"
 #include "PlaybackBar.h"
+#include "PracticeDatabase.h"
+#include "PracticeLog.h"
+#include "ProgressView.h"
 #include "SignalAnalysis.h"
 #include "UserPrompt.h"
 #include "ui_guiApp.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -174,7 +189,122 @@ bool takeServerStoppedMessage(MainWindow& window, tvtest::JackTestServer& server
     return saved;
 }
 
-int takePictures(MainWindow& window, tvtest::JackTestServer& server, const PictureFolder& out)
+// Three clients and eight weeks of the first one's practice, in the database
+// the window opens beside its settings file: most days 10 to 25 minutes, the
+// delay brought down and the pitch shift eased week by week, a recording at
+// the end of each week.
+bool seedPractice(const QString& iniFile, bool english)
+{
+    PracticeDatabase database;
+    if (!database.open(PracticeDatabase::pathBeside(iniFile)))
+        return false;
+    ClientList clients(database);
+    PracticeLog log(database);
+    ClientParameters parameters;
+    parameters.delayMs = 90;
+    parameters.pitchPercent = -20;
+    parameters.volumePercent = 70;
+    const QString notes = english ? QStringLiteral("Goal: reading aloud for 20 minutes a day.\nWeek 6: fewer blocks on the phone.")
+                                  : QStringLiteral("Objectivo: ler em voz alta 20 minutos por dia.\nSemana 6: menos bloqueios ao telefone.");
+    const qint64 ana = clients.add(QStringLiteral("Ana Ribeiro"), notes, parameters);
+    clients.add(QStringLiteral("João Matos"), QString(), ClientParameters());
+    clients.add(QStringLiteral("Marta Sousa"), QString(), ClientParameters());
+    if (ana == 0)
+        return false;
+    const QDate today = QDate::currentDate();
+    const int minutes[] = {20, 15, 0, 25, 18, 12, 0};
+    for (int day = 55; day >= 0; --day) {
+        const int week = (55 - day) / 7;
+        const int practised = minutes[(day * 5) % 7] + (week % 3) * 2;
+        if (practised == 0)
+            continue;
+        PracticeRun run;
+        run.clientId = ana;
+        run.startedUtc = QDateTime(today.addDays(-day), QTime(18, 0).addSecs((day % 4) * 1500)).toUTC();
+        run.durationS = practised * 60.0;
+        run.mode = day % 7 == 0 ? PracticeRun::Mode::Recording : PracticeRun::Mode::Feedback;
+        run.delayMs = 130 - week * 5;
+        run.earDelayMs = run.delayMs;
+        run.pitchPercent = -40 + week * 4;
+        run.volumePercent = 70;
+        run.device = QStringLiteral("system → system");
+        run.sampleRateHz = kRate;
+        if (run.mode == PracticeRun::Mode::Recording)
+            run.recordingFile = QStringLiteral("%1_001.wav").arg(today.addDays(-day).toString(QStringLiteral("yyyy-MM-dd")));
+        if (!log.finish(run))
+            return false;
+    }
+    return true;
+}
+
+// The clients' menu open under its button in the window (a screen grab, since
+// the menu is a window of its own), with the made-up client chosen from it;
+// then the clients dialog and that client's progress, on the same file.
+bool takeClientPictures(MainWindow& window, const QString& iniFile, const PictureFolder& out)
+{
+    bool ok = true;
+    auto* button = window.findChild<QToolButton*>(QStringLiteral("clientButton"));
+    if (button && button->menu()) {
+        QMenu* menu = button->menu();
+        // The menu is filled as it opens; the made-up client is then chosen from it.
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Ana Ribeiro"))
+                action->trigger();
+        }
+        pause(200);
+        menu->popup(button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height())));
+        pause(400);
+        QWidget* header = window.form().paramsFrame;
+        const QRect area = QRect(header->mapToGlobal(QPoint(0, 0)), header->size()).united(menu->geometry())
+                               .adjusted(-3, -3, 3, 3);
+        ok &= out.save(QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()),
+                       "clients-menu.png");
+        menu->hide();
+        // The later pictures show the settings' own parameters.
+        emit menu->aboutToShow();
+        if (!menu->actions().isEmpty())
+            menu->actions().front()->trigger();
+    } else {
+        std::fprintf(stderr, "manual screenshots: the window has no clients button; clients-menu.png not taken\n");
+    }
+
+    PracticeDatabase database;
+    if (!database.open(PracticeDatabase::pathBeside(iniFile))) {
+        fail("the practice file for the pictures could not be opened");
+        return false;
+    }
+    ClientList clients(database);
+    PracticeLog log(database);
+    qint64 ana = 0;
+    for (const Client& client : clients.clients()) {
+        if (client.name == QStringLiteral("Ana Ribeiro"))
+            ana = client.id;
+    }
+    ClientsDialog dialog(clients, {}, &window);
+    dialog.show();
+    dialog.chooseClient(ana);
+    pause(400);
+    ok &= out.save(dialog.grab(), "clients-dialog.png");
+    dialog.reject();
+
+    ProgressView view(clients, log, {}, &window);
+    view.showClient(ana);
+    view.show();
+    for (int row = 0; row < view.runList()->topLevelItemCount(); ++row) {
+        if (!view.runList()->topLevelItem(row)->text(7).isEmpty()) {
+            view.runList()->setCurrentItem(view.runList()->topLevelItem(row));
+            break;
+        }
+    }
+    pause(400);
+    ok &= out.save(view.grab(), "progress.png");
+    view.reject();
+    pause(100);
+    return ok;
+}
+
+int takePictures(MainWindow& window, const QString& iniFile, tvtest::JackTestServer& server, const PictureFolder& out)
 {
     Ui::guiAppClass& form = window.form();
     bool ok = true;
@@ -207,6 +337,8 @@ int takePictures(MainWindow& window, tvtest::JackTestServer& server, const Pictu
     window.open_option_dialog();
     if (!dialogTaken)
         return fail("the options dialog did not open");
+
+    ok &= takeClientPictures(window, iniFile, out);
 
     // Live feedback with every panel open.
     window.start_feedback();
@@ -281,6 +413,8 @@ int main(int argc, char** argv)
 
     const UserFolders folders(english);
     folders.writeSettings();
+    if (!seedPractice(folders.locations().iniFile, english))
+        return fail("the practice log for the pictures could not be written");
     // Every message box is answered with Ok in place of the user.
     apptest::PromptRecorder prompts;
     int status = 0;
@@ -289,7 +423,7 @@ int main(int argc, char** argv)
         apptest::settle();
         if (window.mode() != Idle)
             return fail("the stored JACK devices did not open");
-        status = takePictures(window, server, out);
+        status = takePictures(window, folders.locations().iniFile, server, out);
     }
     apptest::settle();
     for (const QString& text : prompts.texts())

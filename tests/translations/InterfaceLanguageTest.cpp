@@ -5,7 +5,12 @@
 #include "AppTestSupport.h"
 #include "ApplicationLoop.h"
 #include "Catalogue.h"
+#include "ClientList.h"
+#include "ClientsDialog.h"
 #include "MainWindow.h"
+#include "PracticeDatabase.h"
+#include "PracticeLog.h"
+#include "ProgressView.h"
 #include "TextFit.h"
 #include "ui_guiApp.h"
 
@@ -15,6 +20,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -192,6 +198,41 @@ TEST_P(TextsFitTest, EveryTextFitsItsWidgetInTheMainWindowAndTheOptionsDialog)
     const QStringList foreign = textfit::textsInOtherFaces(&ui.window(), {"Liberation Sans", "DejaVu Sans"})
                                 + textfit::textsInOtherFaces(&ui.options(), {"Liberation Sans", "DejaVu Sans"});
     EXPECT_TRUE(foreign.isEmpty()) << "texts drawn in a face of the machine:\n" << joinLines(foreign);
+}
+
+// The clients dialog and the Progress view, filled with a client and a run
+// so every column and button has its text.
+TEST_P(TextsFitTest, EveryTextFitsItsWidgetInTheClientsDialogAndTheProgressView)
+{
+    WindowInLanguage ui(GetParam());
+    ASSERT_TRUE(ui.catalogueLoaded());
+    QTemporaryDir home;
+    PracticeDatabase database;
+    ASSERT_TRUE(database.open(home.filePath(QStringLiteral("Practice.sqlite"))));
+    ClientList clients(database);
+    PracticeLog log(database);
+    const qint64 ana = clients.add(QStringLiteral("Ana"), QString(), ClientParameters());
+    PracticeRun run;
+    run.clientId = ana;
+    run.startedUtc = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    run.durationS = 1200;
+    run.mode = PracticeRun::Mode::Recording;
+    run.recordingFile = home.filePath(QStringLiteral("2026-12-14_001.wav"));
+    ASSERT_TRUE(log.finish(run));
+
+    ClientsDialog dialog(clients, {});
+    ProgressView view(clients, log, {});
+    view.showClient(ana);
+    dialog.show();
+    view.show();
+    apptest::settle();
+    const QStringList cut = textfit::cutTexts(&dialog) + textfit::cutTexts(&view);
+    EXPECT_TRUE(cut.isEmpty()) << "texts cut off:\n" << joinLines(cut);
+    if (GetParam() == QLocale::English) {
+        const QStringList shown = textfit::shownTexts(&dialog) + textfit::shownTexts(&view);
+        EXPECT_TRUE(withPortugueseLetters(shown).isEmpty())
+            << "Portuguese in the English interface:\n" << joinLines(withPortugueseLetters(shown));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFitTest,
