@@ -182,6 +182,117 @@ TEST_F(SettingsFolder, FileListsSectionsAndKeysInTheStoresOrder)
     EXPECT_EQ(again.recordDeviceName, s.recordDeviceName);
 }
 
+// Every value set away from its default, so a value the file does not carry
+// back shows.
+void setEveryValueAwayFromItsDefault(AppSettings& s)
+{
+    s.playBackDeviceName = QString::fromUtf8("Microfone (Áudio USB), traseiro «2» 😀");
+    s.playBackDeviceId = 12;
+    s.playBackDeviceChannels = 2;
+    s.recordDeviceName = QString::fromUtf8("Auscultadores \"Não definido\" = ; # [x]");
+    s.recordDeviceId = 7;
+    s.recordDeviceChannels = 1;
+    s.sampleRate = 32000;
+    s.bufferSize = 1024;
+    s.nmrBuffers = 4;
+    s.setApiNumber(3);
+    s.timeVis = true;
+    s.specVis = true;
+    s.advnVis = true;
+    s.fileVis = true;
+    s.language = 31;
+    s.delayValue = 200;
+    s.pitchValue = -100;
+    s.volumnValue = 0;
+    s.algorithm = 1;
+    s.autoSave = false;
+    s.autoStart = true;
+    s.recentFilePath = QString::fromUtf8("/home/zé/sessão, 1.wav");
+    s.recordInterval = 7200;
+    s.firstExecution = false;
+    s.compensatedDelay = true;  // a file without the key but with a delay reads as false
+    s.iniVersion = 7;
+}
+
+// Other programs and older versions read this file: its bytes stay as they
+// are for the same values (sections, key order, spellings, number and text
+// formats).
+TEST_F(SettingsFolder, SavedFileKeepsItsExactFormat)
+{
+    AppSettings s(locations());
+    s.read();
+    setEveryValueAwayFromItsDefault(s);
+    ASSERT_TRUE(s.write());
+    QFile f(iniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray expected =
+        "[AudioIO]\n"
+        "PlayBackDeviceName=\"Microfone (\\xc1udio USB), traseiro \\xab\\x32\\xbb \\xd83d\\xde00\"\n"
+        "PlayBackDeviceId=12\n"
+        "PlayBackDeviceChannels=2\n"
+        "RecordDeviceName=\"Auscultadores \\\"N\\xe3o definido\\\" = ; # [x]\"\n"
+        "RecordDeviceId=7\n"
+        "RecordDeviceChannels=1\n"
+        "SampleRate=32000\n"
+        "BufferSize=1024\n"
+        "NmrBuffers=4\n"
+        "APINumber=3\n"
+        "\n"
+        "[GUI]\n"
+        "timeVis=true\n"
+        "specVis=true\n"
+        "advnVis=true\n"
+        "fileVis=true\n"
+        "language=31\n"
+        "\n"
+        "[Settings]\n"
+        "delayValue=200\n"
+        "pitchValue=-100\n"
+        "volumnValue=0\n"
+        "algorithm=1\n"
+        "autoSave=false\n"
+        "autoStart=true\n"
+        "recentFilePath=\"/home/z\\xe9/sess\\xe3o, 1.wav\"\n"
+        "recordInterval=7200\n"
+        "firstExecution=false\n"
+        "compensatedDelay=true\n"
+        "\n"
+        "[IniInfo]\n"
+        "IniVersion=7\n"
+        "\n";
+    EXPECT_EQ(f.readAll(), expected);
+}
+
+// Leaving any one line out of a saved file changes what is read: every key
+// written is one the store reads back.
+TEST_F(SettingsFolder, EveryKeyWrittenIsReadBack)
+{
+    AppSettings out(locations());
+    out.read();
+    setEveryValueAwayFromItsDefault(out);
+    ASSERT_TRUE(out.write());
+    QFile f(iniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    auto readState = [](const AppSettings& s) {
+        return std::make_tuple(fieldsOf(s), s.language, s.firstExecution, s.iniVersion);
+    };
+    int keys = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty() || lines[i].startsWith('['))
+            continue;
+        ++keys;
+        QList<QByteArray> without = lines;
+        without.removeAt(i);
+        writeIni(without.join('\n'));
+        AppSettings in(locations());
+        ASSERT_TRUE(in.read()) << lines[i].constData();
+        EXPECT_NE(readState(in), readState(out)) << "nothing reads " << lines[i].constData();
+    }
+    EXPECT_EQ(keys, 26);
+}
+
 // A file saved before the compensated delay existed meant the ring delay
 // alone: it keeps that meaning, and the key is written from then on.
 TEST_F(SettingsFolder, AFileFromBeforeTheCompensatedDelayKeepsItsMeaning)
