@@ -12,8 +12,13 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <limits>
 #include <map>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -31,6 +36,130 @@ const std::array<const char*, 8> kApiNames = {
     "UNSPECIFIED", "LINUX_ALSA", "LINUX_OSS", "UNIX_JACK",
     "MACOSX_CORE", "WINDOWS_ASIO", "WINDOWS_DS", "RTAUDIO_DUMMY",
 };
+
+// How a value of the file is read, and what a value that does not parse or
+// fails its check does.
+enum class Reading {
+    // A number or switch that does not parse, or one outside its check,
+    // makes the whole file fall back to the defaults (with the message).
+    Checked,
+    // Qt's own conversion, never refused: the panels' switches, the
+    // version and the first-run flag are harmless whatever they hold.
+    Lenient,
+    // One of a few values, or 0 for "not chosen"; anything else reads as 0
+    // and is not written back. Never a reason to refuse the file.
+    Choice,
+};
+
+// What a checked number may hold: low .. high, and one of `allowed` when
+// that is not empty.
+struct ValueCheck {
+    int low = std::numeric_limits<int>::min();
+    int high = std::numeric_limits<int>::max();
+    std::vector<int> allowed;
+
+    bool accepts(int value) const
+    {
+        if (value < low || value > high)
+            return false;
+        return allowed.empty() || std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+    }
+};
+
+ValueCheck between(int low, int high) { return {low, high, {}}; }
+ValueCheck atLeast(int low) { return {low, std::numeric_limits<int>::max(), {}}; }
+ValueCheck oneOf(std::vector<int> values) { return {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::move(values)}; }
+
+using StoredMember = std::variant<QString StoredValues::*, int StoredValues::*, bool StoredValues::*>;
+
+// One key of the file: where it is, the value it holds (whose default is the
+// same member of AppSettings::defaults()), how it is read and checked.
+struct SettingsEntry {
+    const char* section;
+    const char* key;
+    StoredMember member;
+    Reading reading = Reading::Checked;
+    ValueCheck check = {};
+};
+
+constexpr int kEnglish = 31;     // QLocale::English
+constexpr int kPortuguese = 91;  // QLocale::Portuguese
+
+// Every key of the file but the loopback measurements, in the order the
+// saved file lists them: related values together, for a person reading it.
+const std::vector<SettingsEntry>& settingsTable()
+{
+    using S = StoredValues;
+    const auto checked = Reading::Checked;
+    const auto lenient = Reading::Lenient;
+    static const std::vector<SettingsEntry> table = {
+        // The "PlayBack" keys hold the input device and the "Record" keys
+        // the output device (see SettingsValues).
+        {"AudioIO", "PlayBackDeviceName", &S::playBackDeviceName},
+        // The engine hands channel counts and device numbers to the audio
+        // library as unsigned numbers.
+        {"AudioIO", "PlayBackDeviceId", &S::playBackDeviceId, checked, atLeast(0)},
+        {"AudioIO", "PlayBackDeviceChannels", &S::playBackDeviceChannels, checked, between(1, 2)},
+        {"AudioIO", "RecordDeviceName", &S::recordDeviceName},
+        {"AudioIO", "RecordDeviceId", &S::recordDeviceId, checked, atLeast(0)},
+        {"AudioIO", "RecordDeviceChannels", &S::recordDeviceChannels, checked, between(1, 2)},
+        {"AudioIO", "SampleRate", &S::sampleRate, checked, between(8000, 48000)},
+        {"AudioIO", "BufferSize", &S::bufferSize, checked, oneOf({128, 256, 512, 1024})},
+        {"AudioIO", "NmrBuffers", &S::nmrBuffers, checked, between(2, 8)},
+        {"AudioIO", "APINumber", &S::apiNumber, checked, between(0, int(kApiNames.size()) - 1)},
+        {"GUI", "timeVis", &S::timeVis, lenient},
+        {"GUI", "specVis", &S::specVis, lenient},
+        {"GUI", "advnVis", &S::advnVis, lenient},
+        {"GUI", "fileVis", &S::fileVis, lenient},
+        {"GUI", "language", &S::language, Reading::Choice, oneOf({kEnglish, kPortuguese})},
+        {"Settings", "delayValue", &S::delayValue, checked, between(40, 200)},
+        {"Settings", "pitchValue", &S::pitchValue, checked, between(-100, 100)},
+        {"Settings", "volumnValue", &S::volumnValue, checked, between(0, 100)},
+        {"Settings", "algorithm", &S::algorithm, checked, between(0, 1)},
+        {"Settings", "autoSave", &S::autoSave, lenient},
+        {"Settings", "autoStart", &S::autoStart, lenient},
+        {"Settings", "recentFilePath", &S::recentFilePath},
+        {"Settings", "recordInterval", &S::recordInterval, checked,
+         between(kShortestRecordingSeconds, kLongestRecordingSeconds)},
+        {"Settings", "firstExecution", &S::firstExecution, lenient},
+        {"Settings", "compensatedDelay", &S::compensatedDelay},
+        {"IniInfo", "IniVersion", &S::iniVersion, lenient},
+    };
+    return table;
+}
+
+const SettingsEntry& entryFor(const char* key)
+{
+    for (const SettingsEntry& e : settingsTable())
+        if (qstrcmp(e.key, key) == 0)
+            return e;
+    std::abort();  // only ever asked for keys of the table
+}
+
+// A choice as the table reads it: a stored number among the allowed ones,
+// otherwise 0.
+int choiceFrom(const QVariant& stored, const ValueCheck& check)
+{
+    bool ok = false;
+    const int n = stored.toString().toInt(&ok);
+    return ok && check.accepts(n) ? n : 0;
+}
+
+int languageFrom(const IniFile& file)
+{
+    const SettingsEntry& e = entryFor("language");
+    return choiceFrom(file.value(QLatin1String(e.section), QLatin1String(e.key)), e.check);
+}
+
+// The sections of the table, in the order the file lists them.
+std::vector<const char*> tableSections()
+{
+    std::vector<const char*> sections;
+    for (const SettingsEntry& e : settingsTable())
+        if (sections.empty() || qstrcmp(sections.back(), e.section) != 0)
+            sections.push_back(e.section);
+    return sections;
+}
 
 // Reads one key of the current section, converting with Qt's rules. A
 // number that does not parse marks the file as unusable rather than silently
@@ -59,6 +188,8 @@ public:
     int lenientInteger(const char* key, int fallback) { return value(key, fallback).toInt(); }
 
     bool boolean(const char* key, bool fallback) { return value(key, fallback).toBool(); }
+
+    int choice(const char* key, const ValueCheck& check) { return choiceFrom(value(key, QVariant()), check); }
 
     // "true" or "false", as the store writes them; anything else is unparsed.
     bool strictBoolean(const char* key, bool fallback)
@@ -96,29 +227,6 @@ private:
     bool unparsed_ = false;
 };
 
-bool outside(int value, int low, int high) { return value < low || value > high; }
-
-constexpr int kEnglish = 31;     // QLocale::English
-constexpr int kPortuguese = 91;  // QLocale::Portuguese
-
-// The client chosen when the program last ran; like the language, a bad
-// entry only means "none chosen" and never fails the file's checks.
-qint64 practiceClientFrom(const IniFile& file)
-{
-    bool ok = false;
-    const qint64 id = file.value(QStringLiteral("GUI"), QStringLiteral("practiceClient")).toString().toLongLong(&ok);
-    return ok && id > 0 ? id : 0;
-}
-
-int languageFrom(const IniFile& file)
-{
-    bool ok = false;
-    const int n = file.value(QStringLiteral("GUI"), QStringLiteral("language")).toString().toInt(&ok);
-    return ok && (n == kEnglish || n == kPortuguese) ? n : 0;
-}
-
-// The sections read() takes values from, in the order it reads them.
-const char* const kSectionsRead[] = {"IniInfo", "AudioIO", "GUI", "Settings"};
 
 // QSettings caches what it parsed per file path, so a save would be merged
 // with a stale picture of the file. The store therefore lets QSettings format
@@ -141,27 +249,6 @@ public:
 private:
     QTemporaryDir dir_;
 };
-
-// Sections and keys in the order the file lists them.
-struct FileSection {
-    const char* name;
-    std::vector<const char*> keys;
-};
-
-const std::vector<FileSection>& fileLayout()
-{
-    static const std::vector<FileSection> layout = {
-        {"AudioIO",
-         {"PlayBackDeviceName", "PlayBackDeviceId", "PlayBackDeviceChannels", "RecordDeviceName", "RecordDeviceId",
-          "RecordDeviceChannels", "SampleRate", "BufferSize", "NmrBuffers", "APINumber"}},
-        {"GUI", {"timeVis", "specVis", "advnVis", "fileVis", "language", "practiceClient"}},
-        {"Settings",
-         {"delayValue", "pitchValue", "volumnValue", "algorithm", "autoSave", "autoStart", "recentFilePath",
-          "recordInterval", "firstExecution", "compensatedDelay"}},
-        {"IniInfo", {"IniVersion"}},
-    };
-    return layout;
-}
 
 // QSettings sorts sections and keys by name; the saved file lists them in
 // the store's own order instead, so a person reading it finds related values
@@ -211,11 +298,15 @@ QByteArray inFileOrder(const QByteArray& formatted)
     };
 
     QByteArray ordered;
-    for (const FileSection& s : fileLayout()) {
-        const auto it = linesOf.find(s.name);
+    for (const char* name : tableSections()) {
+        const auto it = linesOf.find(name);
         if (it == linesOf.end())
             continue;
-        ordered += emitSection(it->first, it->second, s.keys);
+        std::vector<const char*> keys;
+        for (const SettingsEntry& e : settingsTable())
+            if (qstrcmp(e.section, name) == 0)
+                keys.push_back(e.key);
+        ordered += emitSection(it->first, it->second, keys);
         linesOf.erase(it);
     }
     for (const QByteArray& name : sectionOrder)
@@ -290,9 +381,9 @@ AppSettings::AppSettings(const Locations& locations)
 
 AppSettings::~AppSettings() = default;
 
-SettingsValues AppSettings::makeDefaults()
+StoredValues AppSettings::makeDefaults()
 {
-    SettingsValues d;
+    StoredValues d;
     d.playBackDeviceName = QString::fromUtf8("Não definido");
     d.recordDeviceName = d.playBackDeviceName;
     d.apiNumber = platformDefaultApiNumber();
@@ -382,7 +473,7 @@ bool AppSettings::read()
 
     bool wellFormed = file.headersClosed();
     bool typedValues = false;
-    for (const char* section : kSectionsRead) {
+    for (const char* section : tableSections()) {
         wellFormed = wellFormed && file.sectionWellFormed(QLatin1String(section));
         typedValues = typedValues || file.sectionHoldsTypedValue(QLatin1String(section));
     }
@@ -401,45 +492,33 @@ bool AppSettings::read()
 bool AppSettings::readValues(const IniFile& file)
 {
     KeyReader key(file);
-    const SettingsValues& d = defaults_;
-
-    key.enter("IniInfo");
-    iniVersion = key.lenientInteger("IniVersion", 0);
-
-    key.enter("AudioIO");
-    playBackDeviceName = key.text("PlayBackDeviceName", d.playBackDeviceName);
-    playBackDeviceId = key.integer("PlayBackDeviceId", d.playBackDeviceId);
-    playBackDeviceChannels = key.integer("PlayBackDeviceChannels", d.playBackDeviceChannels);
-    recordDeviceName = key.text("RecordDeviceName", d.recordDeviceName);
-    recordDeviceId = key.integer("RecordDeviceId", d.recordDeviceId);
-    recordDeviceChannels = key.integer("RecordDeviceChannels", d.recordDeviceChannels);
-    sampleRate = key.integer("SampleRate", d.sampleRate);
-    bufferSize = key.integer("BufferSize", d.bufferSize);
-    nmrBuffers = key.integer("NmrBuffers", d.nmrBuffers);
-    apiNumber = key.integer("APINumber", d.apiNumber);
-
-    key.enter("GUI");
-    timeVis = key.boolean("timeVis", d.timeVis);
-    specVis = key.boolean("specVis", d.specVis);
-    advnVis = key.boolean("advnVis", d.advnVis);
-    fileVis = key.boolean("fileVis", d.fileVis);
-    language = languageFrom(file);
-    practiceClientId = practiceClientFrom(file);
-
+    StoredValues& values = *this;
+    for (const SettingsEntry& e : settingsTable()) {
+        key.enter(e.section);
+        std::visit(
+            [&](auto member) {
+                using Value = std::decay_t<decltype(values.*member)>;
+                const Value fallback = defaults_.*member;
+                if constexpr (std::is_same_v<Value, QString>) {
+                    values.*member = key.text(e.key, fallback);
+                } else if constexpr (std::is_same_v<Value, bool>) {
+                    values.*member = e.reading == Reading::Lenient ? key.boolean(e.key, fallback)
+                                                                   : key.strictBoolean(e.key, fallback);
+                } else if (e.reading == Reading::Lenient) {
+                    values.*member = key.lenientInteger(e.key, fallback);
+                } else if (e.reading == Reading::Choice) {
+                    values.*member = key.choice(e.key, e.check);
+                } else {
+                    values.*member = key.integer(e.key, fallback);
+                }
+            },
+            e.member);
+    }
+    // A file the store wrote before the compensated delay existed (it has
+    // the delay but not that key) meant the ring delay alone.
     key.enter("Settings");
-    delayValue = key.integer("delayValue", d.delayValue);
-    pitchValue = key.integer("pitchValue", d.pitchValue);
-    volumnValue = key.integer("volumnValue", d.volumnValue);
-    algorithm = key.integer("algorithm", d.algorithm);
-    autoSave = key.boolean("autoSave", d.autoSave);
-    autoStart = key.boolean("autoStart", d.autoStart);
-    recentFilePath = key.text("recentFilePath", d.recentFilePath);
-    recordInterval = key.integer("recordInterval", d.recordInterval);
-    firstExecution = key.boolean("firstExecution", true);
-    // A file the store wrote before this key existed (it has the delay but not
-    // the key) meant the ring delay alone; a new file follows the default.
-    const bool writtenBeforeTheKey = key.has("delayValue");
-    compensatedDelay = key.strictBoolean("compensatedDelay", writtenBeforeTheKey ? false : d.compensatedDelay);
+    if (key.has("delayValue") && !key.has("compensatedDelay"))
+        compensatedDelay = false;
 
     return !key.anyUnparsed();
 }
@@ -447,34 +526,17 @@ bool AppSettings::readValues(const IniFile& file)
 bool AppSettings::valuesInRange()
 {
     bool ok = true;
-    if (outside(sampleRate, 8000, 48000))
-        ok = false;
-    if (bufferSize != 128 && bufferSize != 256 && bufferSize != 512 && bufferSize != 1024)
-        ok = false;
-    if (outside(nmrBuffers, 2, 8))
-        ok = false;
+    const StoredValues& values = *this;
+    for (const SettingsEntry& e : settingsTable()) {
+        if (e.reading != Reading::Checked)
+            continue;
+        if (const auto* member = std::get_if<int StoredValues::*>(&e.member))
+            ok = ok && e.check.accepts(values.**member);
+    }
     // Only meaningful once both factors are known to be sane (and cannot overflow).
     if (ok && bufferSize * nmrBuffers > 4096)
         ok = false;
-    // The engine hands channel counts and device numbers to the audio
-    // library as unsigned numbers.
-    if (outside(playBackDeviceChannels, 1, 2))
-        ok = false;
-    if (outside(recordDeviceChannels, 1, 2))
-        ok = false;
-    if (playBackDeviceId < 0 || recordDeviceId < 0)
-        ok = false;
     if (!setApiNumber(apiNumber))
-        ok = false;
-    if (outside(delayValue, 40, 200))
-        ok = false;
-    if (outside(pitchValue, -100, 100))
-        ok = false;
-    if (outside(volumnValue, 0, 100))
-        ok = false;
-    if (outside(algorithm, 0, 1))
-        ok = false;
-    if (outside(recordInterval, kShortestRecordingSeconds, kLongestRecordingSeconds))
         ok = false;
     return ok;
 }
@@ -503,44 +565,18 @@ bool AppSettings::write()
 
 void AppSettings::writeValues(QSettings& s) const
 {
-    s.beginGroup(QStringLiteral("AudioIO"));
-    s.setValue(QStringLiteral("PlayBackDeviceName"), playBackDeviceName);
-    s.setValue(QStringLiteral("PlayBackDeviceId"), playBackDeviceId);
-    s.setValue(QStringLiteral("PlayBackDeviceChannels"), playBackDeviceChannels);
-    s.setValue(QStringLiteral("RecordDeviceName"), recordDeviceName);
-    s.setValue(QStringLiteral("RecordDeviceId"), recordDeviceId);
-    s.setValue(QStringLiteral("RecordDeviceChannels"), recordDeviceChannels);
-    s.setValue(QStringLiteral("SampleRate"), sampleRate);
-    s.setValue(QStringLiteral("BufferSize"), bufferSize);
-    s.setValue(QStringLiteral("NmrBuffers"), nmrBuffers);
-    s.setValue(QStringLiteral("APINumber"), apiNumber);
-    s.endGroup();
-
-    s.beginGroup(QStringLiteral("GUI"));
-    s.setValue(QStringLiteral("timeVis"), timeVis);
-    s.setValue(QStringLiteral("specVis"), specVis);
-    s.setValue(QStringLiteral("advnVis"), advnVis);
-    s.setValue(QStringLiteral("fileVis"), fileVis);
-    if (language == kEnglish || language == kPortuguese)
-        s.setValue(QStringLiteral("language"), language);
-    if (practiceClientId > 0)
-        s.setValue(QStringLiteral("practiceClient"), practiceClientId);
-    s.endGroup();
-
-    s.beginGroup(QStringLiteral("Settings"));
-    s.setValue(QStringLiteral("delayValue"), delayValue);
-    s.setValue(QStringLiteral("pitchValue"), pitchValue);
-    s.setValue(QStringLiteral("volumnValue"), volumnValue);
-    s.setValue(QStringLiteral("algorithm"), algorithm);
-    s.setValue(QStringLiteral("autoSave"), autoSave);
-    s.setValue(QStringLiteral("autoStart"), autoStart);
-    s.setValue(QStringLiteral("recentFilePath"), recentFilePath);
-    s.setValue(QStringLiteral("recordInterval"), recordInterval);
-    s.setValue(QStringLiteral("firstExecution"), firstExecution);
-    s.setValue(QStringLiteral("compensatedDelay"), compensatedDelay);
-    s.endGroup();
-
-    s.beginGroup(QStringLiteral("IniInfo"));
-    s.setValue(QStringLiteral("IniVersion"), iniVersion);
-    s.endGroup();
+    const StoredValues& values = *this;
+    for (const SettingsEntry& e : settingsTable()) {
+        s.beginGroup(QLatin1String(e.section));
+        std::visit(
+            [&](auto member) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(values.*member)>, int>) {
+                    if (e.reading == Reading::Choice && !e.check.accepts(values.*member))
+                        return;
+                }
+                s.setValue(QLatin1String(e.key), values.*member);
+            },
+            e.member);
+        s.endGroup();
+    }
 }

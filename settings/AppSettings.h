@@ -57,6 +57,22 @@ struct SettingsValues {
     bool compensatedDelay = true;
 };
 
+// Persisted with the values above, but not restored by resetToDefaults():
+// they describe the installation and the user, not a therapy set-up.
+struct ValuesKeptOnReset {
+    bool firstExecution = true;  // no device has been confirmed yet
+    // The interface language the user chose ([GUI] language): 31 English,
+    // 91 Portuguese, 0 when none was chosen yet (files written before the
+    // choice existed) or the stored value is not one of the two. It is not
+    // one of the checked values: a bad entry only means "not chosen", and a
+    // file whose other values fail their checks keeps the user's language.
+    int language = 0;
+    int iniVersion = 0;          // written back as read; nothing depends on it
+};
+
+// Everything the settings file holds but the loopback measurements.
+struct StoredValues : SettingsValues, ValuesKeptOnReset {};
+
 // The recording time a user may choose: a whole therapy session fits.
 constexpr int kShortestRecordingSeconds = 5;
 constexpr int kLongestRecordingSeconds = 2 * 60 * 60;
@@ -70,7 +86,7 @@ constexpr const char* kRecordingsFolderName = "Gravações Tonvera Pro";
 //
 // GUI thread only; there is no lock. The engine keeps copies of the stream
 // parameters and never reads the store from its audio callback.
-class AppSettings : public SettingsValues {
+class AppSettings : public StoredValues {
 public:
     // Where the store keeps its file and finds the user's documents.
     struct Locations {
@@ -133,35 +149,24 @@ public:
     // (roundTripSetupFrom in StreamSettings works them out).
     RoundTripSetup roundTripSetup(int streamFramesPerCycle) const;
 
-    // Persisted, but not restored by resetToDefaults().
-    // Loopback measurements, [RoundTrip]; read whatever the other sections
-    // hold (an unreadable entry is dropped alone).
+    // Persisted, but not restored by resetToDefaults(): firstExecution,
+    // language and iniVersion (ValuesKeptOnReset), and the loopback
+    // measurements, [RoundTrip], read whatever the other sections hold (an
+    // unreadable entry is dropped alone).
     MeasuredRoundTrips measuredRoundTrips;
-    bool firstExecution = true;  // no device has been confirmed yet
-    // The interface language the user chose ([GUI] language): 31 English,
-    // 91 Portuguese, 0 when none was chosen yet (files written before the
-    // choice existed) or the stored value is not one of the two. It is not
-    // one of the checked values: a bad entry only means "not chosen", and a
-    // file whose other values fail their checks keeps the user's language.
-    int language = 0;
-    // The client whose parameters the window uses ([GUI] practiceClient, an
-    // id of the practice database); 0: none, the parameters above are used.
-    // Like the language, not a checked value.
-    qint64 practiceClientId = 0;
-    int iniVersion = 0;          // written back as read; nothing depends on it
 
     // Not persisted.
     bool settingsInvalid = false;  // the stored settings are unusable
     bool writeFailed = false;      // the last write() failed
 
 private:
-    static SettingsValues makeDefaults();
+    static StoredValues makeDefaults();
     static QString makeRecordingsFolder(const QString& documentsFolder);
     bool readValues(const IniFile& file);
     bool valuesInRange();
     void writeValues(QSettings& ini) const;
 
     QString iniFile_;
-    const SettingsValues defaults_;
+    const StoredValues defaults_;
     QString recordingsFolder_;
 };
