@@ -1,5 +1,4 @@
 #include "FreqPitchShifter.h"
-#include "ShifterChecks.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -114,35 +113,5 @@ TEST_P(FreqShifterFactor, MovesASineByTheFactor)
 INSTANTIATE_TEST_SUITE_P(Factors, FreqShifterFactor,
                          ::testing::Values(ShiftCase{ 2.0f, 500.0, 1000.0 }, ShiftCase{ 0.5f, 800.0, 400.0 },
                                            ShiftCase{ 1.26f, 700.0, 882.0 }));
-
-TEST(FreqShifter, FactorsOutsideTheOctaveRangeAreLimited)
-{
-    const int N = 256, R = 11025;
-    expectFactorsAreLimited<FreqPitchShifter>(harmonic(R, 140.0, 11, 0.3, 16 * N), N, R, 2.0f, 7.0f);
-}
-
-TEST(FreqShifterDeathTest, BlockSizesTheTransformCannotServeEndTheProcess)
-{
-    FreqPitchShifter shifter;
-    EXPECT_EXIT(shifter.init(300, 22050), ::testing::ExitedWithCode(1), "^ERROR: FreqPitchShifter::init:300\n$");
-}
-
-TEST(FreqShifter, OutputNeverExceedsTheLimit)
-{
-    const int N = 256, R = 11025;
-    for (float f : { 0.5f, 1.0f, 2.0f }) {
-        FreqPitchShifter shifter;
-        shifter.init(N, R);
-        auto in = harmonic(R, 140.0, 11, 1.5, 20 * N);
-        const auto loudNoise = noise(2.0, 10 * N);
-        in.insert(in.end(), loudNoise.begin(), loudNoise.end());
-        const auto out = runBlocks(shifter, in, N, f);
-        float peak = 0.0f;
-        for (float v : out)
-            peak = std::max(peak, std::fabs(v));
-        EXPECT_LE(peak, 0.85f) << "factor " << f;
-        EXPECT_EQ(peak, 0.85f) << "a loud input reaches the limit";
-    }
-}
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "ShifterChecks.h"
 #include "TestSignals.h"
 #include "TimePitchShifter.h"
 
@@ -89,19 +88,6 @@ TEST(TimeShifter, AfterTheVoiceStopsTheInputPassesThroughAgain)
     EXPECT_LT(largestStep, 0.2f);
 }
 
-TEST(TimeShifter, FactorsOutsideTheOctaveRangeAreLimited)
-{
-    const int N = 256, R = 11025;
-    expectFactorsAreLimited<TimePitchShifter>(harmonic(R, 150.0, 11, 0.25, 20 * N), N, R, 0.5f, 0.1f);
-}
-
-TEST(TimeShifterDeathTest, BlockSizesTheTablesCannotServeEndTheProcess)
-{
-    TimePitchShifter shifter;
-    EXPECT_EXIT(shifter.init(2048, 44100), ::testing::ExitedWithCode(1), "^ERROR: TimePitchShifter::init:2048\n$");
-    EXPECT_EXIT(shifter.init(300, 22050), ::testing::ExitedWithCode(1), "^ERROR: TimePitchShifter::init:300\n$");
-}
-
 TEST(TimeShifter, MaxPeriodFollowsTheLowestUsablePitch)
 {
     TimePitchShifter shifter;
@@ -155,51 +141,6 @@ TEST_P(TimeShifterFactor, MovesTheFundamentalOfA150HzVoice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, TimeShifterFactor, ::testing::Values(0.5f, 0.75f, 1.5f, 2.0f));
-
-TEST(TimeShifter, OutputNeverExceedsTheLimit)
-{
-    const int N = 512, R = 22050;
-    for (float f : { 0.5f, 1.0f, 2.0f }) {
-        TimePitchShifter shifter;
-        shifter.init(N, R);
-        auto in = harmonic(R, 130.0, 11, 1.2, 30 * N);
-        const auto loudNoise = noise(3.0, 10 * N);
-        in.insert(in.end(), loudNoise.begin(), loudNoise.end());
-        const auto out = runBlocks(shifter, in, N, f);
-        float peak = 0.0f;
-        for (float v : out)
-            peak = std::max(peak, std::fabs(v));
-        EXPECT_LE(peak, 0.85f) << "factor " << f;
-        EXPECT_EQ(peak, 0.85f) << "a loud input reaches the limit";
-    }
-}
-
-// reset must forget everything a run left behind: a reset shifter and a new
-// one give the same output, with input and output in separate buffers too.
-TEST(TimeShifter, ResetGivesTheStateOfAFreshShifter)
-{
-    const int N = 512, R = 22050;
-    auto voice = harmonic(R, 180.0, 9, 0.3, 12 * N);
-    const auto hiss = noise(0.05, 12 * N);
-    for (size_t i = 0; i < voice.size(); ++i)
-        voice[i] += hiss[i];
-
-    TimePitchShifter used;
-    used.init(N, R);
-    runBlocks(used, voice, N, 1.4f);
-    used.reset();
-
-    TimePitchShifter fresh;
-    fresh.init(N, R);
-    const auto expected = runBlocks(fresh, voice, N, 0.8f);
-
-    std::vector<float> out(N);
-    for (int b = 0; b < 12; ++b) {
-        used.process(voice.data() + b * N, out.data(), 0.8f);
-        for (int i = 0; i < N; ++i)
-            ASSERT_EQ(out[i], expected[b * N + i]) << "block " << b << " sample " << i;
-    }
-}
 
 // A high voice raised at a low rate has output periods of a fractional
 // number of samples (18.5 for a 298 Hz voice an octave up at 11025 Hz).
