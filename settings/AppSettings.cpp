@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -122,6 +121,7 @@ const std::vector<SettingsEntry>& settingsTable()
         {"Settings", "recordInterval", &S::recordInterval, checked,
          between(kShortestRecordingSeconds, kLongestRecordingSeconds)},
         {"Settings", "firstExecution", &S::firstExecution, lenient},
+        // Its default depends on the file's age: see readValues.
         {"Settings", "compensatedDelay", &S::compensatedDelay},
         {"IniInfo", "IniVersion", &S::iniVersion, lenient},
     };
@@ -149,6 +149,17 @@ int languageFrom(const IniFile& file)
 {
     const SettingsEntry& e = entryFor("language");
     return choiceFrom(file.value(QLatin1String(e.section), QLatin1String(e.key)), e.check);
+}
+
+// A choice outside its values means "not chosen" and is left out of the file.
+bool isWritten(const SettingsEntry& e, int value)
+{
+    return e.reading != Reading::Choice || e.check.accepts(value);
+}
+template <typename Value>
+bool isWritten(const SettingsEntry&, const Value&)
+{
+    return true;
 }
 
 // The sections of the table, in the order the file lists them.
@@ -189,8 +200,6 @@ public:
 
     bool boolean(const char* key, bool fallback) { return value(key, fallback).toBool(); }
 
-    int choice(const char* key, const ValueCheck& check) { return choiceFrom(value(key, QVariant()), check); }
-
     // "true" or "false", as the store writes them; anything else is unparsed.
     bool strictBoolean(const char* key, bool fallback)
     {
@@ -212,6 +221,31 @@ public:
         if (v.type() == QVariant::StringList)
             return v.toStringList().join(QStringLiteral(", "));
         return v.toString();
+    }
+
+    // An entry of the settings table, read as the table says.
+    QString read(const SettingsEntry& e, const QString& fallback)
+    {
+        enter(e.section);
+        return text(e.key, fallback);
+    }
+    bool read(const SettingsEntry& e, bool fallback)
+    {
+        enter(e.section);
+        return e.reading == Reading::Lenient ? boolean(e.key, fallback) : strictBoolean(e.key, fallback);
+    }
+    int read(const SettingsEntry& e, int fallback)
+    {
+        enter(e.section);
+        switch (e.reading) {
+        case Reading::Lenient:
+            return lenientInteger(e.key, fallback);
+        case Reading::Choice:
+            return choiceFrom(value(e.key, QVariant()), e.check);
+        case Reading::Checked:
+            break;
+        }
+        return integer(e.key, fallback);
     }
 
     bool anyUnparsed() const { return unparsed_; }
@@ -493,27 +527,8 @@ bool AppSettings::readValues(const IniFile& file)
 {
     KeyReader key(file);
     StoredValues& values = *this;
-    for (const SettingsEntry& e : settingsTable()) {
-        key.enter(e.section);
-        std::visit(
-            [&](auto member) {
-                using Value = std::decay_t<decltype(values.*member)>;
-                const Value fallback = defaults_.*member;
-                if constexpr (std::is_same_v<Value, QString>) {
-                    values.*member = key.text(e.key, fallback);
-                } else if constexpr (std::is_same_v<Value, bool>) {
-                    values.*member = e.reading == Reading::Lenient ? key.boolean(e.key, fallback)
-                                                                   : key.strictBoolean(e.key, fallback);
-                } else if (e.reading == Reading::Lenient) {
-                    values.*member = key.lenientInteger(e.key, fallback);
-                } else if (e.reading == Reading::Choice) {
-                    values.*member = key.choice(e.key, e.check);
-                } else {
-                    values.*member = key.integer(e.key, fallback);
-                }
-            },
-            e.member);
-    }
+    for (const SettingsEntry& e : settingsTable())
+        std::visit([&](auto member) { values.*member = key.read(e, defaults_.*member); }, e.member);
     // A file the store wrote before the compensated delay existed (it has
     // the delay but not that key) meant the ring delay alone.
     key.enter("Settings");
@@ -570,11 +585,8 @@ void AppSettings::writeValues(QSettings& s) const
         s.beginGroup(QLatin1String(e.section));
         std::visit(
             [&](auto member) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(values.*member)>, int>) {
-                    if (e.reading == Reading::Choice && !e.check.accepts(values.*member))
-                        return;
-                }
-                s.setValue(QLatin1String(e.key), values.*member);
+                if (isWritten(e, values.*member))
+                    s.setValue(QLatin1String(e.key), values.*member);
             },
             e.member);
         s.endGroup();

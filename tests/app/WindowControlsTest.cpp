@@ -84,82 +84,110 @@ TEST_F(WindowControlsTest, FirstRunWelcomesOnceTheWindowShowsThenOffersTheOption
     EXPECT_TRUE(ui.window->form().optButton->isEnabled());
 }
 
-// What every control shows in one mode.
-struct ModeRow {
-    WindowMode mode;
-    bool parameterPanel, delaySlider, pitchSlider, pitchMetersActive, volumeMeterActive;
-    bool bypassBox, algorithmChoice;
-    State start, stop, record, play, stopPlayback, open, newFile;
-    bool filePanel, clockOn, clockReset, options;
+// What a user's session is doing in a mode, read from the mode's meaning
+// alone, and what it could start from there.
+struct Session {
+    explicit Session(WindowMode mode)
+        : devices(mode != NoDevices)
+        , feedbackRuns(mode == Feedback || mode == Recording)  // a recording runs inside the feedback
+        , recordingRuns(mode == Recording)
+        , playbackRuns(mode == Playing)
+    {
+    }
+    bool nothingRuns() const { return !feedbackRuns && !playbackRuns; }
+    // Feedback and playback share the devices: one at a time.
+    bool canStartFeedback() const { return devices && nothingRuns(); }
+    bool canStartPlayback() const { return devices && nothingRuns(); }
+    // A recording starts the feedback, or joins it when it already runs.
+    bool canStartRecording() const { return devices && !recordingRuns && !playbackRuns; }
+
+    bool devices, feedbackRuns, recordingRuns, playbackRuns;
 };
 
-std::string modeName(const ::testing::TestParamInfo<ModeRow>& info)
+// A button that starts something shows it running while it runs, and takes
+// a click only when it can start it.
+State starter(bool runs, bool canStart)
+{
+    return runs ? State::Active : canStart ? State::Enabled : State::Disabled;
+}
+// A stop button takes a click while its run lasts; otherwise it shows the
+// run stopped (the stop buttons have no disabled picture).
+State stopper(bool runs) { return runs ? State::Enabled : State::Active; }
+
+std::string modeName(const ::testing::TestParamInfo<WindowMode>& info)
 {
     static const char* const names[] = {"NoDevices", "Idle", "Feedback", "Playing", "Recording"};
-    return names[info.param.mode];
+    return names[info.param];
 }
 
-class ModeTableTest : public WindowControlsTest, public ::testing::WithParamInterface<ModeRow> {};
+class ModeTest : public WindowControlsTest, public ::testing::WithParamInterface<WindowMode> {
+protected:
+    void SetUp() override
+    {
+        WindowControlsTest::SetUp();
+        // Come from a different mode, with the clock showing a figure.
+        window->setMode((GetParam() + 2) % 5);
+        apptest::settle();
+        form().minutesLCD->display(7);
+        window->setMode(GetParam());
+        apptest::settle();  // the bypass release of NoDevices and Idle runs as an event
+    }
+    Session session() const { return Session(GetParam()); }
+};
 
-TEST_P(ModeTableTest, EveryControlTakesTheStateOfTheMode)
+TEST_P(ModeTest, ButtonsOfferWhatCanStartAndStopWhatRuns)
 {
-    const ModeRow& row = GetParam();
-    // Come from a different mode, with the clock showing a figure.
-    window->setMode((row.mode + 2) % 5);
-    apptest::settle();
-    form().minutesLCD->display(7);
-
-    window->setMode(row.mode);
-    apptest::settle();  // the bypass release of NoDevices and Idle runs as an event
-
-    EXPECT_EQ(window->mode(), row.mode);
-    EXPECT_EQ(form().paramGroupBox->isEnabled(), row.parameterPanel);
-    EXPECT_EQ(form().delaySlider->isEnabled(), row.delaySlider);
-    EXPECT_EQ(form().pitchSlider->isEnabled(), row.pitchSlider);
-    EXPECT_EQ(activeColours(widgets().leftPitchMeter), row.pitchMetersActive);
-    EXPECT_EQ(activeColours(widgets().rightPitchMeter), row.pitchMetersActive);
-    EXPECT_EQ(activeColours(widgets().volumeMeter), row.volumeMeterActive);
-    EXPECT_EQ(form().bypassCheckBox->isEnabled(), row.bypassBox);
-    EXPECT_FALSE(form().bypassCheckBox->isChecked());
-    EXPECT_EQ(form().tpitchBtn->isEnabled(), row.algorithmChoice);
-    EXPECT_EQ(form().fpitchBtn->isEnabled(), row.algorithmChoice);
-
-    EXPECT_EQ(widgets().startFeedbackButton->state(), row.start);
-    EXPECT_EQ(widgets().stopFeedbackButton->state(), row.stop);
-    EXPECT_EQ(widgets().recordButton->state(), row.record);
-    EXPECT_EQ(widgets().playFileButton->state(), row.play);
-    EXPECT_EQ(widgets().stopPlaybackButton->state(), row.stopPlayback);
-    EXPECT_EQ(widgets().openFileButton->state(), row.open);
-    EXPECT_EQ(widgets().newFileButton->state(), row.newFile);
-
-    EXPECT_EQ(form().fileGroupBox->isEnabled(), row.filePanel);
-    EXPECT_EQ(form().fileEdit->isEnabled(), row.filePanel);
-    EXPECT_EQ(form().minutesLCD->isEnabled(), row.clockOn);
-    EXPECT_EQ(form().secondsLCD->isEnabled(), row.clockOn);
-    EXPECT_EQ(form().labelLCD->isEnabled(), row.clockOn);
-    EXPECT_EQ(form().minutesLCD->intValue(), row.clockReset ? 0 : 7);
-    EXPECT_EQ(form().optButton->isEnabled(), row.options);
+    const Session s = session();
+    EXPECT_EQ(window->mode(), GetParam());
+    EXPECT_EQ(widgets().startFeedbackButton->state(), starter(s.feedbackRuns, s.canStartFeedback()));
+    EXPECT_EQ(widgets().stopFeedbackButton->state(), stopper(s.feedbackRuns));
+    EXPECT_EQ(widgets().recordButton->state(), starter(s.recordingRuns, s.canStartRecording()));
+    EXPECT_EQ(widgets().playFileButton->state(), starter(s.playbackRuns, s.canStartPlayback()));
+    // The file panel's stop ends a recording as well as a playback.
+    EXPECT_EQ(widgets().stopPlaybackButton->state(), stopper(s.recordingRuns || s.playbackRuns));
+    // A file to play is chosen where a playback could start, a new
+    // recording's name where a recording could.
+    EXPECT_EQ(widgets().openFileButton->state(), s.canStartPlayback() ? State::Enabled : State::Disabled);
+    EXPECT_EQ(widgets().newFileButton->state(), s.canStartRecording() ? State::Enabled : State::Disabled);
+    // The options change the devices: never under a run.
+    EXPECT_EQ(form().optButton->isEnabled(), s.nothingRuns());
 }
 
-// The pitch meters of NoDevices and Playing stay grey: switching bypass off
-// never wakes up what the mode keeps asleep.
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ModeTableTest,
-    ::testing::Values(
-        ModeRow{NoDevices, false, false, false, false, false, false, false, State::Disabled, State::Active,
-                State::Disabled, State::Disabled, State::Active, State::Disabled, State::Disabled, false, false,
-                true, true},
-        ModeRow{Idle, true, true, true, true, true, false, true, State::Enabled, State::Active, State::Enabled,
-                State::Enabled, State::Active, State::Enabled, State::Enabled, true, false, true, true},
-        ModeRow{Feedback, true, true, true, true, true, true, false, State::Active, State::Enabled, State::Enabled,
-                State::Disabled, State::Active, State::Disabled, State::Enabled, true, false, false, false},
-        ModeRow{Playing, true, false, false, false, true, false, false, State::Disabled, State::Active,
-                State::Disabled, State::Active, State::Enabled, State::Disabled, State::Disabled, true, true, false,
-                false},
-        // Recording runs inside the feedback: its stop stays usable and ends both.
-        ModeRow{Recording, true, true, true, true, true, true, false, State::Active, State::Enabled, State::Active,
-                State::Disabled, State::Enabled, State::Disabled, State::Disabled, true, true, false, false}),
-    modeName);
+TEST_P(ModeTest, ParametersCanBeSteeredWhereTheFeedbackIsHeardOrCanStart)
+{
+    const Session s = session();
+    const bool steerable = s.feedbackRuns || s.canStartFeedback();
+    EXPECT_EQ(form().paramGroupBox->isEnabled(), s.devices);
+    EXPECT_EQ(form().delaySlider->isEnabled(), steerable);
+    EXPECT_EQ(form().pitchSlider->isEnabled(), steerable);
+    // The pitch meters of NoDevices and Playing stay grey: switching bypass
+    // off never wakes up what the mode keeps asleep.
+    EXPECT_EQ(activeColours(widgets().leftPitchMeter), steerable);
+    EXPECT_EQ(activeColours(widgets().rightPitchMeter), steerable);
+    EXPECT_EQ(activeColours(widgets().volumeMeter), s.devices);
+    // Bypass acts on a running feedback; leaving it always switches it off.
+    EXPECT_EQ(form().bypassCheckBox->isEnabled(), s.feedbackRuns);
+    EXPECT_FALSE(form().bypassCheckBox->isChecked());
+    // The algorithm is fixed for a run.
+    EXPECT_EQ(form().tpitchBtn->isEnabled(), s.canStartFeedback());
+    EXPECT_EQ(form().fpitchBtn->isEnabled(), s.canStartFeedback());
+}
+
+TEST_P(ModeTest, TheClockCountsWhileAFileIsWrittenOrPlayed)
+{
+    const Session s = session();
+    const bool fileRuns = s.recordingRuns || s.playbackRuns;
+    EXPECT_EQ(form().fileGroupBox->isEnabled(), s.devices);
+    EXPECT_EQ(form().fileEdit->isEnabled(), s.devices);
+    EXPECT_EQ(form().minutesLCD->isEnabled(), fileRuns);
+    EXPECT_EQ(form().secondsLCD->isEnabled(), fileRuns);
+    EXPECT_EQ(form().labelLCD->isEnabled(), fileRuns);
+    // Back to 0:00 once nothing runs; during a run the figure stays.
+    EXPECT_EQ(form().minutesLCD->intValue(), s.nothingRuns() ? 0 : 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeTest, ::testing::Values(NoDevices, Idle, Feedback, Playing, Recording),
+                         modeName);
 
 TEST_F(WindowControlsTest, AnUnknownModeCountsAsNoDevices)
 {

@@ -14,9 +14,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,13 +42,6 @@ protected:
     MainWindow* window = nullptr;
 };
 
-struct Placed {
-    const char* name;
-    QRect geometry;
-    const char* text;     // nullptr: not checked
-    const char* toolTip;  // nullptr: not checked
-};
-
 QString textOf(QWidget* w)
 {
     if (auto* label = qobject_cast<QLabel*>(w))
@@ -54,70 +53,177 @@ QString textOf(QWidget* w)
     return QString();
 }
 
-// Scale labels are placed under the handle at their value, from the style's
-// groove (tests/app/KeyboardAndScalesTest.cpp): only their row is fixed.
-constexpr int kFromTheGroove = -1;
-
-TEST_F(WindowFormTest, ParameterPanelControlsSitWhereTheyBelongWithTheirTexts)
+TEST_F(WindowFormTest, ParameterAndFileControlsCarryTheirTextsAndToolTips)
 {
     // A first run starts with the defaults: delay 40, pitch 0, volume 50.
-    const Placed placed[] = {
-        {"delayLabel", {2, 12, 81, 20}, "Atraso", nullptr},
-        {"delaySlider", {80, 10, 301, 26}, nullptr, "Ajustar atraso"},
-        {"delayValEdit", {410, 12, 61, 21}, "40 ms", "Atraso actual"},
-        {"minDelay", {kFromTheGroove, 40, 31, 16}, "40", nullptr},
-        {"midDelay", {kFromTheGroove, 40, 31, 16}, "120", nullptr},
-        {"maxDelay", {kFromTheGroove, 40, 31, 16}, "200", nullptr},
-        {"pitchLabel", {0, 62, 81, 20}, "Pitch", nullptr},
-        {"pitchSlider", {80, 60, 301, 26}, nullptr, "Modificar tonalidade"},
-        {"pitchValEdit", {410, 62, 61, 21}, "0 %", "Pitch actual"},
-        {"frameLeftScale", {93, 80, 138, 4}, nullptr, nullptr},
-        {"frameRightScale", {230, 80, 138, 4}, nullptr, nullptr},
-        {"minPitch", {kFromTheGroove, 90, 31, 16}, "-100", nullptr},
-        {"midPitchL", {kFromTheGroove, 90, 31, 16}, "-50", nullptr},
-        {"midPitch", {kFromTheGroove, 90, 31, 16}, "0", nullptr},
-        {"midPitchR", {kFromTheGroove, 90, 31, 16}, "50", nullptr},
-        {"maxPitch", {kFromTheGroove, 90, 31, 16}, "100", nullptr},
-        {"volumeLabel", {0, 112, 81, 20}, "Volume", nullptr},
-        {"volumeSlider", {80, 110, 301, 26}, nullptr, "Ajustar volume"},
-        {"volumeValEdit", {410, 112, 61, 21}, "50 %", "Volume actual"},
-        {"frameVScale", {93, 130, 275, 4}, nullptr, nullptr},
-        {"minVol", {kFromTheGroove, 140, 31, 16}, "0", nullptr},
-        {"midVol", {kFromTheGroove, 140, 31, 16}, "50", nullptr},
-        {"maxVol", {kFromTheGroove, 140, 31, 16}, "100", nullptr},
-        {"playBtnFrame", {20, 166, 81, 24}, nullptr, nullptr},
-        {"stopBtnFrame", {100, 166, 81, 24}, nullptr, nullptr},
-        {"bypassCheckBox", {191, 167, 111, 23}, "Bypass do áudio", nullptr},
-        {"tpitchBtn", {310, 160, 171, 16}, "Processamento no tempo", nullptr},
-        {"fpitchBtn", {310, 179, 171, 16}, "Processamento na frequência", nullptr},
-        {"fileLabel", {20, 10, 82, 21}, "Ficheiro actual", nullptr},
-        {"fileEdit", {110, 10, 311, 24}, nullptr, nullptr},
-        {"fileOpenBtnFrame", {440, 10, 38, 24}, nullptr, nullptr},
-        {"fileRecBtnFrame", {20, 39, 81, 24}, nullptr, nullptr},
-        {"filePlayBtnFrame", {100, 39, 81, 24}, nullptr, nullptr},
-        {"fileStopBtnFrame", {180, 39, 81, 24}, nullptr, nullptr},
-        {"progressFrame", {260, 39, 110, 24}, nullptr, nullptr},
-        {"widget", {369, 39, 61, 24}, nullptr, nullptr},
-        {"fileNewBtnFrame", {440, 39, 38, 24}, nullptr, nullptr},
+    struct Shown {
+        const char* name;
+        const char* text;     // nullptr: not checked
+        const char* toolTip;  // nullptr: not checked
     };
-    for (const Placed& p : placed) {
-        QWidget* w = find(p.name);
+    const Shown shown[] = {
+        {"delayLabel", "Atraso", nullptr},
+        {"delaySlider", nullptr, "Ajustar atraso"},
+        {"delayValEdit", "40 ms", "Atraso actual"},
+        {"minDelay", "40", nullptr},
+        {"midDelay", "120", nullptr},
+        {"maxDelay", "200", nullptr},
+        {"pitchLabel", "Pitch", nullptr},
+        {"pitchSlider", nullptr, "Modificar tonalidade"},
+        {"pitchValEdit", "0 %", "Pitch actual"},
+        {"minPitch", "-100", nullptr},
+        {"midPitchL", "-50", nullptr},
+        {"midPitch", "0", nullptr},
+        {"midPitchR", "50", nullptr},
+        {"maxPitch", "100", nullptr},
+        {"volumeLabel", "Volume", nullptr},
+        {"volumeSlider", nullptr, "Ajustar volume"},
+        {"volumeValEdit", "50 %", "Volume actual"},
+        {"minVol", "0", nullptr},
+        {"midVol", "50", nullptr},
+        {"maxVol", "100", nullptr},
+        {"bypassCheckBox", "Bypass do áudio", nullptr},
+        {"tpitchBtn", "Processamento no tempo", nullptr},
+        {"fpitchBtn", "Processamento na frequência", nullptr},
+        {"fileLabel", "Ficheiro actual", nullptr},
+    };
+    for (const Shown& c : shown) {
+        QWidget* w = find(c.name);
         if (!w)
             continue;
-        if (p.geometry.x() == kFromTheGroove) {
-            EXPECT_EQ(w->y(), p.geometry.y()) << p.name;
-            EXPECT_EQ(w->height(), p.geometry.height()) << p.name;
-        } else {
-            EXPECT_EQ(w->geometry(), p.geometry) << p.name;
+        if (c.text) {
+            EXPECT_EQ(textOf(w), QString::fromUtf8(c.text)) << c.name;
         }
-        if (p.text) {
-            EXPECT_EQ(textOf(w), QString::fromUtf8(p.text)) << p.name;
-        }
-        if (p.toolTip) {
+        if (c.toolTip) {
             // The tool tip's first line; the keys follow it.
-            EXPECT_TRUE(w->toolTip().startsWith(QString::fromUtf8(p.toolTip))) << p.name << ": "
+            EXPECT_TRUE(w->toolTip().startsWith(QString::fromUtf8(c.toolTip))) << c.name << ": "
                                                                                << w->toolTip().toStdString();
         }
+    }
+}
+
+// The window with every panel open: what a user can see of it.
+class OpenWindowTest : public WindowFormTest {
+protected:
+    void SetUp() override
+    {
+        ui.folder.write([](AppSettings& s) {
+            s.firstExecution = false;
+            s.fileVis = true;
+            s.timeVis = true;
+            s.specVis = true;
+            s.autoSave = true;
+        });
+        window = &ui.open();
+        apptest::settle();
+    }
+
+    // The window's widgets a user can see, parents before their children.
+    std::vector<QWidget*> visibleWidgets() const
+    {
+        std::vector<QWidget*> seen;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (!w->isWindow() && w->isVisibleTo(window) && !w->size().isEmpty())
+                seen.push_back(w);
+        return seen;
+    }
+};
+
+std::string describe(const QWidget* w)
+{
+    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    const QRect g = w->geometry();
+    return QStringLiteral("%1 (%2,%3 %4x%5)").arg(name).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).toStdString();
+}
+
+// What the user sees of a widget, in its parent's coordinates: the text of a
+// label (its empty margins cover nothing), the groove and handle of a slider
+// (the band of tick marks below them is where the window lays its meters),
+// the whole of anything else.
+QRect footprint(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        if (!label->text().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull()) {
+            const QRect text = label->style()->itemTextRect(label->fontMetrics(), label->contentsRect(),
+                                                            int(label->alignment()), true, label->text());
+            return text.translated(label->pos()) & label->geometry();
+        }
+    }
+    if (auto* slider = qobject_cast<const QSlider*>(w)) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.tickPosition = slider->tickPosition();
+        option.tickInterval = slider->tickInterval();
+        option.state |= QStyle::State_Horizontal;
+        const QStyle* style = slider->style();
+        const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+        const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        return (groove | handle).translated(slider->pos());
+    }
+    return w->geometry();
+}
+
+// Neighbours may share the pixel line of their borders: the form lays its
+// button frames edge to edge.
+bool cover(const QRect& a, const QRect& b)
+{
+    const QRect both = a & b;
+    return both.width() > 1 && both.height() > 1;
+}
+
+// A widget reaching past its parent is cut off where the parent ends.
+TEST_F(OpenWindowTest, EveryVisibleWidgetLiesInsideItsParent)
+{
+    // An unused button the form keeps wholly outside the area it shows.
+    const QString parked = QStringLiteral("fileBrowseBtn_");
+    int checked = 0;
+    for (QWidget* w : visibleWidgets()) {
+        QWidget* parent = w->parentWidget();
+        if (w->objectName() == parked) {
+            EXPECT_FALSE(parent->rect().intersects(w->geometry())) << describe(w) << " shows in " << describe(parent);
+            continue;
+        }
+        EXPECT_TRUE(parent->rect().contains(footprint(w))) << describe(w) << " reaches out of " << describe(parent);
+        EXPECT_TRUE(window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+            << describe(w) << " reaches out of the window";
+        ++checked;
+    }
+    EXPECT_GT(checked, 60) << "every panel is open";
+}
+
+// Two controls side by side that cover each other hide a text or take
+// each other's clicks.
+TEST_F(OpenWindowTest, NoTwoVisibleNeighboursCoverEachOther)
+{
+    std::map<QWidget*, std::vector<QWidget*>> childrenOf;
+    for (QWidget* w : visibleWidgets())
+        childrenOf[w->parentWidget()].push_back(w);
+    for (const auto& [parent, children] : childrenOf) {
+        for (size_t i = 0; i < children.size(); ++i)
+            for (size_t j = i + 1; j < children.size(); ++j)
+                EXPECT_FALSE(cover(footprint(children[i]), footprint(children[j])))
+                    << describe(children[i]) << " covers " << describe(children[j]) << " in " << describe(parent);
+    }
+}
+
+// Each parameter reads as one line: its name, the slider, then the value.
+TEST_F(WindowFormTest, EachParameterReadsAsNameSliderValueOnOneLine)
+{
+    for (const auto& [caption, slider, value] : {std::make_tuple("delayLabel", "delaySlider", "delayValEdit"),
+                                                 std::make_tuple("pitchLabel", "pitchSlider", "pitchValEdit"),
+                                                 std::make_tuple("volumeLabel", "volumeSlider", "volumeValEdit")}) {
+        const QRect name = footprint(find(caption));
+        const QRect control = find(slider)->geometry();
+        const QRect shown = find(value)->geometry();
+        EXPECT_LE(name.right(), control.left()) << caption;
+        EXPECT_LE(control.right(), shown.left()) << value;
+        for (const QRect& r : {name, shown})
+            EXPECT_TRUE(r.top() <= control.center().y() && control.center().y() <= r.bottom()) << slider;
     }
 }
 

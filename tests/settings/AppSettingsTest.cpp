@@ -96,31 +96,46 @@ TEST_F(SettingsFolder, NoFileGivesDefaultsAndFirstExecution)
     EXPECT_FALSE(QFileInfo::exists(iniPath())) << "reading must not create the file";
 }
 
+// Every value set away from its default, so a value the file does not carry
+// back shows.
+void setEveryValueAwayFromItsDefault(AppSettings& s)
+{
+    s.playBackDeviceName = QString::fromUtf8("Microfone (Áudio USB), traseiro «2» 😀");
+    s.playBackDeviceId = 12;
+    s.playBackDeviceChannels = 2;
+    s.recordDeviceName = QString::fromUtf8("Auscultadores \"Não definido\" = ; # [x]");
+    s.recordDeviceId = 7;
+    s.recordDeviceChannels = 1;
+    s.sampleRate = 32000;
+    s.bufferSize = 1024;
+    s.nmrBuffers = 4;
+    s.setApiNumber(3);
+    s.timeVis = true;
+    s.specVis = true;
+    s.advnVis = true;
+    s.fileVis = true;
+    s.language = 31;
+    s.delayValue = 200;
+    s.pitchValue = -100;
+    s.volumnValue = 0;
+    s.algorithm = 1;
+    s.autoSave = false;
+    s.autoStart = true;
+    s.recentFilePath = QString::fromUtf8("/home/zé/sessão, 1.wav");
+    s.recordInterval = 7200;
+    s.firstExecution = false;
+    s.compensatedDelay = true;  // a file without the key but with a delay reads as false
+    s.iniVersion = 7;
+}
+
 TEST_F(SettingsFolder, WrittenValuesReadBackExactly)
 {
     AppSettings out(locations());
     out.read();
+    setEveryValueAwayFromItsDefault(out);
     out.playBackDeviceName = QString::fromUtf8("Microfone (Áudio USB), traseiro «2» 中文 😀");
-    out.recordDeviceName = QString::fromUtf8("Auscultadores \"Não definido\" = ; # [x]");
-    out.playBackDeviceId = 12;
-    out.playBackDeviceChannels = 2;
-    out.recordDeviceId = 7;
-    out.recordDeviceChannels = 1;
-    out.sampleRate = 32000;
-    out.bufferSize = 1024;
-    out.nmrBuffers = 4;
-    ASSERT_TRUE(out.setApiNumber(3));
-    out.timeVis = true;
-    out.fileVis = true;
-    out.delayValue = 200;
-    out.pitchValue = -100;
-    out.volumnValue = 0;
-    out.algorithm = 1;
-    out.autoSave = false;
-    out.autoStart = true;
     out.recentFilePath = QString::fromUtf8("/home/zé/Gravações Tonvera Pro/sessão, 1.wav");
     out.recordInterval = 600;
-    out.firstExecution = false;
     out.compensatedDelay = false;
     ASSERT_TRUE(out.write());
     EXPECT_FALSE(out.writeFailed);
@@ -180,38 +195,6 @@ TEST_F(SettingsFolder, FileListsSectionsAndKeysInTheStoresOrder)
     AppSettings again(locations());
     ASSERT_TRUE(again.read());
     EXPECT_EQ(again.recordDeviceName, s.recordDeviceName);
-}
-
-// Every value set away from its default, so a value the file does not carry
-// back shows.
-void setEveryValueAwayFromItsDefault(AppSettings& s)
-{
-    s.playBackDeviceName = QString::fromUtf8("Microfone (Áudio USB), traseiro «2» 😀");
-    s.playBackDeviceId = 12;
-    s.playBackDeviceChannels = 2;
-    s.recordDeviceName = QString::fromUtf8("Auscultadores \"Não definido\" = ; # [x]");
-    s.recordDeviceId = 7;
-    s.recordDeviceChannels = 1;
-    s.sampleRate = 32000;
-    s.bufferSize = 1024;
-    s.nmrBuffers = 4;
-    s.setApiNumber(3);
-    s.timeVis = true;
-    s.specVis = true;
-    s.advnVis = true;
-    s.fileVis = true;
-    s.language = 31;
-    s.delayValue = 200;
-    s.pitchValue = -100;
-    s.volumnValue = 0;
-    s.algorithm = 1;
-    s.autoSave = false;
-    s.autoStart = true;
-    s.recentFilePath = QString::fromUtf8("/home/zé/sessão, 1.wav");
-    s.recordInterval = 7200;
-    s.firstExecution = false;
-    s.compensatedDelay = true;  // a file without the key but with a delay reads as false
-    s.iniVersion = 7;
 }
 
 // Other programs and older versions read this file: its bytes stay as they
