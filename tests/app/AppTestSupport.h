@@ -5,6 +5,7 @@
 #include "UserPrompt.h"
 
 #include <QStringList>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class MainWindow;
+class QSlider;
 class QDialog;
 
 namespace apptest {
@@ -115,5 +117,9 @@ struct FileAnswers {
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Lets every posted event run.
 void settle();
+
+// The style option a horizontal slider paints itself with, for asking the
+// style where its groove and handle are.
+QStyleOptionSlider styleOptionOf(const QSlider* slider);
 
 } // namespace apptest

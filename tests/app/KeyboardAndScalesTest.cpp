@@ -40,19 +40,7 @@ int drawnHandleCentre(QSlider* slider, int value)
     const QSignalBlocker quiet(slider);
     const int kept = slider->value();
     slider->setValue(value);
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.tickPosition = slider->tickPosition();
-    option.tickInterval = slider->tickInterval();
-    option.singleStep = slider->singleStep();
-    option.pageStep = slider->pageStep();
-    option.upsideDown = slider->invertedAppearance() != (option.direction == Qt::RightToLeft);
-    option.state |= QStyle::State_Horizontal;
+    const QStyleOptionSlider option = apptest::styleOptionOf(slider);
     const QRect handle
         = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
     slider->setValue(kept);

@@ -150,16 +150,7 @@ QRect footprint(const QWidget* w)
         }
     }
     if (auto* slider = qobject_cast<const QSlider*>(w)) {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = slider->orientation();
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        option.tickPosition = slider->tickPosition();
-        option.tickInterval = slider->tickInterval();
-        option.state |= QStyle::State_Horizontal;
+        const QStyleOptionSlider option = apptest::styleOptionOf(slider);
         const QStyle* style = slider->style();
         const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
         const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
