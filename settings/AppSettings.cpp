@@ -69,7 +69,8 @@ ValueCheck between(int low, int high) { return {low, high, {}}; }
 ValueCheck atLeast(int low) { return {low, std::numeric_limits<int>::max(), {}}; }
 ValueCheck oneOf(std::vector<int> values) { return {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::move(values)}; }
 
-using StoredMember = std::variant<QString StoredValues::*, int StoredValues::*, bool StoredValues::*>;
+using StoredMember =
+    std::variant<QString StoredValues::*, int StoredValues::*, qint64 StoredValues::*, bool StoredValues::*>;
 
 // One key of the file: where it is, the value it holds (whose default is the
 // same member of AppSettings::defaults()), how it is read and checked.
@@ -111,6 +112,8 @@ const std::vector<SettingsEntry>& settingsTable()
         {"GUI", "advnVis", &S::advnVis, lenient},
         {"GUI", "fileVis", &S::fileVis, lenient},
         {"GUI", "language", &S::language, Reading::Choice, oneOf({kEnglish, kPortuguese})},
+        // An id of the practice database; anything but a positive id means none.
+        {"GUI", "practiceClient", &S::practiceClientId, Reading::Choice},
         {"Settings", "delayValue", &S::delayValue, checked, between(40, 200)},
         {"Settings", "pitchValue", &S::pitchValue, checked, between(-100, 100)},
         {"Settings", "volumnValue", &S::volumnValue, checked, between(0, 100)},
@@ -155,6 +158,10 @@ int languageFrom(const IniFile& file)
 bool isWritten(const SettingsEntry& e, int value)
 {
     return e.reading != Reading::Choice || e.check.accepts(value);
+}
+bool isWritten(const SettingsEntry&, qint64 id)
+{
+    return id > 0;
 }
 template <typename Value>
 bool isWritten(const SettingsEntry&, const Value&)
@@ -233,6 +240,14 @@ public:
     {
         enter(e.section);
         return e.reading == Reading::Lenient ? boolean(e.key, fallback) : strictBoolean(e.key, fallback);
+    }
+    // A database id: a positive number, or 0 for none.
+    qint64 read(const SettingsEntry& e, qint64)
+    {
+        enter(e.section);
+        bool ok = false;
+        const qint64 id = value(e.key, QVariant()).toString().toLongLong(&ok);
+        return ok && id > 0 ? id : 0;
     }
     int read(const SettingsEntry& e, int fallback)
     {

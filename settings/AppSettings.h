@@ -3,6 +3,7 @@
 #include "MeasuredRoundTrips.h"
 
 #include <QString>
+#include <QtGlobal>
 
 class IniFile;
 class QSettings;
@@ -67,6 +68,10 @@ struct ValuesKeptOnReset {
     // one of the checked values: a bad entry only means "not chosen", and a
     // file whose other values fail their checks keeps the user's language.
     int language = 0;
+    // The client whose parameters the window uses ([GUI] practiceClient, an
+    // id of the practice database); 0: none, the parameters above are used.
+    // Like the language, not a checked value.
+    qint64 practiceClientId = 0;
     int iniVersion = 0;          // written back as read; nothing depends on it
 };
 
