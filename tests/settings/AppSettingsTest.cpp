@@ -755,3 +755,22 @@ TEST_F(SettingsFolder, StoredLanguageOfAMissingOrHugeFileIsNone)
     writeIni("[GUI]\nlanguage=31\n" + QByteArray(2 << 20, '#'));
     EXPECT_EQ(AppSettings::storedLanguage(iniPath()), 0);
 }
+
+// The practice client chosen last: a positive id, or none; a bad entry never
+// fails the file, and no entry is written while none is chosen.
+TEST_F(SettingsFolder, PracticeClientIsAnIdOrNoneWithoutFailingTheFile)
+{
+    for (const auto& [line, expected] : {std::make_pair("practiceClient=17", qint64(17)),
+                                         std::make_pair("practiceClient=-3", qint64(0)),
+                                         std::make_pair("practiceClient=first", qint64(0)),
+                                         std::make_pair("", qint64(0))}) {
+        writeIni(validNonDefaultIni() + "[GUI]\n" + QByteArray(line) + "\n");
+        AppSettings s(locations());
+        EXPECT_TRUE(s.read()) << line;
+        EXPECT_EQ(s.practiceClientId, expected) << line;
+        ASSERT_TRUE(s.write());
+        QFile f(iniPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().contains("practiceClient="), expected > 0) << line;
+    }
+}
