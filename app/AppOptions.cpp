@@ -424,7 +424,7 @@ bool AppOptions::lowRateFileAccepted(int apiNumber)
     const int answer = UserPrompt::choose(
         this, windowTitle(),
         tr("O dispositivo de áudio especificado não suporta a reprodução do ficheiro actual.\nDeseja prosseguir?"),
-        {tr("                Sim                "), tr("Não, especificar um novo dispositivo")});
+        {tr("Sim"), tr("Não, especificar um novo dispositivo")});
     return answer == 0;
 }
 

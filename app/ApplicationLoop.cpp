@@ -49,8 +49,8 @@ int runApplicationLoop(int& argc, char** argv, const ApplicationLoopOptions& opt
     // first application object.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    int language = InterfaceLanguage::atStart(AppSettings::storedLanguage(options.locations.iniFile),
-                                              InterfaceLanguage::systemInterfaceLocale());
+    InterfaceLanguage::Language language = InterfaceLanguage::atStart(
+        AppSettings::storedLanguage(options.locations.iniFile), InterfaceLanguage::systemInterfaceLocale());
     for (;;) {
         auto* application = new QApplication(argc, argv);
         auto* translator = new QTranslator;
@@ -69,7 +69,7 @@ int runApplicationLoop(int& argc, char** argv, const ApplicationLoopOptions& opt
         window->show();
         if (options.windowShown)
             options.windowShown(*window);
-        WindowClosing::endLoopWhenClosed(*application, *window);
+        WindowClosing::endLoopWhenClosed(*application, *window, window->tray());
         application->exec();
 
         const bool restart = window->restartRequested();

@@ -2,22 +2,44 @@
 
 #include <memory>
 
+class AppSettings;
+class AudioOperations;
 class DelayReachDisplay;
-class MainWindow;
+class EffectProcessor;
+class ModeController;
+class QObject;
+class RealDelayDisplay;
+class RunController;
+class WindowWidgets;
+namespace Ui { class guiAppClass; }
 
 // The live-feedback side of the main window: the delay, pitch and volume
 // sliders with their displays and meters, the algorithm choice, the bypass box
 // and the start of a run.
 //
-// The window's slots record the user's value here and post an event; the
-// apply* methods, run when the event is handled, write the value into the
-// effect processor and the engine. So a burst of slider moves costs one update.
+// The window's slots record the user's value here and post an event to the
+// window; the apply* methods, run when the event is handled, write the value
+// into the effect processor and the engine. So a burst of slider moves costs
+// one update.
 //
 // GUI thread only. The engine and effect processor fields written while a
 // stream runs (gain, bypass, delay, pitch) are atomics read by the callback.
 class FeedbackControls {
 public:
-    explicit FeedbackControls(MainWindow& window);
+    // What the controls work on; all of it outlives them.
+    struct Parts {
+        Ui::guiAppClass& form;
+        WindowWidgets& widgets;
+        AppSettings& settings;
+        AudioOperations& engine;
+        EffectProcessor& processor;
+        ModeController& modes;
+        RunController& runs;
+        RealDelayDisplay& realDelay;
+        QObject& eventTarget;  // receives the posted update events
+    };
+
+    explicit FeedbackControls(const Parts& parts);
     ~FeedbackControls();
     FeedbackControls(const FeedbackControls&) = delete;
     FeedbackControls& operator=(const FeedbackControls&) = delete;
@@ -62,13 +84,14 @@ public:
     void showRealDelay();
 
 private:
+    void post(int eventType);
 
-    MainWindow& window_;
+    Parts parts_;
     std::unique_ptr<DelayReachDisplay> reach_;
     int delay_ = 40;       // ms
     int pitch_ = 0;        // -100 .. 100
     int volume_ = 50;      // 0 .. 100
-    int algorithm_ = 0;    // 0 time domain, 1 frequency domain
+    int algorithm_ = 0;    // EffectProcessor::kTimeDomain or kFrequencyDomain
     bool bypass_ = false;  // as the user asked
     float pitchRatio_ = 0.0f;   // as last applied
     float volumeRatio_ = 0.0f;  // as last applied

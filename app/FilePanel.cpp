@@ -5,15 +5,15 @@
 #include "AppSettings.h"
 #include "AudioOperations.h"
 #include "DrawPlots.h"
-#include "EffectProcessor.h"
 #include "EngineErrors.h"
 #include "Evento.h"
 #include "FeedbackControls.h"
-#include "MainWindow.h"
+#include "ModeController.h"
 #include "PlaybackBar.h"
 #include "PlotTitles.h"
 #include "RecordingName.h"
 #include "RecordingRoom.h"
+#include "RunController.h"
 #include "TakeNotes.h"
 #include "UserPrompt.h"
 #include "WindowWidgets.h"
@@ -37,11 +37,16 @@ enum RoomAnswer { RecordAnyway = 0, CancelForRoom = 1 };
 
 } // namespace
 
-FilePanel::FilePanel(MainWindow& window)
-    : window_(window)
-    , chooser_(&window)
-    , status_(window.form().progressFrame, window.language())
+FilePanel::FilePanel(const Parts& parts)
+    : parts_(parts)
+    , chooser_(&parts.dialogParent)
+    , status_(parts.form.progressFrame, parts.language)
 {
+}
+
+void FilePanel::post(int eventType)
+{
+    Evento::post(&parts_.eventTarget, eventType);
 }
 
 // --- The current file ---
@@ -56,7 +61,7 @@ void FilePanel::clearCurrentFile()
 
 void FilePanel::showCurrentFile(const QString& path)
 {
-    QLineEdit* edit = window_.form().fileEdit;
+    QLineEdit* edit = parts_.form.fileEdit;
     if (path.isEmpty()) {
         edit->clear();
         edit->setToolTip(QString());
@@ -75,7 +80,7 @@ bool FilePanel::chooseFileToOpen(const QString& startFolder)
 {
     previous_ = current_;
     // Takes of earlier versions may sit in the folder their language gave them.
-    const QString path = chooser_.chooseToOpen(startFolder, recordingFolders(window_.settings().recordingsFolder()));
+    const QString path = chooser_.chooseToOpen(startFolder, recordingFolders(parts_.settings.recordingsFolder()));
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
@@ -104,7 +109,7 @@ bool FilePanel::chooseRecordingFile()
 
 bool FilePanel::preparePlayFile(const QString& path)
 {
-    AudioOperations& engine = window_.engine();
+    AudioOperations& engine = parts_.engine;
     if (!path.isEmpty())
         engine.setPlayFile(path);
     return engine.checkPlayFile();
@@ -118,14 +123,14 @@ void FilePanel::restorePreviousFile()
     current_.folder = browsed;
     // The engine still names the refused file; the next play prepares the
     // current one again.
-    window_.engine().clearPlayFile();
+    parts_.engine.clearPlayFile();
 }
 
 // --- The clock ---
 
 void FilePanel::resetTimeDisplay()
 {
-    Ui::guiAppClass& form = window_.form();
+    Ui::guiAppClass& form = parts_.form;
     form.dummyLCD->hide();
     form.dummyLCD->display(0);
     form.minutesLCD->setDigitCount(2);
@@ -135,7 +140,7 @@ void FilePanel::resetTimeDisplay()
 
 void FilePanel::showRecordingTime()
 {
-    Ui::guiAppClass& form = window_.form();
+    Ui::guiAppClass& form = parts_.form;
     clock_.markShown();
     const int minutes = clock_.minutesShown();
     const int seconds = clock_.secondsShown();
@@ -148,7 +153,7 @@ void FilePanel::showRecordingTime()
 
 void FilePanel::restoreAtStartup()
 {
-    const QString recent = QDir::fromNativeSeparators(window_.settings().recentFilePath);
+    const QString recent = QDir::fromNativeSeparators(parts_.settings.recentFilePath);
     current_ = CurrentFile();
     current_.path = recent;
     previous_ = current_;
@@ -159,9 +164,9 @@ void FilePanel::restoreAtStartup()
         current_.path = info.absoluteFilePath();
     } else {
         clearCurrentFile();
-        window_.engine().clearPlayFile();
+        parts_.engine.clearPlayFile();
     }
-    recordingFolder_ = QDir::fromNativeSeparators(window_.settings().recordingsFolder());
+    recordingFolder_ = QDir::fromNativeSeparators(parts_.settings.recordingsFolder());
     resetTimeDisplay();
 }
 
@@ -169,36 +174,36 @@ void FilePanel::restoreAtStartup()
 
 void FilePanel::openFileEvent()
 {
-    if (window_.mode() != Idle || !chooseFileToOpen(current_.folder)) {
+    if (parts_.modes.mode() != Idle || !chooseFileToOpen(current_.folder)) {
         refreshControls();
         return;
     }
     if (preparePlayFile(current_.path)) {
         showCurrentFile(current_.path);
         // The plots' time and frequency scales follow the file's rate.
-        window_.plots().updateScales();
+        parts_.plots.updateScales();
         return;
     }
     const QString text = playRefusal(
         tr("Os dispositivos de áudio actualmente definidos\nnão possibilitam a reprodução do ficheiro especificado."));
-    const int answer = UserPrompt::choose(&window_, appName(), text,
-                                          {tr("Abrir novo ficheiro"), tr("     Cancelar     ")}, OpenAnother,
+    const int answer = UserPrompt::choose(&parts_.dialogParent, appName(), text,
+                                          {tr("Abrir novo ficheiro"), tr("Cancelar")}, OpenAnother,
                                           CancelOpen);
     if (answer == OpenAnother)
-        window_.postEvent(WindowEvent::OpenFile);
+        post(WindowEvent::OpenFile);
     restorePreviousFile();
 }
 
 void FilePanel::newFileEvent()
 {
-    const int mode = window_.mode();
+    const int mode = parts_.modes.mode();
     if ((mode != Idle && mode != Feedback) || !chooseRecordingFile()) {
         refreshControls();
         return;
     }
     showCurrentFile(current_.path);
-    window_.engine().clearPlayFile();
-    window_.plots().updateScales();
+    parts_.engine.clearPlayFile();
+    parts_.plots.updateScales();
 }
 
 // --- Playback ---
@@ -206,25 +211,25 @@ void FilePanel::newFileEvent()
 void FilePanel::playEvent()
 {
     // The play button works in Idle only; anything else is a stale request.
-    if (window_.mode() != Idle) {
+    if (parts_.modes.mode() != Idle) {
         refreshControls();
         return;
     }
     // Nothing chosen yet: the takes are what there is to hear.
     if (!hasCurrentFile() && !chooseFileToOpen(recordingFolder_)) {
-        window_.setMode(Idle);
+        parts_.modes.setMode(Idle);
         return;
     }
     if (!FileChecks::isExistingFile(current_.path)) {
         tell(tr("O caminho ou o nome do ficheiro actual não é válido.\n"));
         clearCurrentFile();
-        window_.setMode(Idle);
+        parts_.modes.setMode(Idle);
         return;
     }
     if (!preparePlayFile(current_.path)) {
         tell(playRefusal(tr("Os dispositivos de áudio actualmente definidos não possibilitam a reprodução\n"
                             "do ficheiro actual.\n")));
-        window_.setMode(Idle);
+        parts_.modes.setMode(Idle);
         return;
     }
     startPlayback();
@@ -250,30 +255,22 @@ bool FilePanel::playRecording(const QString& path)
 
 void FilePanel::startPlayback()
 {
-    AudioOperations& engine = window_.engine();
-    engine.clearRecordFile();
-    window_.plots().updateScales();
-    // The file is heard as it is, apart from the volume.
-    window_.processor().setPassThrough(true);
-    if (engine.isRunning())
-        return;
-    engine.setBypass(false);
-    if (!engine.startAudio()) {
-        window_.setMode(Idle);
-        return;
+    switch (parts_.runs.startPlayback()) {
+    case RunController::StartResult::Started: break;
+    case RunController::StartResult::Failed: parts_.modes.setMode(Idle); return;
+    case RunController::StartResult::AlreadyRunning: return;
     }
-    window_.plots().startPlots();
     clock_.startPlayback();
-    window_.tickTimer().start(RecordingClock::kTickMs);
+    parts_.tickTimer.start(RecordingClock::kTickMs);
     current_.chosenForRecording = false;
-    window_.setMode(Playing);
-    window_.playbackBar().start();
-    window_.plotTitles().showPlayedSignal(true);
+    parts_.modes.setMode(Playing);
+    parts_.playbackBar.start();
+    parts_.plotTitles.showPlayedSignal(true);
 }
 
 QString FilePanel::playRefusal(const QString& devicesText) const
 {
-    const int code = window_.engine().errorCode();
+    const int code = parts_.engine.errorCode();
     if (code == AudioOperations::PlayFileUnreadable || code == AudioOperations::PlayNameNotWav)
         return engineErrorText(code);
     return devicesText;
@@ -283,7 +280,7 @@ QString FilePanel::playRefusal(const QString& devicesText) const
 
 void FilePanel::recordEvent()
 {
-    const int mode = window_.mode();
+    const int mode = parts_.modes.mode();
     if (mode != Idle && mode != Feedback) {
         refreshControls();
         return;
@@ -315,8 +312,8 @@ bool FilePanel::recordingTargetConfirmed()
     if (current_.recordedHere)
         return chooseRecordingFile();
     const int answer = UserPrompt::choose(
-        &window_, appName(), tr("O ficheiro especificado já existe. Escrever por cima do ficheiro?"),
-        {tr("    Escrever por cima    "), tr("Especificar novo ficheiro"), tr("        Cancelar        ")},
+        &parts_.dialogParent, appName(), tr("O ficheiro especificado já existe. Escrever por cima do ficheiro?"),
+        {tr("Escrever por cima"), tr("Especificar novo ficheiro"), tr("Cancelar")},
         CancelRecording, CancelRecording);
     switch (answer) {
     case Overwrite: return true;
@@ -327,33 +324,22 @@ bool FilePanel::recordingTargetConfirmed()
 
 bool FilePanel::startRecordingRun()
 {
-    AudioOperations& engine = window_.engine();
-    engine.clearPlayFile();
-    if (!engine.setRecordFile(current_.path)) {
-        window_.setMode(Idle);
-        return false;
+    switch (parts_.runs.startRecording(current_.path)) {
+    case RunController::StartResult::Started: break;
+    case RunController::StartResult::Failed: parts_.modes.setMode(Idle); return false;
+    case RunController::StartResult::AlreadyRunning: return false;
     }
-    window_.plots().updateScales();
-    window_.processor().setPassThrough(false);
-    if (engine.isRunning())
-        return false;
-    engine.setBypass(false);
-    if (!engine.startAudio()) {
-        window_.setMode(Idle);
-        return false;
-    }
-    window_.plots().startPlots();
-    window_.feedback().showRealDelay();
+    parts_.feedback.showRealDelay();
     return true;
 }
 
 bool FilePanel::joinRecordingToFeedback()
 {
-    AudioOperations& engine = window_.engine();
+    AudioOperations& engine = parts_.engine;
     if (!engine.setRecordFile(current_.path) || !engine.startRecording()) {
         // A file that could not be created has ended the run too; its stop
         // report takes the window on to Idle.
-        window_.setMode(Feedback);
+        parts_.modes.setMode(Feedback);
         return false;
     }
     return true;
@@ -365,25 +351,25 @@ void FilePanel::startRecordingClock()
     // The file now holds a recording: the next take gets a name of its own.
     current_.chosenForRecording = false;
     current_.recordedHere = true;
-    recordingLimitSeconds_ = window_.settings().recordInterval;
+    recordingLimitSeconds_ = parts_.settings.recordInterval;
     clock_.startRecording(recordingLimitSeconds_);
     showRecordingTime();
     showRecordingProgress();
-    window_.tickTimer().start(RecordingClock::kTickMs);
-    window_.setMode(Recording);
+    parts_.tickTimer.start(RecordingClock::kTickMs);
+    parts_.modes.setMode(Recording);
 }
 
 // --- The clock's tick ---
 
 void FilePanel::tickEvent()
 {
-    const int mode = window_.mode();
+    const int mode = parts_.modes.mode();
     const RecordingClock::Counting counting = mode == Playing     ? RecordingClock::Counting::Up
                                               : mode == Recording ? RecordingClock::Counting::Down
                                                                   : RecordingClock::Counting::None;
     const RecordingClock::Tick tick = clock_.tick(counting);
 
-    ActionButton* record = window_.widgets().recordButton;
+    ActionButton* record = parts_.widgets.recordButton;
     if (tick.recordLook == RecordingClock::RecordLook::Enabled)
         record->setEnable();
     else if (tick.recordLook == RecordingClock::RecordLook::Active)
@@ -391,18 +377,18 @@ void FilePanel::tickEvent()
 
     if (tick.timeUp) {
         // No tick may count past the end while the engine winds down.
-        window_.tickTimer().stop();
+        parts_.tickTimer.stop();
         if (mode == Recording)
             endRecordingInsideRun(true);
         else
-            window_.stop_audio();
+            parts_.runs.stop();
         return;
     }
     if (tick.show) {
         // Once a pause or a seek has moved the playback away from its
         // running time, the clock shows where the playback is.
-        if (mode == Playing && window_.playbackBar().hasMoved())
-            clock_.setSeconds(int(window_.engine().playPositionFrames() / std::max(window_.engine().activeRate(), 1)));
+        if (mode == Playing && parts_.playbackBar.hasMoved())
+            clock_.setSeconds(int(parts_.engine.playPositionFrames() / std::max(parts_.engine.activeRate(), 1)));
         showRecordingTime();
         if (mode == Recording)
             showRecordingProgress();
@@ -411,10 +397,10 @@ void FilePanel::tickEvent()
 
 void FilePanel::stopEvent()
 {
-    if (window_.mode() == Recording && recordingJoinedFeedback_)
+    if (parts_.modes.mode() == Recording && recordingJoinedFeedback_)
         endRecordingInsideRun(false);
     else
-        window_.stop_audio();
+        parts_.runs.stop();
 }
 
 void FilePanel::runEnded()
@@ -426,8 +412,8 @@ void FilePanel::runEnded()
 
 void FilePanel::endRecordingInsideRun(bool timeUp)
 {
-    window_.tickTimer().stop();
-    AudioOperations& engine = window_.engine();
+    parts_.tickTimer.stop();
+    AudioOperations& engine = parts_.engine;
     // A run that has ended already takes the window on by its own report.
     if (!engine.isRunning())
         return;
@@ -435,7 +421,7 @@ void FilePanel::endRecordingInsideRun(bool timeUp)
     finishTakeNotes();
     engine.clearRecordFile();
     recordingJoinedFeedback_ = false;
-    window_.setMode(Feedback);
+    parts_.modes.setMode(Feedback);
     if (timeUp)
         status_.showTimeUp(recordingLimitSeconds_);
     else
@@ -444,14 +430,14 @@ void FilePanel::endRecordingInsideRun(bool timeUp)
 
 void FilePanel::showRecordingProgress()
 {
-    const AudioOperations& engine = window_.engine();
+    const AudioOperations& engine = parts_.engine;
     status_.showLive(recordingLimitSeconds_ - clock_.seconds(), RecordingRoom::bytesForFrames(engine.recordedFrames()));
 }
 
 bool FilePanel::enoughRoomConfirmed()
 {
-    const int rate = window_.engine().config.sampleRate;
-    const int limit = window_.settings().recordInterval;
+    const int rate = parts_.engine.config.sampleRate;
+    const int limit = parts_.settings.recordInterval;
     const qint64 free = RecordingRoom::freeBytesAt(QFileInfo(current_.path).absolutePath());
     if (free < 0 || free >= RecordingRoom::bytesFor(limit, rate))
         return true;
@@ -460,7 +446,7 @@ bool FilePanel::enoughRoomConfirmed()
            "A gravação pára quando o disco ficar cheio.")
             .arg(RecordingStatus::duration(RecordingRoom::secondsThatFit(free, rate)),
                  RecordingStatus::duration(limit));
-    const int answer = UserPrompt::choose(&window_, appName(), text, {tr("Gravar mesmo assim"), tr("Cancelar")},
+    const int answer = UserPrompt::choose(&parts_.dialogParent, appName(), text, {tr("Gravar mesmo assim"), tr("Cancelar")},
                                           CancelForRoom, CancelForRoom);
     return answer == RecordAnyway;
 }
@@ -471,14 +457,14 @@ void FilePanel::finishTakeNotes()
         return;
     const TakeSettings atEnd = currentTakeSettings();
     const int rate = std::max(takeAtStart_.sampleRate, 1);
-    writeTakeNotes(takePath_, takeAtStart_, &atEnd, double(window_.engine().recordedFrames()) / rate);
+    writeTakeNotes(takePath_, takeAtStart_, &atEnd, double(parts_.engine.recordedFrames()) / rate);
     takePath_.clear();
 }
 
 TakeSettings FilePanel::currentTakeSettings() const
 {
-    const FeedbackControls& feedback = window_.feedback();
-    const AudioOperations& engine = window_.engine();
+    const FeedbackControls& feedback = parts_.feedback;
+    const AudioOperations& engine = parts_.engine;
     TakeSettings take;
     take.started = QDateTime::currentDateTime();
     take.delayMs = feedback.delay();
@@ -488,17 +474,17 @@ TakeSettings FilePanel::currentTakeSettings() const
     take.volume = feedback.volume();
     take.algorithm = feedback.algorithm();
     take.bypass = feedback.bypass();
-    take.compensatedDelay = window_.settings().compensatedDelay;
+    take.compensatedDelay = parts_.settings.compensatedDelay;
     take.sampleRate = engine.activeRate();
     return take;
 }
 
 void FilePanel::tell(const QString& text)
 {
-    UserPrompt::information(&window_, appName(), text);
+    UserPrompt::information(&parts_.dialogParent, appName(), text);
 }
 
 void FilePanel::refreshControls()
 {
-    window_.setMode(window_.mode());
+    parts_.modes.setMode(parts_.modes.mode());
 }

@@ -8,7 +8,18 @@
 #include <QCoreApplication>
 #include <QString>
 
-class MainWindow;
+class AppSettings;
+class AudioOperations;
+class DrawPlots;
+class FeedbackControls;
+class ModeController;
+class PlaybackBar;
+class PlotTitles;
+class QTimer;
+class QWidget;
+class RunController;
+class WindowWidgets;
+namespace Ui { class guiAppClass; }
 
 // The file panel of the main window: the current file and its display, the
 // recording folder, the open and new-recording commands, playing and
@@ -24,7 +35,8 @@ class MainWindow;
 // (TakeNotes).
 //
 // The window's slots post the commands; the *Event methods carry them out
-// when the window handles the events.
+// when the window handles the events. Runs are started and stopped through
+// the run controller.
 //
 // GUI thread only.
 class FilePanel {
@@ -35,7 +47,25 @@ public:
     // Longest text fileEdit shows; longer paths keep their end.
     static constexpr int kShownLength = 57;
 
-    explicit FilePanel(MainWindow& window);
+    // What the panel works on; all of it outlives the panel.
+    struct Parts {
+        QWidget& dialogParent;     // the window, over which questions and dialogs open
+        int language;              // a QLocale::Language value, for the status texts
+        Ui::guiAppClass& form;
+        WindowWidgets& widgets;
+        AppSettings& settings;
+        AudioOperations& engine;
+        DrawPlots& plots;
+        ModeController& modes;
+        RunController& runs;
+        FeedbackControls& feedback;  // the parameters a take's notes record
+        PlaybackBar& playbackBar;
+        PlotTitles& plotTitles;
+        QTimer& tickTimer;           // the clock's tick
+        QObject& eventTarget;        // receives the posted commands
+    };
+
+    explicit FilePanel(const Parts& parts);
     FilePanel(const FilePanel&) = delete;
     FilePanel& operator=(const FilePanel&) = delete;
 
@@ -127,8 +157,9 @@ private:
     QString playRefusal(const QString& devicesText) const;
     void tell(const QString& text);
     void refreshControls();
+    void post(int eventType);
 
-    MainWindow& window_;
+    Parts parts_;
     FileChooser chooser_;
     CurrentFile current_;
     // The current file as it was before the last open dialog, given back when

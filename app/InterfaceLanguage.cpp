@@ -12,15 +12,15 @@ QLocale systemInterfaceLocale()
     return preferred.isEmpty() ? system : QLocale(preferred.first());
 }
 
-int forLocale(const QLocale& locale)
+Language forLocale(const QLocale& locale)
 {
     return locale.language() == QLocale::Portuguese ? Portuguese : English;
 }
 
-int atStart(int stored, const QLocale& system)
+Language atStart(int stored, const QLocale& system)
 {
     if (stored == English || stored == Portuguese)
-        return stored;
+        return Language(stored);
     return forLocale(system);
 }
 

@@ -2,15 +2,17 @@
 
 #include "AppIdentity.h"
 #include "InterfaceLanguage.h"
-#include "MainWindow.h"
+#include "LanguageRestart.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QToolButton>
 
-LanguageChoice::LanguageChoice(MainWindow& window, QWidget* footer, const QRect& geometry)
-    : QObject(&window)
-    , window_(window)
+LanguageChoice::LanguageChoice(QObject* parent, const LanguageRestart& restart, QWidget* footer,
+                               const QRect& geometry)
+    : QObject(parent)
+    , restart_(restart)
     , button_(new QToolButton(footer))
 {
     button_->setObjectName(QStringLiteral("languageButton"));
@@ -19,7 +21,7 @@ LanguageChoice::LanguageChoice(MainWindow& window, QWidget* footer, const QRect&
     button_->setPopupMode(QToolButton::InstantPopup);
     // The button is too narrow for the menu arrow; the menu is its only use.
     button_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
-    button_->setToolTip(MainWindow::tr("Idioma do %1").arg(appName()));
+    button_->setToolTip(QCoreApplication::translate("MainWindow", "Idioma do %1").arg(appName()));
 
     auto* menu = new QMenu(button_);
     button_->setMenu(menu);
@@ -31,15 +33,12 @@ LanguageChoice::LanguageChoice(MainWindow& window, QWidget* footer, const QRect&
     showCurrentLanguage();
 }
 
-QAction* LanguageChoice::addLanguage(const QString& name, int language)
+QAction* LanguageChoice::addLanguage(const QString& name, InterfaceLanguage::Language language)
 {
     QAction* action = button_->menu()->addAction(name);
     action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this, language] {
-        if (language == InterfaceLanguage::English)
-            window_.call_select_language_english();
-        else
-            window_.call_select_language_portuguese();
+        emit languageChosen(language);
         // A declined change leaves the window in its own language.
         showCurrentLanguage();
     });
@@ -48,7 +47,7 @@ QAction* LanguageChoice::addLanguage(const QString& name, int language)
 
 void LanguageChoice::showCurrentLanguage()
 {
-    const bool english = window_.language() == InterfaceLanguage::English;
+    const bool english = restart_.language() == InterfaceLanguage::English;
     button_->setText(english ? QStringLiteral("EN") : QStringLiteral("PT"));
     english_->setChecked(english);
     portuguese_->setChecked(!english);

@@ -12,6 +12,7 @@
 #include "AppOptions.h"
 #include "AudioProblemPrompt.h"
 #include "AudioOperations.h"
+#include "BackgroundPicture.h"
 #include "AutoStartNotice.h"
 #include "CollapsiblePanels.h"
 #include "DrawPlots.h"
@@ -28,6 +29,7 @@
 #include "PlaybackBar.h"
 #include "PlotTitles.h"
 #include "RealDelayDisplay.h"
+#include "RunController.h"
 #include "SettingsSaver.h"
 #include "StartupCheck.h"
 #include "SystemTray.h"
@@ -35,7 +37,6 @@
 #include "WindowClosing.h"
 #include "WindowFaces.h"
 #include "WindowWidgets.h"
-#include "poeImagem.h"
 #include "ui_guiApp.h"
 
 #include <QApplication>
@@ -46,12 +47,6 @@
 #include <utility>
 
 namespace {
-
-// poeImagem leaves the picture on its parent and is not needed afterwards.
-void paintBackground(QWidget* widget, const char* picture)
-{
-    delete new poeImagem(widget, QString::fromLatin1(picture));
-}
 
 // The slider's keys, with the steps they take, under its own tool tip.
 QString withSliderKeys(const QString& toolTip, const QSlider* slider, const QString& unit)
@@ -77,17 +72,17 @@ QString withTypingHint(const QString& toolTip, const QSlider* slider, const QStr
 
 } // namespace
 
-MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
+MainWindow::MainWindow(InterfaceLanguage::Language language, const AppSettings::Locations& locations)
     : form_(std::make_unique<Ui::guiAppClass>())
-    , language_(language)
+    , restart_(language)
 {
     tv::initPictures();
     form_->setupUi(this);
     tv::applyWindowFaces(this);
     setWindowTitle(appName());
 
-    help_ = std::make_unique<HelpLauncher>(HelpLauncher::defaultCollectionFile(language_),
-                                           HelpLauncher::defaultCacheFolder(language_),
+    help_ = std::make_unique<HelpLauncher>(HelpLauncher::defaultCollectionFile(language),
+                                           HelpLauncher::defaultCacheFolder(language),
                                            HelpLauncher::bookmarksFileBeside(locations.iniFile));
     createEngineAndSettings(locations);
 
@@ -106,13 +101,9 @@ MainWindow::MainWindow(int language, const AppSettings::Locations& locations)
     qApp->installEventFilter(this);
 
     setUpWidgets();
-    tray_ = std::make_unique<SystemTray>(*this);
     connectSignals();
     setUpPractice(locations.iniFile);
     plots_->updateScales();
-
-    tickTimer_ = new QTimer(this);
-    connect(tickTimer_, &QTimer::timeout, this, &MainWindow::timer_overflow);
 
     setMode(devicesUsable_ ? Idle : NoDevices);
 
@@ -163,7 +154,7 @@ void MainWindow::registerEventHandlers()
     dispatch_.on(WindowEvent::Bypass, [this] { feedback_->applyBypass(); });
     dispatch_.on(WindowEvent::StartFeedback, [this] { startFeedbackEvent(); });
     dispatch_.on(WindowEvent::StartRecording, [this] { files_->recordEvent(); });
-    dispatch_.on(WindowEvent::EngineStopped, [this] { engineStopped(); });
+    dispatch_.on(WindowEvent::EngineStopped, [this] { runs_->endRun(); });
     dispatch_.on(WindowEvent::Tick, [this] { files_->tickEvent(); });
     dispatch_.on(WindowEvent::Delay, [this] { feedback_->applyDelay(); });
     dispatch_.on(WindowEvent::Pitch, [this] { feedback_->applyPitch(); });
@@ -177,9 +168,9 @@ void MainWindow::setUpWidgets()
 
     form_->vboxLayout->setContentsMargins(5, 0, 5, 0);
     form_->centralwidget->setContentsMargins(0, 0, 0, 0);
-    paintBackground(form_->copyright, ":/image/quilloncopyright.png");
-    paintBackground(form_->timePlotBox, ":/image/timeplot.png");
-    paintBackground(form_->specPlotBox, ":/image/specplot.png");
+    tv::setBackgroundPicture(form_->copyright, QStringLiteral(":/image/quilloncopyright.png"));
+    tv::setBackgroundPicture(form_->timePlotBox, QStringLiteral(":/image/timeplot.png"));
+    tv::setBackgroundPicture(form_->specPlotBox, QStringLiteral(":/image/specplot.png"));
 
     widgets_ = std::make_unique<WindowWidgets>(*form_);
     panels_ = std::make_unique<CollapsiblePanels>(*this, *form_, *widgets_, [this] { refreshPlotPanels(); });
@@ -187,26 +178,7 @@ void MainWindow::setUpWidgets()
     panels_->rememberFullSize();
     panels_->hideAll();
 
-    files_ = std::make_unique<FilePanel>(*this);
-    feedback_ = std::make_unique<FeedbackControls>(*this);
-    realDelay_ = std::make_unique<RealDelayDisplay>(form_->realDelayLabel);
-    problems_ = std::make_unique<AudioProblemPrompt>(*this);
-    modes_ = std::make_unique<ModeController>(
-        *form_, *widgets_,
-        ModeController::Hooks{[this] { update_bypass(false); }, [this] { files_->clearCurrentFile(); },
-                              [this] { files_->redisplayCurrentFile(); }, [this] { files_->resetTimeDisplay(); },
-                              [this] { tray_->refreshMenu(); }});
-    closing_ = std::make_unique<WindowClosing>(*this);
-    settingsSaver_ = new SettingsSaver(*this);
-    // In the footer's gap between the exit button and the copyright panel.
-    languageChoice_ = new LanguageChoice(*this, form_->footerFrame, QRect(255, 5, 22, 24));
-    keyboard_ = new KeyboardAccess(*this);
-    playbackBar_ = new PlaybackBar(*engine_, form_->progressFrame, form_->fileFrame);
-    playbackBar_->setParent(this);
-    playbackBar_->placeInTabChain(widgets_->stopPlaybackButton, widgets_->newFileButton);
-    plotTitles_ = std::make_unique<PlotTitles>(form_->timePlotLabelBox, form_->spectralLabel, widgets_->timeHeader,
-                                               widgets_->spectralHeader);
-    autoStartNotice_ = new AutoStartNotice(form_->centralwidget, form_->paramsFrame, [this] { stop_audio(); });
+    createHelpers();
 
     const SettingsValues& panelsFrom = settings_->autoSave ? static_cast<const SettingsValues&>(*settings_)
                                                            : settings_->defaults();
@@ -216,6 +188,38 @@ void MainWindow::setUpWidgets()
     files_->restoreAtStartup();
 
     closing_->setConfirmOnClose(true);
+}
+
+// Each helper gets the parts it works on; those it hands work to are made first.
+void MainWindow::createHelpers()
+{
+    runs_ = new RunController(*engine_, *processor_, *plots_, this);
+    tickTimer_ = new QTimer(this);
+    modes_ = std::make_unique<ModeController>(
+        *form_, *widgets_,
+        ModeController::Hooks{[this] { update_bypass(false); }, [this] { files_->clearCurrentFile(); },
+                              [this] { files_->redisplayCurrentFile(); }, [this] { files_->resetTimeDisplay(); },
+                              [this] { tray_->refreshMenu(); }});
+    realDelay_ = std::make_unique<RealDelayDisplay>(form_->realDelayLabel);
+    tray_ = std::make_unique<SystemTray>(*this, *modes_);
+    feedback_ = std::make_unique<FeedbackControls>(FeedbackControls::Parts{
+        *form_, *widgets_, *settings_, *engine_, *processor_, *modes_, *runs_, *realDelay_, *this});
+    playbackBar_ = new PlaybackBar(*engine_, form_->progressFrame, form_->fileFrame);
+    playbackBar_->setParent(this);
+    plotTitles_ = std::make_unique<PlotTitles>(form_->timePlotLabelBox, form_->spectralLabel, widgets_->timeHeader,
+                                               widgets_->spectralHeader);
+    files_ = std::make_unique<FilePanel>(FilePanel::Parts{*this, language(), *form_, *widgets_, *settings_, *engine_,
+                                                          *plots_, *modes_, *runs_, *feedback_, *playbackBar_,
+                                                          *plotTitles_, *tickTimer_, *this});
+    problems_ = std::make_unique<AudioProblemPrompt>(*this);
+    settingsSaver_ = new SettingsSaver(*this);
+    closing_ = std::make_unique<WindowClosing>(
+        WindowClosing::Parts{*this, *tray_, *runs_, *modes_, *settingsSaver_, *settings_, restart_});
+    // In the footer's gap between the exit button and the copyright panel.
+    languageChoice_ = new LanguageChoice(this, restart_, form_->footerFrame, QRect(255, 5, 22, 24));
+    keyboard_ = new KeyboardAccess(*this);
+    playbackBar_->placeInTabChain(widgets_->stopPlaybackButton, widgets_->newFileButton);
+    autoStartNotice_ = new AutoStartNotice(form_->centralwidget, form_->paramsFrame, [this] { stop_audio(); });
 }
 
 void MainWindow::setTexts()
@@ -257,6 +261,8 @@ void MainWindow::setTexts()
 void MainWindow::connectSignals()
 {
     connect(engine_.get(), &AudioOperations::audioStop, this, &MainWindow::stop_audio_byaudioops);
+    connect(runs_, &RunController::runEnded, this, &MainWindow::engineStopped);
+    connect(tickTimer_, &QTimer::timeout, this, &MainWindow::timer_overflow);
     connect(engine_.get(), &AudioOperations::throwErrorSignal, this, &MainWindow::decode_error_message);
 
     Ui::guiAppClass& f = *form_;
@@ -286,26 +292,25 @@ void MainWindow::connectSignals()
     connect(w.fileHeader, &ImageExpand::shownew, this, &MainWindow::show_hide_fileBox);
     connect(w.timeHeader, &ImageExpand::shownew, this, &MainWindow::show_hide_timePlot);
     connect(w.spectralHeader, &ImageExpand::shownew, this, &MainWindow::show_hide_specPlot);
+
+    SystemTray* tray = tray_.get();
+    connect(tray, &SystemTray::startRequested, this, &MainWindow::start_feedback);
+    connect(tray, &SystemTray::bypassToggleRequested, this, [this] { update_bypass(!feedback_->bypass()); });
+    connect(tray, &SystemTray::stopRequested, this, &MainWindow::stop_audio);
+    connect(tray, &SystemTray::quitRequested, this, &MainWindow::close);
+    // Nobody sees the plots in the tray: the worker stops drawing at its next tick.
+    connect(tray, &SystemTray::windowHidden, this, [this] { plots_->setVisible(false, false); });
+    connect(tray, &SystemTray::windowRestored, this, &MainWindow::refreshPlotPanels);
+    connect(languageChoice_, &LanguageChoice::languageChosen, this,
+            [this](InterfaceLanguage::Language language) { closing_->chooseLanguage(language); });
 }
 
-void MainWindow::requestRestart(int language)
-{
-    language_ = language;
-    restartRequested_ = true;
-}
-
-void MainWindow::withdrawRestart(int language)
-{
-    language_ = language;
-    restartRequested_ = false;
-}
-
-int MainWindow::mode() const
+WindowMode MainWindow::mode() const
 {
     return modes_->mode();
 }
 
-void MainWindow::setMode(int mode)
+void MainWindow::setMode(WindowMode mode)
 {
     modes_->setMode(mode);
     emit modeChanged(mode);
@@ -465,11 +470,7 @@ void MainWindow::update_algorithm()
 void MainWindow::update_bypass(bool state)
 {
     feedback_->bypassRequested(state);
-}
-
-void MainWindow::update_tray_bypass()
-{
-    update_bypass(!feedback_->bypass());
+    tray_->showBypassState(state);
 }
 
 void MainWindow::start_feedback()
@@ -480,7 +481,7 @@ void MainWindow::start_feedback()
 
 void MainWindow::stop_audio()
 {
-    engine_->requestStop();
+    runs_->stop();
 }
 
 void MainWindow::open_option_dialog()
@@ -559,16 +560,6 @@ void MainWindow::show_hide_specPlot()
     settingsSaver_->parametersChanged();
 }
 
-void MainWindow::show_app()
-{
-    tray_->restoreWindow();
-}
-
-void MainWindow::tray_icon_activated(QSystemTrayIcon::ActivationReason reason)
-{
-    tray_->iconActivated(int(reason));
-}
-
 void MainWindow::open_help()
 {
     if (help_->hasWindow()) {
@@ -580,12 +571,12 @@ void MainWindow::open_help()
 
 void MainWindow::call_select_language_english()
 {
-    closing_->chooseLanguage(QLocale::English);
+    closing_->chooseLanguage(InterfaceLanguage::English);
 }
 
 void MainWindow::call_select_language_portuguese()
 {
-    closing_->chooseLanguage(QLocale::Portuguese);
+    closing_->chooseLanguage(InterfaceLanguage::Portuguese);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

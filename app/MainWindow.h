@@ -2,11 +2,12 @@
 
 #include "AppSettings.h"
 #include "EventDispatch.h"
+#include "InterfaceLanguage.h"
+#include "LanguageRestart.h"
 #include "StreamFailure.h"
 #include "WindowMode.h"
 
 #include <QMainWindow>
-#include <QSystemTrayIcon>
 #include <QString>
 #include <memory>
 
@@ -33,6 +34,7 @@ class PlaybackBar;
 class PlotTitles;
 class QTimer;
 class RealDelayDisplay;
+class RunController;
 class SettingsSaver;
 class SystemTray;
 class WindowClosing;
@@ -46,9 +48,11 @@ namespace Ui { class guiAppClass; }
 // Every user command is a slot that records what it needs and posts an Evento
 // to the window; the window's event filter (installed on the application) then
 // carries out only the newest event of each type. The work itself is done by
-// the helpers below: FeedbackControls (live feedback), FilePanel (recording and
-// playback files, the clock), CollapsiblePanels (panels and window size),
-// SystemTray, WindowClosing, and ModeController (which controls are usable).
+// the helpers below: RunController (starting and stopping every run),
+// FeedbackControls (live feedback), FilePanel (recording and playback files,
+// the clock), CollapsiblePanels (panels and window size), SystemTray,
+// WindowClosing, and ModeController (which controls are usable). Each helper
+// is handed the parts it works on; the window wires their signals.
 //
 // GUI thread only. The engine's audioStop() may be emitted on the audio
 // callback thread; it reaches stop_audio_byaudioops() queued on the GUI thread.
@@ -56,21 +60,17 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // language: a QLocale::Language value; 31 is English, anything else Portuguese.
     // Settings are read from the user's own INI file unless other locations are given.
-    explicit MainWindow(int language, const AppSettings::Locations& locations = AppSettings::standardLocations());
+    explicit MainWindow(InterfaceLanguage::Language language,
+                        const AppSettings::Locations& locations = AppSettings::standardLocations());
     ~MainWindow() override;
 
     // Read by the entry loop once the event loop has ended.
-    int language() const { return language_; }
-    bool restartRequested() const { return restartRequested_; }
-    // Asks the entry loop to build the application again in that language.
-    void requestRestart(int language);
-    // Takes a restart request back: the window stays, in that language.
-    void withdrawRestart(int language);
+    InterfaceLanguage::Language language() const { return restart_.language(); }
+    bool restartRequested() const { return restart_.isRequested(); }
 
-    int mode() const;
-    void setMode(int mode);
+    WindowMode mode() const;
+    void setMode(WindowMode mode);
 
     // Posts a new Evento of that type to this window.
     void postEvent(int type);
@@ -89,6 +89,7 @@ public:
     QTimer& tickTimer() { return *tickTimer_; }
     HelpLauncher& help() { return *help_; }
     ModeController& modes() { return *modes_; }
+    RunController& runs() { return *runs_; }
     FeedbackControls& feedback() { return *feedback_; }
     FilePanel& files() { return *files_; }
     CollapsiblePanels& panels() { return *panels_; }
@@ -126,7 +127,6 @@ public slots:
     void update_volume(int value);
     void update_algorithm();
     void update_bypass(bool state);
-    void update_tray_bypass();
     void start_feedback();
     void stop_audio();
     void open_option_dialog();
@@ -146,8 +146,6 @@ public slots:
     void show_hide_fileBox();
     void show_hide_timePlot();
     void show_hide_specPlot();
-    void show_app();
-    void tray_icon_activated(QSystemTrayIcon::ActivationReason reason);
     void open_help();
     void call_select_language_english();
     void call_select_language_portuguese();
@@ -164,6 +162,7 @@ private:
     void createEngineAndSettings(const AppSettings::Locations& locations);
     void registerEventHandlers();
     void setUpWidgets();
+    void createHelpers();
     void setTexts();
     void connectSignals();
     bool minimisedIntoTray(QObject* watched, QEvent* event);
@@ -175,8 +174,7 @@ private:
     void setUpPractice(const QString& iniFile);
 
     std::unique_ptr<Ui::guiAppClass> form_;
-    int language_;
-    bool restartRequested_ = false;
+    LanguageRestart restart_;
     QString startupMessage_;
     StreamFailure startupFailure_;
     bool devicesUsable_ = false;
@@ -189,6 +187,7 @@ private:
     std::unique_ptr<DrawPlots> plots_;
     std::unique_ptr<WindowWidgets> widgets_;
     std::unique_ptr<ModeController> modes_;
+    RunController* runs_ = nullptr;  // a child of the window
     std::unique_ptr<FeedbackControls> feedback_;
     std::unique_ptr<FilePanel> files_;
     std::unique_ptr<CollapsiblePanels> panels_;

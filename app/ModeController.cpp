@@ -39,9 +39,9 @@ ModeController::ModeController(Ui::guiAppClass& form, WindowWidgets& widgets, Ho
 {
 }
 
-void ModeController::setMode(int mode)
+void ModeController::setMode(WindowMode mode)
 {
-    mode_ = toWindowMode(mode);
+    mode_ = mode;
     applyParameters(mode_);
     applyButtons(mode_);
     applyFilePanel(mode_);
@@ -49,7 +49,7 @@ void ModeController::setMode(int mode)
     call(hooks_.refreshTrayMenu);
 }
 
-void ModeController::applyParameters(int mode)
+void ModeController::applyParameters(WindowMode mode)
 {
     const ModeTable::Row& row = ModeTable::rowFor(mode);
     form_.paramGroupBox->setEnabled(row.parameterPanel);
@@ -77,7 +77,7 @@ void ModeController::applyParameters(int mode)
     form_.fpitchBtn->setEnabled(row.algorithmChoice);
 }
 
-void ModeController::applyButtons(int mode)
+void ModeController::applyButtons(WindowMode mode)
 {
     const ModeTable::Row& row = ModeTable::rowFor(mode);
     setLook(widgets_.startFeedbackButton, row.startFeedback);
@@ -89,7 +89,7 @@ void ModeController::applyButtons(int mode)
     setLook(widgets_.newFileButton, row.newFile);
 }
 
-void ModeController::applyFilePanel(int mode)
+void ModeController::applyFilePanel(WindowMode mode)
 {
     const ModeTable::Row& row = ModeTable::rowFor(mode);
     form_.fileGroupBox->setEnabled(row.filePanel);

@@ -19,7 +19,7 @@ namespace Ui { class guiAppClass; }
 class ModeController {
 public:
     struct Hooks {
-        std::function<void()> releaseBypass;     // the window's update_bypass(false)
+        std::function<void()> releaseBypass;     // through the window's bypass path
         std::function<void()> clearCurrentFile;
         std::function<void()> showCurrentFile;   // show the current file again
         std::function<void()> resetTimeDisplay;  // clock back to 0:00
@@ -28,9 +28,9 @@ public:
 
     ModeController(Ui::guiAppClass& form, WindowWidgets& widgets, Hooks hooks);
 
-    // Stores the mode (anything outside the five modes counts as NoDevices)
-    // and sets every control as the mode's row says, then refreshes the tray menu.
-    void setMode(int mode);
+    // Stores the mode and sets every control as the mode's row says, then
+    // refreshes the tray menu.
+    void setMode(WindowMode mode);
     WindowMode mode() const { return mode_; }
 
     // The current mode's row; the bypass handler reads it so that switching
@@ -38,9 +38,9 @@ public:
     const ModeTable::Row& row() const { return ModeTable::rowFor(mode_); }
 
 private:
-    void applyParameters(int mode);
-    void applyButtons(int mode);
-    void applyFilePanel(int mode);
+    void applyParameters(WindowMode mode);
+    void applyButtons(WindowMode mode);
+    void applyFilePanel(WindowMode mode);
 
     Ui::guiAppClass& form_;
     WindowWidgets& widgets_;

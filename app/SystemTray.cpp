@@ -1,15 +1,13 @@
 #include "SystemTray.h"
 
 #include "AppIdentity.h"
-#include "DrawPlots.h"
-#include "MainWindow.h"
-#include "WindowMode.h"
+#include "ModeController.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QSystemTrayIcon>
+#include <QWidget>
 
 namespace {
 
@@ -20,15 +18,17 @@ QIcon picture(const char* path)
 
 } // namespace
 
-SystemTray::SystemTray(MainWindow& window)
-    : window_(window)
+SystemTray::SystemTray(QWidget& window, const ModeController& modes)
+    : QObject(&window)
+    , window_(window)
+    , modes_(modes)
 {
     icon_ = new QSystemTrayIcon(picture(":/image/appicons/zovozivazi_16x16.png"), &window_);
     icon_->setToolTip(appName());
     menu_ = new QMenu(&window_);
     buildMenu();
     icon_->setContextMenu(menu_);
-    connectToWindow();
+    connectActions();
     showBypassState(false);
 }
 
@@ -49,15 +49,14 @@ void SystemTray::buildMenu()
     menu_->addAction(actions_[Quit]);
 }
 
-void SystemTray::connectToWindow()
+void SystemTray::connectActions()
 {
-    MainWindow* w = &window_;
-    QObject::connect(actions_[Restore], &QAction::triggered, w, &MainWindow::show_app);
-    QObject::connect(actions_[Start], &QAction::triggered, w, &MainWindow::start_feedback);
-    QObject::connect(actions_[Bypass], &QAction::triggered, w, &MainWindow::update_tray_bypass);
-    QObject::connect(actions_[Stop], &QAction::triggered, w, &MainWindow::stop_audio);
-    QObject::connect(actions_[Quit], &QAction::triggered, w, &MainWindow::close);
-    QObject::connect(icon_, &QSystemTrayIcon::activated, w, &MainWindow::tray_icon_activated);
+    connect(actions_[Restore], &QAction::triggered, this, &SystemTray::restoreWindow);
+    connect(actions_[Start], &QAction::triggered, this, &SystemTray::startRequested);
+    connect(actions_[Bypass], &QAction::triggered, this, &SystemTray::bypassToggleRequested);
+    connect(actions_[Stop], &QAction::triggered, this, &SystemTray::stopRequested);
+    connect(actions_[Quit], &QAction::triggered, this, &SystemTray::quitRequested);
+    connect(icon_, &QSystemTrayIcon::activated, this, &SystemTray::iconActivated);
 }
 
 bool SystemTray::canTakeWindow() const
@@ -70,10 +69,10 @@ void SystemTray::showBypassState(bool bypass)
     bypass_ = bypass;
     QAction* entry = actions_[Bypass];
     if (bypass) {
-        entry->setText(MainWindow::tr("Desactivar bypass do áudio"));
+        entry->setText(QCoreApplication::translate("MainWindow", "Desactivar bypass do áudio"));
         entry->setIcon(picture(":/image/systemtray/bypassdisable-tray.png"));
     } else {
-        entry->setText(MainWindow::tr("Activar bypass do áudio"));
+        entry->setText(QCoreApplication::translate("MainWindow", "Activar bypass do áudio"));
         entry->setIcon(picture(":/image/systemtray/bypassenable-tray.png"));
     }
 }
@@ -82,12 +81,12 @@ void SystemTray::refreshMenu()
 {
     if (!inTray_)
         return;
-    const int mode = window_.mode();
-    actions_[Restore]->setText(MainWindow::tr("Restaurar o %1").arg(appName()));
-    actions_[Start]->setText(MainWindow::tr("Iniciar biofeedback"));
-    actions_[Stop]->setText(mode == Playing ? MainWindow::tr("Parar reprodução")
-                                            : MainWindow::tr("Parar biofeedback"));
-    actions_[Quit]->setText(MainWindow::tr("Sair do %1").arg(appName()));
+    const WindowMode mode = modes_.mode();
+    actions_[Restore]->setText(QCoreApplication::translate("MainWindow", "Restaurar o %1").arg(appName()));
+    actions_[Start]->setText(QCoreApplication::translate("MainWindow", "Iniciar biofeedback"));
+    actions_[Stop]->setText(mode == Playing ? QCoreApplication::translate("MainWindow", "Parar reprodução")
+                                            : QCoreApplication::translate("MainWindow", "Parar biofeedback"));
+    actions_[Quit]->setText(QCoreApplication::translate("MainWindow", "Sair do %1").arg(appName()));
     for (int entry = 0; entry < EntryCount; ++entry) {
         const EntryState state = entryState(mode, Entry(entry));
         actions_[entry]->setEnabled(state.enabled);
@@ -101,10 +100,9 @@ void SystemTray::takeWindow()
         return;
     window_.hide();
     inTray_ = true;
-    // Nobody sees the plots now: the worker stops drawing at its next tick.
-    window_.plots().setVisible(false, false);
+    emit windowHidden();
     icon_->show();
-    icon_->showMessage(appName(), balloonText(window_.mode()), QSystemTrayIcon::Information, kBalloonMs);
+    icon_->showMessage(appName(), balloonText(modes_.mode()), QSystemTrayIcon::Information, kBalloonMs);
     refreshMenu();
 }
 
@@ -115,7 +113,7 @@ void SystemTray::restoreWindow()
     backFromTray();
 }
 
-void SystemTray::iconActivated(int reason)
+void SystemTray::iconActivated(QSystemTrayIcon::ActivationReason reason)
 {
     if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger)
         return;
@@ -130,7 +128,7 @@ void SystemTray::backFromTray()
     inTray_ = false;
     icon_->hide();
     window_.showNormal();
-    window_.refreshPlotPanels();
+    emit windowRestored();
 }
 
 void SystemTray::leave()
@@ -139,7 +137,7 @@ void SystemTray::leave()
     icon_->hide();
 }
 
-SystemTray::EntryState SystemTray::entryState(int mode, Entry entry)
+SystemTray::EntryState SystemTray::entryState(WindowMode mode, Entry entry)
 {
     constexpr EntryState on{true, true};
     constexpr EntryState off{false, true};
@@ -152,17 +150,17 @@ SystemTray::EntryState SystemTray::entryState(int mode, Entry entry)
         /* Stop    */ {off, off, on, on, on},
         /* Quit    */ {on, on, on, on, on},
     };
-    return table[entry][toWindowMode(mode)];
+    return table[entry][mode];
 }
 
-QString SystemTray::balloonText(int mode)
+QString SystemTray::balloonText(WindowMode mode)
 {
-    switch (toWindowMode(mode)) {
+    switch (mode) {
     case Feedback:
-    case Recording: return MainWindow::tr("\nBiofeedback de áudio activo.");
-    case Playing: return MainWindow::tr("\nReprodução de àudio activa.");
+    case Recording: return QCoreApplication::translate("MainWindow", "\nBiofeedback de áudio activo.");
+    case Playing: return QCoreApplication::translate("MainWindow", "\nReprodução de àudio activa.");
     case Idle:
     case NoDevices: break;
     }
-    return MainWindow::tr("\nBiofeedback de áudio inactivo.");
+    return QCoreApplication::translate("MainWindow", "\nBiofeedback de áudio inactivo.");
 }

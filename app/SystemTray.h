@@ -1,11 +1,15 @@
 #pragma once
 
-#include <QString>
+#include "WindowMode.h"
 
-class MainWindow;
+#include <QObject>
+#include <QString>
+#include <QSystemTrayIcon>
+
+class ModeController;
 class QAction;
 class QMenu;
-class QSystemTrayIcon;
+class QWidget;
 
 // The window's place in the desktop's system tray: a minimised window hides
 // there, and the tray icon's menu runs the feedback while the window is hidden.
@@ -14,9 +18,13 @@ class QSystemTrayIcon;
 // one (some desktops, a bare X server) nothing could bring a hidden window back,
 // so the window then minimises to the task bar as any other window does.
 //
-// The icon, its menu and the five actions have the window as their Qt parent.
+// The menu's commands that reach beyond the tray are its signals; the window
+// wires them. The icon, its menu and the five actions have the window as
+// their Qt parent.
 // GUI thread only.
-class SystemTray {
+class SystemTray : public QObject {
+    Q_OBJECT
+
 public:
     // How long the balloon stays up. Desktops that honour the hint would
     // otherwise take it down before it can be read.
@@ -31,9 +39,9 @@ public:
         bool visible;
     };
 
-    // Builds the icon (hidden), the menu and its actions, and connects them to
-    // the window's slots.
-    explicit SystemTray(MainWindow& window);
+    // Builds the icon (hidden), the menu and its actions for window, whose
+    // mode modes holds.
+    SystemTray(QWidget& window, const ModeController& modes);
     SystemTray(const SystemTray&) = delete;
     SystemTray& operator=(const SystemTray&) = delete;
 
@@ -53,26 +61,37 @@ public:
     void takeWindow();
     // The restore entry: back from the tray when the icon is up.
     void restoreWindow();
-    // A click (3) or double click (2) on the icon restores the window; other
+    // A click or double click on the icon restores the window; other
     // reasons do nothing.
-    void iconActivated(int reason);
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
     // The application ends: the icon goes away with it.
     void leave();
 
     // What the entries of a mode look like, and the balloon text of a mode.
-    static EntryState entryState(int mode, Entry entry);
-    static QString balloonText(int mode);
+    static EntryState entryState(WindowMode mode, Entry entry);
+    static QString balloonText(WindowMode mode);
 
     QSystemTrayIcon& icon() { return *icon_; }
     QMenu& menu() { return *menu_; }
     QAction* action(Entry entry) const { return actions_[entry]; }
 
+signals:
+    void startRequested();
+    void bypassToggleRequested();
+    void stopRequested();
+    void quitRequested();
+    // The window has gone into the tray, where nobody sees its plots.
+    void windowHidden();
+    // The window is back on the screen.
+    void windowRestored();
+
 private:
     void buildMenu();
-    void connectToWindow();
+    void connectActions();
     void backFromTray();
 
-    MainWindow& window_;
+    QWidget& window_;
+    const ModeController& modes_;
     QSystemTrayIcon* icon_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* actions_[EntryCount] = {};

@@ -1,18 +1,20 @@
 #include "WindowClosing.h"
 
 #include "AppIdentity.h"
-#include "AudioOperations.h"
-#include "MainWindow.h"
+#include "AppSettings.h"
+#include "LanguageRestart.h"
+#include "ModeController.h"
+#include "RunController.h"
 #include "SettingsSaver.h"
 #include "SystemTray.h"
 #include "UserPrompt.h"
-#include "ui_guiApp.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
+#include <QWidget>
+
 
 void WindowClosing::handle(QCloseEvent* event)
 {
@@ -20,7 +22,7 @@ void WindowClosing::handle(QCloseEvent* event)
     event->ignore();
     if (!confirmOnClose_) {
         confirmOnClose_ = true;
-        window_.tray().takeWindow();
+        parts_.tray.takeWindow();
         return;
     }
     // After a confirmed language change the user has already said yes to
@@ -28,63 +30,63 @@ void WindowClosing::handle(QCloseEvent* event)
     if (!closingForRestart_ && !userConfirms())
         return;
 
-    if (window_.engine().isRunning()) {
-        window_.engine().requestStop();
-        window_.setMode(Idle);
+    if (parts_.runs.isRunning()) {
+        parts_.runs.stop();
+        parts_.modes.setMode(Idle);
     }
     // A failed save is told to the user; the close the user asked for still happens.
     saveSettings();
-    window_.tray().leave();
+    parts_.tray.leave();
     event->accept();
 }
 
-void WindowClosing::endLoopWhenClosed(QApplication& application, MainWindow& window)
+void WindowClosing::endLoopWhenClosed(QApplication& application, QWidget& window, const SystemTray& tray)
 {
     application.setQuitOnLastWindowClosed(false);
-    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &window, [&window] {
-        if (!window.tray().inTray())
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &window, [&tray] {
+        if (!tray.inTray())
             QCoreApplication::quit();
     });
 }
 
 bool WindowClosing::userConfirms()
 {
-    const QString text = MainWindow::tr("Escolheu terminar o %1. Tem a certeza?").arg(appName());
-    return UserPrompt::choose(&window_, appName(), text, {MainWindow::tr("Sim"), MainWindow::tr("Não")}, 0, -1) == 0;
+    const QString text = tr("Escolheu terminar o %1. Tem a certeza?").arg(appName());
+    return UserPrompt::choose(&parts_.window, appName(), text, {tr("Sim"), tr("Não")}, 0, -1) == 0;
 }
 
 bool WindowClosing::saveSettings()
 {
-    window_.settingsSaver().copyWindowIntoStore();
-    AppSettings& settings = window_.settings();
+    parts_.saver.copyWindowIntoStore();
+    AppSettings& settings = parts_.settings;
     if (settings.write())
         return true;
 
-    const QString text = MainWindow::tr("Não foi possível guardar as definições do %1 no ficheiro\n%2\n"
+    const QString text = tr("Não foi possível guardar as definições do %1 no ficheiro\n%2\n"
                             "As modificações desta sessão não ficaram guardadas.")
                              .arg(appName(), QDir::toNativeSeparators(settings.iniFileName()));
-    UserPrompt::warning(&window_, appName(), text);
+    UserPrompt::warning(&parts_.window, appName(), text);
     return false;
 }
 
-void WindowClosing::chooseLanguage(int language)
+void WindowClosing::chooseLanguage(InterfaceLanguage::Language language)
 {
-    const int current = window_.language();
-    const bool english = language == QLocale::English;
-    if (english == (current == QLocale::English))
+    const InterfaceLanguage::Language current = parts_.restart.language();
+    if (language == current)
+        return;
+    const bool english = language == InterfaceLanguage::English;
+
+    const QString title = english ? appName() + QStringLiteral(" ") + tr("Modificação de linguagem")
+                                  : appName() + tr(" Change Language");
+    const QString text = tr("This operation will restart %1.\nConfirm?").arg(appName());
+    if (UserPrompt::choose(&parts_.window, title, text, {tr("Yes"), tr("No")}, 0, -1) != 0)
         return;
 
-    const QString title = english ? appName() + QStringLiteral(" ") + MainWindow::tr("Modificação de linguagem")
-                                  : appName() + MainWindow::tr(" Change Language");
-    const QString text = MainWindow::tr("This operation will restart %1.\nConfirm?").arg(appName());
-    if (UserPrompt::choose(&window_, title, text, {MainWindow::tr("Yes"), MainWindow::tr("No")}, 0, -1) != 0)
-        return;
-
-    window_.requestRestart(english ? int(QLocale::English) : int(QLocale::Portuguese));
+    parts_.restart.request(language);
     closingForRestart_ = true;
-    const bool closed = window_.close();
+    const bool closed = parts_.window.close();
     closingForRestart_ = false;
     // Should the close still not happen, no restart waits for a later one.
     if (!closed)
-        window_.withdrawRestart(current);
+        parts_.restart.withdraw(current);
 }

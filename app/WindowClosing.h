@@ -1,10 +1,19 @@
 #pragma once
 
+#include "InterfaceLanguage.h"
+
+#include <QCoreApplication>
 #include <QString>
 
-class MainWindow;
+class AppSettings;
+class LanguageRestart;
+class ModeController;
 class QApplication;
 class QCloseEvent;
+class QWidget;
+class RunController;
+class SettingsSaver;
+class SystemTray;
 
 // How the window ends. A close asks the user first; a confirmed close stops a
 // running stream, saves the settings and lets the window go, which ends the
@@ -15,9 +24,23 @@ class QCloseEvent;
 //
 // GUI thread only.
 class WindowClosing {
+    // Its texts belong to the window's translation context.
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
 public:
-    explicit WindowClosing(MainWindow& window)
-        : window_(window)
+    // What the closing works on; all of it outlives it.
+    struct Parts {
+        QWidget& window;
+        SystemTray& tray;
+        RunController& runs;
+        ModeController& modes;
+        SettingsSaver& saver;
+        AppSettings& settings;
+        LanguageRestart& restart;
+    };
+
+    explicit WindowClosing(const Parts& parts)
+        : parts_(parts)
     {
     }
     WindowClosing(const WindowClosing&) = delete;
@@ -37,12 +60,11 @@ public:
     // the window waits in the tray, every message box that closes would be
     // taken for the last window and end the application, even the closing
     // question answered "Não".
-    static void endLoopWhenClosed(QApplication& application, MainWindow& window);
+    static void endLoopWhenClosed(QApplication& application, QWidget& window, const SystemTray& tray);
 
-    // The language choice: 31 English, 91 Portuguese. After a "Yes" the window
-    // closes without asking again and the application comes back in that
-    // language.
-    void chooseLanguage(int language);
+    // After a "Yes" the window closes without asking again and the
+    // application comes back in that language.
+    void chooseLanguage(InterfaceLanguage::Language language);
 
     // Copies what the window shows into the settings store and writes the
     // file: the panels and the feedback parameters when autoSave is set, the
@@ -53,8 +75,7 @@ public:
 private:
     bool userConfirms();
 
-    MainWindow& window_;
+    Parts parts_;
     bool confirmOnClose_ = false;
     bool closingForRestart_ = false;  // the language question has been answered "Yes"
-
 };

@@ -6,12 +6,24 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 ActionButton::ActionButton(QWidget *parent)
-    : QLabel(parent)
+    : QAbstractButton(parent)
 {
     tv::initPictures();
     setState(Enabled);
+    connect(this, &QAbstractButton::clicked, this, &ActionButton::answerClick);
+}
+
+QSize ActionButton::sizeHint() const
+{
+    const QPixmap &enabled = m_pictures[EnabledPicture];
+    if (enabled.isNull())
+        return QAbstractButton::sizeHint();
+    return (QSizeF(enabled.size()) / enabled.devicePixelRatio()).toSize();
 }
 
 void ActionButton::setImages(const QString &enabled, const QString &disabled,
@@ -91,7 +103,7 @@ void ActionButton::mouseReleaseEvent(QMouseEvent *event)
     click();
 }
 
-void ActionButton::click()
+void ActionButton::answerClick()
 {
     if (m_state == Disabled)
         return;
@@ -108,7 +120,17 @@ void ActionButton::keyPressEvent(QKeyEvent *event)
         click();
         return;
     }
-    QLabel::keyPressEvent(event);
+    QAbstractButton::keyPressEvent(event);
+}
+
+// The press acted on the key going down; the release has nothing left to do.
+void ActionButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (tv::isPressKey(event)) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
 }
 
 bool ActionButton::event(QEvent *event)
@@ -119,18 +141,28 @@ bool ActionButton::event(QEvent *event)
         event->accept();
         return true;
     }
-    return QLabel::event(event);
+    return QAbstractButton::event(event);
 }
 
-void ActionButton::paintEvent(QPaintEvent *event)
+void ActionButton::paintEvent(QPaintEvent *)
 {
-    QLabel::paintEvent(event);
+    {
+        QPixmap picture = m_shown;
+        // Inside a disabled panel the style greys the picture, whatever the button's own state.
+        if (!isEnabled() && !picture.isNull()) {
+            QStyleOption option;
+            option.initFrom(this);
+            picture = style()->generatedIconPixmap(QIcon::Disabled, picture, &option);
+        }
+        QPainter painter(this);
+        style()->drawItemPixmap(&painter, rect(), Qt::AlignLeft | Qt::AlignVCenter, picture);
+    }
     if (hasFocus())
         tv::paintFocusFrame(this);
 }
 
 // Only a button that would answer a click is a stop for Tab.
-void ActionButton::setState(int state)
+void ActionButton::setState(State state)
 {
     m_state = state;
     setFocusPolicy(state == Enabled ? Qt::TabFocus : Qt::NoFocus);
@@ -174,5 +206,6 @@ void ActionButton::showHoverOrEnabled()
 
 void ActionButton::showPicture(Picture which)
 {
-    setPixmap(m_pictures[which]);
+    m_shown = m_pictures[which];
+    update();
 }

@@ -1,16 +1,20 @@
 #pragma once
-// A picture button: a label that shows one of five pictures (enabled, disabled,
-// hover, pressed, active) and reports clicks. An "activable" button latches in
-// its active state after a click, like a toggle, until its owner releases it.
+// A picture button: it draws one of five pictures (enabled, disabled, hover,
+// pressed, active) and reports clicks. An "activable" button latches in its
+// active state after a click, like a toggle, until its owner releases it.
 // While it can be clicked it can also be reached with Tab and pressed with
-// Space or Enter; it then shows a focus frame.
+// Space or Enter; it then shows a focus frame. Screen readers meet it as a
+// button with its accessible name (see PictureButtonAccess).
+//
+// Its own states replace the widget's enabled flag: a disabled or latched
+// button keeps its tool tip and its picture and still sees the mouse.
 // GUI thread only.
 
-#include <QLabel>
+#include <QAbstractButton>
 #include <QPixmap>
 #include <QString>
 
-class ActionButton : public QLabel
+class ActionButton : public QAbstractButton
 {
     Q_OBJECT
 
@@ -29,11 +33,11 @@ public:
     // Shows the enabled picture.
     void fitTo(int width, int height);
 
-    int state() const { return m_state; }
+    State state() const { return m_state; }
+    // The picture drawn now.
+    const QPixmap &shownPicture() const { return m_shown; }
 
-    // What a mouse click does: nothing while disabled, otherwise as a
-    // press and release over the button (a keyboard press or a shortcut).
-    void click();
+    QSize sizeHint() const override;
 
     // A click latches the button in its active state.
     void setActivable(bool activable) { m_activable = activable; }
@@ -70,6 +74,7 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
 
@@ -78,15 +83,19 @@ private:
                    PictureCount };
 
     bool has(Picture which) const { return !m_pictures[which].isNull(); }
+    // Every click (mouse, key, shortcut, screen reader) arrives here through
+    // clicked(): nothing while disabled, otherwise the button's reaction.
+    void answerClick();
     void showPicture(Picture which);
     // The hover picture, or the enabled one for a button without hover picture.
     void showHoverOrEnabled();
     void releaseActivable();
     void releasePlain();
-    void setState(int state);
+    void setState(State state);
 
     QPixmap m_pictures[PictureCount];
-    int m_state = Enabled;
+    QPixmap m_shown;
+    State m_state = Enabled;
     bool m_activable = false;
     bool m_keepActive = false;
     int m_identifier = 0;

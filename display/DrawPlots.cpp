@@ -1,7 +1,7 @@
 #include "DrawPlots.h"
 
 #include "escalaFreq.h"
-#include "poeImagem.h"
+#include "BackgroundPicture.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -239,7 +239,7 @@ DrawPlots::PlotParts DrawPlots::buildPlot(QWidget* panel, double yMin, double yM
     if (auto* canvas = qobject_cast<QwtPlotCanvas*>(plot->canvas()))
         canvas->setLineWidth(1);
 
-    delete new poeImagem(plot, QStringLiteral(":/image/innerplot.png"));
+    tv::setBackgroundPicture(plot, QStringLiteral(":/image/innerplot.png"));
     // The curve reads these arrays at every paint; only the GUI thread writes them.
     curve->setRawSamples(xIndex_.data(), yData, pointCount);
     plot->show();

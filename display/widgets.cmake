@@ -22,8 +22,8 @@ add_library(tv_widgets
   ${CMAKE_CURRENT_LIST_DIR}/nivelAudio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/escalaFreq.h
   ${CMAKE_CURRENT_LIST_DIR}/escalaFreq.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/poeImagem.h
-  ${CMAKE_CURRENT_LIST_DIR}/poeImagem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackgroundPicture.h
+  ${CMAKE_CURRENT_LIST_DIR}/BackgroundPicture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowFaces.h
   ${CMAKE_CURRENT_LIST_DIR}/WindowFaces.cpp
   ${CMAKE_SOURCE_DIR}/resources/images.qrc

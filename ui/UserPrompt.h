@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -68,6 +69,7 @@ public:
         QList<QAbstractButton*> buttons;
         for (const QString& t : buttonTexts)
             buttons.append(box.addButton(t, QMessageBox::ActionRole));
+        giveEqualWidths(buttons);
         if (defaultIndex >= 0 && defaultIndex < buttons.size())
             box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex]));
         if (escapeIndex >= 0 && escapeIndex < buttons.size())
@@ -113,6 +115,18 @@ public:
                 box->setEscapeButton(button);
         }
         return box;
+    }
+
+    // The answers of one question stand side by side as equals: each button
+    // takes the width of the widest, so that none looks like the main one by
+    // its size alone.
+    static void giveEqualWidths(const QList<QAbstractButton*>& buttons)
+    {
+        int widest = 0;
+        for (const QAbstractButton* button : buttons)
+            widest = std::max(widest, button->sizeHint().width());
+        for (QAbstractButton* button : buttons)
+            button->setMinimumWidth(widest);
     }
 
     static QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text,

@@ -148,10 +148,6 @@ Deseja prosseguir?</source>
 Do you want to continue?</translation>
     </message>
     <message>
-        <source>                Sim                </source>
-        <translation>                Yes                </translation>
-    </message>
-    <message>
         <source>Não, especificar um novo dispositivo</source>
         <translation>No, choose another device</translation>
     </message>
@@ -260,6 +256,10 @@ and of the processing is taken off). Off: it adds to that latency.</translation>
     <message>
         <source>mínimo ≈ %1 ms</source>
         <translation>minimum ≈ %1 ms</translation>
+    </message>
+    <message>
+        <source>Sim</source>
+        <translation>Yes</translation>
     </message>
 </context>
 <context>
@@ -620,10 +620,6 @@ cannot play the specified file.</translation>
         <translation>Open another file</translation>
     </message>
     <message>
-        <source>     Cancelar     </source>
-        <translation>     Cancel     </translation>
-    </message>
-    <message>
         <source>O caminho ou o nome do ficheiro actual não é válido.
 </source>
         <translation>The path or name of the current file is not valid.
@@ -642,16 +638,8 @@ the current file.
         <translation>The specified file already exists. Overwrite it?</translation>
     </message>
     <message>
-        <source>    Escrever por cima    </source>
-        <translation>    Overwrite    </translation>
-    </message>
-    <message>
         <source>Especificar novo ficheiro</source>
         <translation>Choose another file</translation>
-    </message>
-    <message>
-        <source>        Cancelar        </source>
-        <translation>        Cancel        </translation>
     </message>
     <message>
         <source>Idioma do %1</source>
@@ -1032,6 +1020,10 @@ Check the device and choose &quot;Try again&quot;, or choose another one in Opti
     <message>
         <source>Pare o biofeedback ou a reprodução antes de ouvir outra gravação.</source>
         <translation>Stop the biofeedback or the playback before listening to another recording.</translation>
+    </message>
+    <message>
+        <source>Escrever por cima</source>
+        <translation>Overwrite</translation>
     </message>
 </context>
 <context>

@@ -146,10 +146,6 @@ Deseja prosseguir?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>                Sim                </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Não, especificar um novo dispositivo</source>
         <translation type="unfinished"></translation>
     </message>
@@ -250,6 +246,10 @@ e do processamento é descontada). Desligado: soma-se a essa latência.</source>
     </message>
     <message>
         <source>mínimo ≈ %1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sim</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -598,10 +598,6 @@ não possibilitam a reprodução do ficheiro especificado.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>     Cancelar     </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>O caminho ou o nome do ficheiro actual não é válido.
 </source>
         <translation type="unfinished"></translation>
@@ -617,15 +613,7 @@ do ficheiro actual.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>    Escrever por cima    </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Especificar novo ficheiro</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>        Cancelar        </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -984,6 +972,10 @@ Verifique o dispositivo e escolha &quot;Tentar de novo&quot;, ou escolha outro n
     </message>
     <message>
         <source>Pare o biofeedback ou a reprodução antes de ouvir outra gravação.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Escrever por cima</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -285,12 +285,12 @@ TEST_F(ClosingTest, ASessionSaveThatFailsIsToldOnceAndTriedAgain)
 
 struct LanguageCase {
     const char* name;
-    int windowLanguage;
+    InterfaceLanguage::Language windowLanguage;
     bool chooseEnglish;
     std::vector<int> answers;  // the language question (the close it starts asks nothing more)
     size_t questions;
     bool restart;
-    int languageAfter;
+    InterfaceLanguage::Language languageAfter;
     bool stillOpen;
 };
 
@@ -336,8 +336,8 @@ TEST_P(LanguageChoiceTest, OneQuestionDecidesTheRestart)
     }
 }
 
-constexpr int EN = QLocale::English;
-constexpr int PT = QLocale::Portuguese;
+constexpr InterfaceLanguage::Language EN = InterfaceLanguage::English;
+constexpr InterfaceLanguage::Language PT = InterfaceLanguage::Portuguese;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageChoiceTest,

@@ -6,8 +6,11 @@
 #include "AudioProblem.h"
 #include "EngineErrors.h"
 #include "Evento.h"
+#include "UserPrompt.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QLocale>
 #include <QStyle>
 #include <QTranslator>
@@ -185,6 +188,31 @@ TEST(TranslationTest, TheEnglishCatalogueNamesTheRecordingsFolder)
     QTranslator portuguese;
     portuguese.load(catalogueFor(QLocale::Portuguese));
     EXPECT_TRUE(portuguese.translate("QObject", "Gravações Tonvera Pro").isEmpty());
+}
+
+// The answers of a question are as wide as each other, whatever their texts
+// and language, and none is cut.
+TEST(QuestionButtonsTest, EveryAnswerTakesTheWidthOfTheWidest)
+{
+    apptest::ensureApplication();
+    for (const char* shortest : {"Sim", "Cancelar", "OK"}) {
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        QList<QAbstractButton*> buttons;
+        for (const QString& text : {QString::fromLatin1(shortest), QString::fromUtf8("Não, especificar um novo dispositivo"),
+                                    QStringLiteral("Especificar novo ficheiro")}) {
+            auto* button = new QPushButton(text, &row);
+            layout->addWidget(button);
+            buttons.append(button);
+        }
+        UserPrompt::giveEqualWidths(buttons);
+        row.adjustSize();
+        const int widest = buttons[1]->sizeHint().width();
+        for (QAbstractButton* button : buttons) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_EQ(button->width(), widest);
+        }
+    }
 }
 
 TEST(StyleTest, CleanlooksIsUsedWhereThePlatformHasIt)

@@ -37,10 +37,10 @@ const QString kNotWaveText = QString::fromUtf8("O ficheiro especificado não est
 const QString kNotAFileText = QString::fromUtf8("O ficheiro especificado não é válido.\n");
 const QString kNoWritePermissionText =
     QString::fromUtf8("O Tonvera Pro não possui permissões para escrever no ficheiro especificado.");
-const QStringList kReopenButtons{QStringLiteral("Abrir novo ficheiro"), QStringLiteral("     Cancelar     ")};
-const QStringList kOverwriteButtons{QStringLiteral("    Escrever por cima    "),
+const QStringList kReopenButtons{QStringLiteral("Abrir novo ficheiro"), QStringLiteral("Cancelar")};
+const QStringList kOverwriteButtons{QStringLiteral("Escrever por cima"),
                                     QStringLiteral("Especificar novo ficheiro"),
-                                    QStringLiteral("        Cancelar        ")};
+                                    QStringLiteral("Cancelar")};
 
 std::vector<float> tone(int frames)
 {
@@ -205,7 +205,7 @@ TEST_P(BrokenFileTest, IsRefusedWithAMessageAndThePreviousFileStaysCurrent)
     ASSERT_TRUE(writeWav16(broken.toStdString(), 22050, 1, tone(11025)));
     c.make(broken.toStdString());
 
-    choice = 1;  // "     Cancelar     "
+    choice = 1;  // "Cancelar"
     openThroughDialog(broken);
 
     const QStringList messages = takeMessages();
@@ -446,7 +446,7 @@ TEST_F(FilePanelTest, RecordingOverAFileOpenedForPlaybackAsksFirstAndCancelLeave
     openThroughDialog(good);
     const QFileInfo before(good);
 
-    choice = 2;  // "        Cancelar        "
+    choice = 2;  // "Cancelar"
     window->start_recording_file();
     apptest::settle();
     ASSERT_EQ(questions.size(), 1u);

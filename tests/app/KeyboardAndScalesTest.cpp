@@ -78,12 +78,12 @@ const Mark kMarks[] = {
 
 struct Look {
     const char* style;
-    int language;
+    InterfaceLanguage::Language language;
 };
 
 void PrintTo(const Look& look, std::ostream* os)
 {
-    *os << look.style << (look.language == QLocale::English ? " EN" : " PT");
+    *os << look.style << (look.language == InterfaceLanguage::English ? " EN" : " PT");
 }
 
 class ScaleAlignment : public ::testing::TestWithParam<Look> {
@@ -141,12 +141,12 @@ TEST_P(ScaleAlignment, EveryLabelStandsUnderTheHandleAtItsValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(StylesAndLanguages, ScaleAlignment,
-                         ::testing::Values(Look{"Cleanlooks", QLocale::Portuguese},
-                                           Look{"Cleanlooks", QLocale::English},
-                                           Look{"Fusion", QLocale::Portuguese}, Look{"Fusion", QLocale::English}),
+                         ::testing::Values(Look{"Cleanlooks", InterfaceLanguage::Portuguese},
+                                           Look{"Cleanlooks", InterfaceLanguage::English},
+                                           Look{"Fusion", InterfaceLanguage::Portuguese}, Look{"Fusion", InterfaceLanguage::English}),
                          [](const ::testing::TestParamInfo<Look>& info) {
                              return std::string(info.param.style)
-                                 + (info.param.language == QLocale::English ? "_English" : "_Portuguese");
+                                 + (info.param.language == InterfaceLanguage::English ? "_English" : "_Portuguese");
                          });
 
 class KeyboardTest : public ::testing::Test {
@@ -226,7 +226,7 @@ TEST_F(KeyboardTest, ValueBoxesTakeATypedValueOnEnterAndRefuseWhatCannotBe)
 TEST_F(KeyboardTest, ValueBoxesCanBeUsedExactlyWhenTheirSlidersCan)
 {
     const auto usable = [&](QWidget* w) { return w->isEnabled(); };
-    for (int mode : {NoDevices, Idle, Feedback, Playing, Recording}) {
+    for (WindowMode mode : {NoDevices, Idle, Feedback, Playing, Recording}) {
         window->setMode(mode);
         apptest::settle();
         EXPECT_EQ(usable(form().delayValEdit), usable(form().delaySlider)) << mode;

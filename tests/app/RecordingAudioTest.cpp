@@ -41,9 +41,9 @@
 
 namespace {
 
-const QStringList kOverwriteButtons{QStringLiteral("    Escrever por cima    "),
+const QStringList kOverwriteButtons{QStringLiteral("Escrever por cima"),
                                     QStringLiteral("Especificar novo ficheiro"),
-                                    QStringLiteral("        Cancelar        ")};
+                                    QStringLiteral("Cancelar")};
 enum { OverwriteAnswer = 0, SpecifyNewFileAnswer = 1, CancelAnswer = 2 };
 
 // What the panel showed after one tick of its clock.

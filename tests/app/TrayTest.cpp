@@ -215,7 +215,7 @@ TEST_F(TrayTest, TheMenuRunsTheFeedbackWhileTheWindowIsHidden)
 }
 
 struct ModeMenu {
-    int mode;
+    WindowMode mode;
     SystemTray::EntryState restore, start, bypass, stop, quit;
     const char* stopText;
 };
@@ -275,7 +275,7 @@ TEST_F(TrayTest, TheRestoreEntryAndAClickOnTheIconBringTheWindowBack)
         if (way.restores)
             EXPECT_FALSE(window.isMinimized());
         else
-            window.show_app();
+            window.tray().restoreWindow();
         apptest::settle();
     }
 }
@@ -324,7 +324,7 @@ TEST_F(TrayTest, QuitFromTheTrayAsksAndOnlySimEndsTheApplication)
             }
         }
     });
-    WindowClosing::endLoopWhenClosed(*qApp, window);
+    WindowClosing::endLoopWhenClosed(*qApp, window, window.tray());
     QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
 
     // Ends the event loop with 42 unless something else ended it first.

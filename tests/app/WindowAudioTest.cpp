@@ -9,6 +9,7 @@
 #include "Evento.h"
 #include "FeedbackControls.h"
 #include "MainWindow.h"
+#include "RunController.h"
 #include "SliderScale.h"
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -111,6 +114,33 @@ TEST_F(WindowAudioTest, AutoStartRunsFeedbackOnceTheWindowIsUpAndTheStopButtonEn
     EXPECT_FALSE(real->isEnabled()) << "the last figure stays, greyed";
     EXPECT_EQ(real->text(), figure.captured(0));
     EXPECT_EQ(window.widgets().startFeedbackButton->state(), ActionButton::Enabled);
+}
+
+// What listens for runs (the window's clean-up, a log of the session) hears
+// each run begin once and end once, however often the start was asked for.
+TEST_F(WindowAudioTest, EachRunIsReportedStartedOnceAndEndedOnce)
+{
+    MainWindow& window = openWithJack();
+    ASSERT_EQ(window.mode(), Idle);
+    std::vector<RunController::RunKind> started;
+    int ended = 0;
+    QObject::connect(&window.runs(), &RunController::runStarted,
+                     [&](RunController::RunKind kind) { started.push_back(kind); });
+    QObject::connect(&window.runs(), &RunController::runEnded, [&] { ++ended; });
+
+    QTest::mouseClick(window.widgets().startFeedbackButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForMode(Feedback));
+    EXPECT_EQ(window.runs().startFeedback(), RunController::StartResult::AlreadyRunning);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started.front(), RunController::RunKind::Feedback);
+    EXPECT_EQ(ended, 0);
+
+    QTest::mouseClick(window.widgets().stopFeedbackButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForMode(Idle));
+    apptest::settle();
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(window.runs().isRunning());
 }
 
 TEST_F(WindowAudioTest, TwoStartRequestsPostedBackToBackAreCarriedOutOnce)

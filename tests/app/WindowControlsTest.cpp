@@ -62,7 +62,7 @@ TEST_F(WindowControlsTest, FirstRunWelcomesOnceTheWindowShowsThenOffersTheOption
         return QMessageBox::Ok;
     });
 
-    ui.window = std::make_unique<MainWindow>(91, ui.folder.locations());
+    ui.window = std::make_unique<MainWindow>(InterfaceLanguage::Portuguese, ui.folder.locations());
     EXPECT_TRUE(ui.prompts.shown.empty()) << "nothing is said before the event loop runs";
     EXPECT_EQ(ui.window->mode(), NoDevices);
     apptest::settle();
@@ -126,7 +126,7 @@ protected:
     {
         WindowControlsTest::SetUp();
         // Come from a different mode, with the clock showing a figure.
-        window->setMode((GetParam() + 2) % 5);
+        window->setMode(toWindowMode((GetParam() + 2) % 5));
         apptest::settle();
         form().minutesLCD->display(7);
         window->setMode(GetParam());
@@ -189,10 +189,10 @@ TEST_P(ModeTest, TheClockCountsWhileAFileIsWrittenOrPlayed)
 INSTANTIATE_TEST_SUITE_P(Modes, ModeTest, ::testing::Values(NoDevices, Idle, Feedback, Playing, Recording),
                          modeName);
 
-TEST_F(WindowControlsTest, AnUnknownModeCountsAsNoDevices)
+TEST_F(WindowControlsTest, AnUnknownModeNumberCountsAsNoDevices)
 {
     window->setMode(Idle);
-    window->setMode(9);
+    window->setMode(toWindowMode(9));
     apptest::settle();
     EXPECT_EQ(window->mode(), NoDevices);
     EXPECT_FALSE(form().paramGroupBox->isEnabled());

@@ -326,7 +326,7 @@ TEST_F(WindowFormTest, ImageButtonsFillTheirFramesWithTheirToolTips)
         EXPECT_EQ(button->accessibleName(), QString::fromUtf8(b.toolTip)) << b.frame;
         EXPECT_EQ(button->isActivable(), b.activable) << b.frame;
         EXPECT_TRUE(button->keepsActive()) << b.frame;
-        EXPECT_FALSE(button->pixmap(Qt::ReturnByValue).isNull()) << b.frame << ": picture missing from the bundle";
+        EXPECT_FALSE(button->shownPicture().isNull()) << b.frame << ": picture missing from the bundle";
     }
     for (const char* frame : {"fileExpandBtnFrame", "timeExpandBtnFrame", "spectralExpandBtnFrame"}) {
         const auto headers = find(frame)->findChildren<ImageExpand*>();

@@ -804,7 +804,7 @@ TEST_F(OptionsDialog, AsioWithALowRateFileAsksFirst)
     EXPECT_EQ(prompts.texts(), QStringList{question});
     EXPECT_EQ(prompts.shown[0].kind, UserPrompt::Kind::Question);
     EXPECT_EQ(prompts.shown[0].buttonTexts,
-              (QStringList{QStringLiteral("                Sim                "),
+              (QStringList{QStringLiteral("Sim"),
                            QString::fromUtf8("Não, especificar um novo dispositivo")}));
 
     prompts.shown.clear();

@@ -37,7 +37,7 @@ const QString kEnglishTs = QStringLiteral(TV_SOURCE_DIR) + QStringLiteral("/reso
 // it opens is closed as Cancel would.
 class WindowInLanguage {
 public:
-    explicit WindowInLanguage(int language)
+    explicit WindowInLanguage(InterfaceLanguage::Language language)
     {
         registerTranslations();
         applyApplicationStyle();
@@ -135,7 +135,7 @@ QStringList foundIn(const QStringList& shown, const QSet<QString>& texts)
 
 TEST(InterfaceLanguageTest, TheEnglishWindowAndOptionsDialogShowEnglish)
 {
-    WindowInLanguage english(QLocale::English);
+    WindowInLanguage english(InterfaceLanguage::English);
     ASSERT_TRUE(english.catalogueLoaded());
     Ui::guiAppClass& form = english.window().form();
 
@@ -166,7 +166,7 @@ TEST(InterfaceLanguageTest, TheEnglishWindowAndOptionsDialogShowEnglish)
 
 TEST(InterfaceLanguageTest, ThePortugueseWindowAndOptionsDialogShowPortuguese)
 {
-    WindowInLanguage portuguese(QLocale::Portuguese);
+    WindowInLanguage portuguese(InterfaceLanguage::Portuguese);
     ASSERT_TRUE(portuguese.catalogueLoaded());
     Ui::guiAppClass& form = portuguese.window().form();
 
@@ -184,7 +184,7 @@ TEST(InterfaceLanguageTest, ThePortugueseWindowAndOptionsDialogShowPortuguese)
     EXPECT_FALSE(foundIn(shown, texts.portugueseOnly).isEmpty());
 }
 
-class TextsFitTest : public ::testing::TestWithParam<int> {};
+class TextsFitTest : public ::testing::TestWithParam<InterfaceLanguage::Language> {};
 
 TEST_P(TextsFitTest, EveryTextFitsItsWidgetInTheMainWindowAndTheOptionsDialog)
 {
@@ -236,9 +236,9 @@ TEST_P(TextsFitTest, EveryTextFitsItsWidgetInTheClientsDialogAndTheProgressView)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFitTest,
-                         ::testing::Values(int(QLocale::Portuguese), int(QLocale::English)),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == QLocale::English ? "English" : "Portuguese";
+                         ::testing::Values(InterfaceLanguage::Portuguese, InterfaceLanguage::English),
+                         [](const ::testing::TestParamInfo<InterfaceLanguage::Language>& info) {
+                             return info.param == InterfaceLanguage::English ? "English" : "Portuguese";
                          });
 
 } // namespace

@@ -56,7 +56,7 @@ public:
 
     Pic shown() const
     {
-        const QColor colour = tvtest::centreColour(button.pixmap(Qt::ReturnByValue).toImage());
+        const QColor colour = tvtest::centreColour(button.shownPicture().toImage());
         for (const auto &entry : colourOf)
             if (entry.second == colour)
                 return entry.first;
@@ -206,16 +206,39 @@ TEST(ActionButton, FitToScalesEveryPictureToTheFrame)
     ButtonFixture f;
     f.button.fitTo(81, 24);
     EXPECT_EQ(f.button.size(), QSize(81, 24));
-    EXPECT_EQ(f.button.pixmap(Qt::ReturnByValue).size(), QSize(81, 24));
+    EXPECT_EQ(f.button.shownPicture().size(), QSize(81, 24));
     EXPECT_EQ(f.shown(), Pic::Enabled);
     f.button.setDisable();
-    EXPECT_EQ(f.button.pixmap(Qt::ReturnByValue).size(), QSize(81, 24));
+    EXPECT_EQ(f.button.shownPicture().size(), QSize(81, 24));
 
     // Zero or less keeps the current extent in that direction.
     f.button.fitTo(0, 12);
     EXPECT_EQ(f.button.size(), QSize(81, 12));
-    EXPECT_EQ(f.button.pixmap(Qt::ReturnByValue).size(), QSize(81, 12));
+    EXPECT_EQ(f.button.shownPicture().size(), QSize(81, 12));
     EXPECT_EQ(f.shown(), Pic::Enabled);
+}
+
+// Each key presses the button once, on its way down: a second click on the
+// key's release would stop a run the same key has just started.
+TEST(ActionButton, EachPressKeyClicksOnceAndOnlyWhileClickable)
+{
+    ButtonFixture f;
+    QSignalSpy actived(&f.button, SIGNAL(actived(int)));
+    const Qt::Key keys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter};
+    int expected = 0;
+    for (Qt::Key key : keys) {
+        QTest::keyPress(&f.button, key);
+        EXPECT_EQ(actived.count(), ++expected) << key;
+        QTest::keyRelease(&f.button, key);
+        EXPECT_EQ(actived.count(), expected) << key;
+    }
+    EXPECT_EQ(f.button.focusPolicy(), Qt::TabFocus);
+
+    f.button.setDisable();
+    for (Qt::Key key : keys)
+        QTest::keyClick(&f.button, key);
+    EXPECT_EQ(actived.count(), expected);
+    EXPECT_EQ(f.button.focusPolicy(), Qt::NoFocus);
 }
 
 } // namespace

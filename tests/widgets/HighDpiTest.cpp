@@ -5,7 +5,7 @@
 #include "GuiTestSupport.h"
 #include "ImageExpand.h"
 #include "Pictures.h"
-#include "poeImagem.h"
+#include "BackgroundPicture.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -93,7 +93,7 @@ TEST_F(HighDpi, BackgroundPictureCoversThePanelOnce)
 {
     QFrame panel;
     panel.resize(489, 130);
-    delete new poeImagem(&panel, ":/image/timeplot.png");
+    tv::setBackgroundPicture(&panel, QStringLiteral(":/image/timeplot.png"));
 
     const QImage shown = panel.grab().toImage();
     ASSERT_EQ(shown.size(), QSize(978, 260));

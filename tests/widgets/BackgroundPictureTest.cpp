@@ -1,5 +1,5 @@
 #include "GuiTestSupport.h"
-#include "poeImagem.h"
+#include "BackgroundPicture.h"
 
 #include <QFrame>
 #include <QImage>
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(poeImagem, ParentKeepsThePictureAsTiledBackground)
+TEST(BackgroundPicture, WidgetKeepsThePictureAsTiledBackground)
 {
     tvtest::ensureApplication();
     // A 10 x 10 picture with a mark in its corner, to see the tiling.
@@ -25,7 +25,7 @@ TEST(poeImagem, ParentKeepsThePictureAsTiledBackground)
     QPalette previous = panel.palette();
     previous.setColor(QPalette::WindowText, Qt::magenta);
     panel.setPalette(previous);
-    delete new poeImagem(&panel, name);
+    tv::setBackgroundPicture(&panel, name);
 
     EXPECT_TRUE(panel.autoFillBackground());
     EXPECT_TRUE(panel.children().isEmpty());
