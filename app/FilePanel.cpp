@@ -237,7 +237,7 @@ void FilePanel::playEvent()
 
 bool FilePanel::playRecording(const QString& path)
 {
-    if (window_.mode() != Idle) {
+    if (parts_.modes.mode() != Idle) {
         tell(tr("Pare o biofeedback ou a reprodução antes de ouvir outra gravação."));
         return false;
     }
@@ -250,7 +250,7 @@ bool FilePanel::playRecording(const QString& path)
     current_.recordedHere = false;
     showCurrentFile(current_.path);
     playEvent();
-    return window_.mode() == Playing;
+    return parts_.modes.mode() == Playing;
 }
 
 void FilePanel::startPlayback()

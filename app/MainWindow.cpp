@@ -199,7 +199,7 @@ void MainWindow::createHelpers()
         *form_, *widgets_,
         ModeController::Hooks{[this] { update_bypass(false); }, [this] { files_->clearCurrentFile(); },
                               [this] { files_->redisplayCurrentFile(); }, [this] { files_->resetTimeDisplay(); },
-                              [this] { tray_->refreshMenu(); }});
+                              [this] { tray_->refreshMenu(); }, [this] { emit modeChanged(modes_->mode()); }});
     realDelay_ = std::make_unique<RealDelayDisplay>(form_->realDelayLabel);
     tray_ = std::make_unique<SystemTray>(*this, *modes_);
     feedback_ = std::make_unique<FeedbackControls>(FeedbackControls::Parts{
@@ -313,7 +313,6 @@ WindowMode MainWindow::mode() const
 void MainWindow::setMode(WindowMode mode)
 {
     modes_->setMode(mode);
-    emit modeChanged(mode);
 }
 
 void MainWindow::setUpPractice(const QString& iniFile)

@@ -151,7 +151,8 @@ public slots:
     void call_select_language_portuguese();
 
 signals:
-    // The window entered a mode (every setMode, also to the same mode).
+    // The window entered a mode (every change through the mode controller,
+    // whoever asked for it, also to the same mode).
     void modeChanged(int mode);
 
 protected:

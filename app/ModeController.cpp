@@ -47,6 +47,7 @@ void ModeController::setMode(WindowMode mode)
     applyFilePanel(mode_);
     form_.optButton->setEnabled(ModeTable::rowFor(mode_).options);
     call(hooks_.refreshTrayMenu);
+    call(hooks_.modeApplied);
 }
 
 void ModeController::applyParameters(WindowMode mode)

@@ -24,6 +24,7 @@ public:
         std::function<void()> showCurrentFile;   // show the current file again
         std::function<void()> resetTimeDisplay;  // clock back to 0:00
         std::function<void()> refreshTrayMenu;
+        std::function<void()> modeApplied;       // after every change, whoever asked for it
     };
 
     ModeController(Ui::guiAppClass& form, WindowWidgets& widgets, Hooks hooks);
