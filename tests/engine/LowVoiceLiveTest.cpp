@@ -132,8 +132,8 @@ TEST_P(LiveLowVoice, ComesOutShiftedByTheFactor)
         std::cout << ' ' << std::lround(r * 1000) / 1000.0;
     std::cout << '\n';
     EXPECT_GE(double(right) / voiced, 0.9) << right << " of " << voiced << " voiced windows within 3 % of x" << factor;
-    // A block the shifter takes for unvoiced passes through at the spoken
-    // pitch: the listener hears the voice jump back, however rare it is.
+    // A voice that falls back to its spoken pitch, for one block or for the
+    // rest of the run, is heard jumping back: not once.
     EXPECT_EQ(unshifted, 0) << "windows heard at the spoken pitch";
     EXPECT_EQ(maxDifference(take.left, take.right), 0.0f);
 }
