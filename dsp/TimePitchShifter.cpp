@@ -21,6 +21,13 @@ const float WindowHalfWidth = 0.15f;    // alignment/energy half-width per (peri
 const int OffsetStep = 4;               // grid of trial pitch-mark offsets
 const float OnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
 const float GrainFactorCap = 1.2f;
+// Marks further off the voice's peaks than this share of a period are moved
+// back onto them.
+const int RecentringShare = 8;
+// ... and only when the peaks found there are clearly stronger: in a noisy
+// or breathy vowel the comb's sums differ by a few percent from place to
+// place, and following those would jitter the pitch.
+const float RecentringGain = 1.25f;
 const float OutputLimit = 0.85f;
 // Grains further apart than they are long leave gaps; their level is made up
 // for at most by this factor.
@@ -179,8 +186,10 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         period = 0;
     }
     if (voiced) {
-        if (prevVoiced && fractional)
+        if (prevVoiced && fractional) {
             placeContinuingMarksFractional();
+            recentreMarks();
+        }
         else if (prevVoiced)
             placeContinuingMarks();
         else
@@ -354,6 +363,59 @@ void TimePitchShifter::placeContinuingMarksFractional()
         carried = exact - float(step);
         m += step;
     }
+}
+
+// The marks after the carried one are moved back onto the voice's main
+// peaks when the input has jumped under them. Carried on from block to block
+// one period apart, they stay on the peaks as long as the input is one
+// unbroken stream; a missed audio cycle (128 samples gone) moves the voice
+// against them for good. An octave down each grain spans 1.2 periods either
+// side of its mark, and one cut halfway between two pulses carries both at
+// almost the same weight: laid two periods apart, the grains then repeat the
+// spoken pitch. A slow drift under the tracking's rounding is left alone, so
+// the marks do not jitter with every block.
+void TimePitchShifter::recentreMarks()
+{
+    int first = 0;
+    while (first <= markCount - 1 && marks[first] != carriedAnalysisPos)
+        ++first;
+    ++first;
+    if (first >= markCount)
+        return;
+    const int P = period;
+    const int h = halfWidth(P);
+    const int frame = 2 * N;
+    auto collected = [&](int offset) {
+        float sum = 0.0f;
+        int count = 1;
+        for (int j = first; j < markCount; ++j) {
+            const int m = marks[j] + offset;
+            if (m < 0 || m >= frame)
+                continue;
+            const int lo = std::max(0, m - h), hi = std::min(frame - 1, m + h);
+            sum += rectifiedSum(lo, hi);
+            count += hi - lo + 1;
+        }
+        return sum / float(count);
+    };
+    const float here = collected(0);
+    float best = here;
+    int bestOffset = 0;
+    for (int offset = -P / 2; offset <= P / 2; offset += OffsetStep) {
+        const float value = collected(offset);
+        if (value > best) {
+            best = value;
+            bestOffset = offset;
+        }
+    }
+    if (std::abs(bestOffset) < P / RecentringShare || !(best > RecentringGain * here))
+        return;
+    for (int j = first; j < markCount; ++j)
+        marks[j] += bestOffset;
+    while (markCount > first && marks[markCount - 1] >= frame)
+        --markCount;
+    while (markCount > 0 && markCount < N && marks[markCount - 1] + P < frame)
+        appendMark(marks[markCount - 1] + P, markFraction[markCount - 1]);
 }
 
 // The last frames' marks before the carried one are still in the input

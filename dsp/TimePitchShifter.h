@@ -45,6 +45,7 @@ private:
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
     void appendEarlierMarks(float previousPeriod);
+    void recentreMarks();
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
     int placeSynthesisMarks(float g);

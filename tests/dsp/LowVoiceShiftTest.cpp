@@ -241,4 +241,70 @@ INSTANTIATE_TEST_SUITE_P(DeepVoices, LongOutputPeriod,
                          ::testing::Values(LongPeriodCase{ 44100, 1024, 70.0 }, LongPeriodCase{ 44100, 1024, 64.0 },
                                            LongPeriodCase{ 48000, 1024, 66.0 }, LongPeriodCase{ 22050, 512, 70.0 }));
 
+// A missed audio cycle takes 128 samples out of the input in the middle of a
+// vowel, wherever the voice's cycle happens to be. The shifter must be back
+// at the asked-for pitch within about 100 ms, not go on at the spoken pitch
+// for the rest of the vowel: grains cut half a period off the voice's pulses
+// carry two pulses each, and an octave down those come out one spoken
+// period apart.
+struct DropoutCase {
+    float factor;
+    double cutSeconds;
+};
+
+void PrintTo(const DropoutCase& c, std::ostream* os)
+{
+    *os << "x" << c.factor << "_cut_at_" << int(c.cutSeconds * 1000) << "ms";
+}
+
+class InputDropout : public ::testing::TestWithParam<DropoutCase> {};
+
+TEST_P(InputDropout, ShiftedPitchComesBackSoon)
+{
+    const DropoutCase& c = GetParam();
+    constexpr int rate = 44100, N = 1024, missing = 128;
+    auto in = lowVowel(rate, 95.0, 20000.0, 3.0);
+    const int cut = int(c.cutSeconds * rate);
+    in.erase(in.begin() + cut, in.begin() + cut + missing);
+    TimePitchShifter shifter;
+    shifter.init(N, rate);
+    const int blocks = int(in.size()) / N;
+    std::vector<float> out(std::size_t(blocks) * N);
+    std::vector<float> block(N);
+    for (int b = 0; b < blocks; ++b) {
+        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
+        shifter.process(block.data(), block.data(), c.factor);
+        std::copy(block.begin(), block.end(), out.begin() + b * N);
+    }
+
+    // Windows that start 100 ms after the cut has come out, over the next
+    // 0.6 s.
+    const int window = 4096, hop = 512;
+    const int latency = shifter.latencySamples();
+    const int first = cut + latency + rate / 10, last = std::min(int(out.size()) - window, first + 6 * rate / 10);
+    int measured = 0, right = 0;
+    for (int at = first; at <= last; at += hop) {
+        const double inF0 = autocorrelationF0(in.data() + at - latency, window, rate);
+        if (inF0 <= 0.0)
+            continue;
+        ++measured;
+        const double outF0 = autocorrelationF0(out.data() + at, window, rate);
+        if (std::fabs(outF0 / (inF0 * c.factor) - 1.0) < 0.03)
+            ++right;
+    }
+    ASSERT_GE(measured, 20);
+    EXPECT_GE(double(right) / measured, 0.9) << right << " of " << measured << " windows";
+}
+
+std::vector<DropoutCase> dropoutCases()
+{
+    std::vector<DropoutCase> cases;
+    for (float factor : { 0.5f, 2.0f })
+        for (double at : { 0.5, 0.68, 0.9, 1.18, 1.36, 1.6, 1.86 })
+            cases.push_back({ factor, at });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(MissedCycles, InputDropout, ::testing::ValuesIn(dropoutCases()));
+
 } // namespace
