@@ -1,7 +1,7 @@
 #include "AppOptions.h"
 
 #include "AppSettings.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "ChainLatencyPlan.h"
 #include "CompensationOptions.h"
 #include "StreamSettings.h"
@@ -30,7 +30,7 @@ const QRect kRoundTripStrip(12, 408, 400, 40);
 
 } // namespace
 
-AppOptions::AppOptions(QWidget* mainWindow, AudioOperations* engine, AppSettings* settings,
+AppOptions::AppOptions(QWidget* mainWindow, AudioEngine* engine, AppSettings* settings,
                        AudioInterfaceFactory interfaces)
     : QDialog(mainWindow), ui_(new Ui::AppOptions), mainWindow_(mainWindow), engine_(engine), settings_(settings)
 {
@@ -130,8 +130,8 @@ RoundTripPanel::Choice AppOptions::roundTripChoice()
     plan.algorithm = settings_->algorithm;
     const int streamFrames = plan.streamFrames();
     choice.request = {apiNumber, output.deviceNumber, 2, input.deviceNumber, inputChannels,
-                      rate, unsigned(streamFrames), nmrBuffers_};
-    choice.setup = {AppSettings::apiNameFor(apiNumber), input.name, output.name, rate, streamFrames, nmrBuffers_};
+                      rate, unsigned(streamFrames), numberOfBuffers_};
+    choice.setup = {AppSettings::apiNameFor(apiNumber), input.name, output.name, rate, streamFrames, numberOfBuffers_};
     return choice;
 }
 
@@ -164,18 +164,18 @@ void AppOptions::connectForm()
     const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
     connect(ui_->cancelBtn, &QPushButton::clicked, this, &AppOptions::cancelOptions);
     connect(ui_->okBtn, &QPushButton::clicked, this, &AppOptions::confirmOptions);
-    connect(header_, &ImageExpand::shownew, this, &AppOptions::show_expand_collapse);
-    connect(ui_->sampleRateBox, indexChanged, this, &AppOptions::sampleRateChanged);
-    connect(ui_->nmrBuffersBox, indexChanged, this, &AppOptions::nmrBuffersChange);
-    connect(ui_->bufferSizeBox, indexChanged, this, &AppOptions::bufferSizeChange);
+    connect(header_, &ImageExpand::visibilityRequested, this, &AppOptions::showAdvancedOptions);
+    connect(ui_->sampleRateBox, indexChanged, this, &AppOptions::chooseSampleRate);
+    connect(ui_->nmrBuffersBox, indexChanged, this, &AppOptions::chooseBufferCount);
+    connect(ui_->bufferSizeBox, indexChanged, this, &AppOptions::chooseBufferSize);
     connect(ui_->audioDeviceInpList, &QTreeWidget::itemPressed, this,
-            [this](QTreeWidgetItem* row, int) { inpDevicePressed(row); });
+            [this](QTreeWidgetItem* row, int) { chooseInputDevice(row); });
     connect(ui_->audioDeviceOutList, &QTreeWidget::itemPressed, this,
-            [this](QTreeWidgetItem* row, int) { outDevicePressed(row); });
-    connect(ui_->minComboBox, indexChanged, this, &AppOptions::minuteChange);
-    connect(ui_->secComboBox, indexChanged, this, &AppOptions::secondChange);
-    connect(ui_->autoStartCheck, &QCheckBox::clicked, this, &AppOptions::update_auto_start);
-    connect(ui_->autoSaveCheck, &QCheckBox::clicked, this, &AppOptions::update_auto_save);
+            [this](QTreeWidgetItem* row, int) { chooseOutputDevice(row); });
+    connect(ui_->minComboBox, indexChanged, this, &AppOptions::chooseMinutes);
+    connect(ui_->secComboBox, indexChanged, this, &AppOptions::chooseSeconds);
+    connect(ui_->autoStartCheck, &QCheckBox::clicked, this, &AppOptions::setAutoStart);
+    connect(ui_->autoSaveCheck, &QCheckBox::clicked, this, &AppOptions::setAutoSave);
     connect(ui_->refreshBtn, &QPushButton::clicked, this, &AppOptions::refreshDevices);
     connect(compensation_->checkBox(), &QCheckBox::clicked, this, [this] { enableConfirm(true); });
 }
@@ -288,22 +288,22 @@ void AppOptions::loadWorkingCopy()
     const AppSettings& s = *settings_;
     devices_->load(s.inputDevice(), s.outputDevice(), s.apiNumber, s.sampleRate, !s.settingsInvalid);
     bufferSize_ = s.bufferSize;
-    nmrBuffers_ = s.nmrBuffers;
+    numberOfBuffers_ = s.numberOfBuffers;
     apiNumber_ = s.apiNumber;
 
     // From the store, not the members: the boxes' handlers rewrite those.
     selectEntry(ui_->bufferSizeBox, s.bufferSize);
-    selectEntry(ui_->nmrBuffersBox, s.nmrBuffers);
+    selectEntry(ui_->nmrBuffersBox, s.numberOfBuffers);
 
-    advancedExpanded_ = s.advnVis;
+    advancedExpanded_ = s.advancedOptionsVisible;
     header_->setCollapsed(!advancedExpanded_);
     ui_->advancedGroupBox->setVisible(advancedExpanded_);
 
     // The seconds box offers steps of 5; an odd stored time is shown (and
     // stored again on confirm) rounded down to one. The boxes' handlers keep
     // minutes_ and seconds_ in step with what they show.
-    const int minutes = s.recordInterval / 60;
-    const int seconds = s.recordInterval % 60 / 5 * 5;
+    const int minutes = s.recordingLimitSeconds / 60;
+    const int seconds = s.recordingLimitSeconds % 60 / 5 * 5;
     minutes_ = minutes;
     seconds_ = seconds;
     offerMinutes(minutes);
@@ -347,7 +347,7 @@ void AppOptions::offerMinutes(int minutes)
 
 void AppOptions::cancelOptions()
 {
-    settings_->advnVis = advancedExpanded_;
+    settings_->advancedOptionsVisible = advancedExpanded_;
     reject();
 }
 
@@ -356,7 +356,7 @@ void AppOptions::cancelOptions()
 void AppOptions::reject()
 {
     roundTrip_->cancel();
-    settings_->advnVis = advancedExpanded_;
+    settings_->advancedOptionsVisible = advancedExpanded_;
     QDialog::reject();
 }
 
@@ -418,7 +418,7 @@ bool AppOptions::lowRateFileAccepted(int apiNumber)
     if (!currentFileSet_ || apiNumber != AudioApi::kAsio)
         return true;
     const int rate =
-        AudioOperations::isWavName(engine_->playFileName()) ? engine_->activeRate() : engine_->config.sampleRate;
+        AudioEngine::isWavName(engine_->playFileName()) ? engine_->activeRate() : engine_->config.sampleRate;
     if (rate >= kLowestAsioFileRate)
         return true;
     const int answer = UserPrompt::choose(
@@ -447,7 +447,7 @@ bool AppOptions::apply(int apiNumber)
     if (in.channels <= 0 || out.channels != 2)
         return false;
     if (engine_->testAudioConfig(out.deviceNumber, 2, in.deviceNumber, in.channels, devices_->sampleRate(),
-                                 bufferSize_, nmrBuffers_, apiNumber))
+                                 bufferSize_, numberOfBuffers_, apiNumber))
         return true;
     UserPrompt::information(this, windowTitle(), tr("Não foi possível carregar as novas configurações para o àudio"));
     return false;
@@ -458,15 +458,15 @@ void AppOptions::storeChoice(int apiNumber)
     const AudioDeviceRef& in = devices_->choice(Side::Input).device;
     const AudioDeviceRef& out = devices_->choice(Side::Output).device;
     AppSettings& s = *settings_;
-    s.setPlayBackDeviceName(in.name);
-    s.playBackDeviceId = in.deviceNumber;
-    s.playBackDeviceChannels = in.channels;
-    s.setRecordDeviceName(out.name);
-    s.recordDeviceId = out.deviceNumber;
-    s.recordDeviceChannels = out.channels;
+    s.setInputDeviceName(in.name);
+    s.inputDeviceId = in.deviceNumber;
+    s.inputChannels = in.channels;
+    s.setOutputDeviceName(out.name);
+    s.outputDeviceId = out.deviceNumber;
+    s.outputChannels = out.channels;
     s.sampleRate = devices_->sampleRate();
     s.bufferSize = bufferSize_;
-    s.nmrBuffers = nmrBuffers_;
+    s.numberOfBuffers = numberOfBuffers_;
     s.setApiNumber(apiNumber);
     apiNumber_ = apiNumber;
     engine_->config = streamConfigFrom(s);
@@ -477,10 +477,10 @@ void AppOptions::storeChoice(int apiNumber)
 // Kept whether or not the devices were applied.
 void AppOptions::storeOptions()
 {
-    settings_->advnVis = advancedExpanded_;
+    settings_->advancedOptionsVisible = advancedExpanded_;
     settings_->autoStart = ui_->autoStartCheck->isChecked();
     settings_->autoSave = ui_->autoSaveCheck->isChecked();
-    settings_->recordInterval = minutes_ * 60 + seconds_;
+    settings_->recordingLimitSeconds = minutes_ * 60 + seconds_;
     settings_->compensatedDelay = compensation_->compensated();
 }
 
@@ -491,14 +491,14 @@ void AppOptions::showDelayMinimums()
     ChainLatencyPlan plan;
     plan.sampleRate = devices_->sampleRate() > 0 ? devices_->sampleRate() : settings_->sampleRate;
     plan.bufferSize = bufferSize_;
-    plan.numberOfBuffers = nmrBuffers_;
+    plan.numberOfBuffers = numberOfBuffers_;
     const int api = devices_->choice(Side::Input).device.apiNumber;
     plan.apiNumber = api != 0 ? api : apiNumber_;
     plan.algorithm = settings_->algorithm;
     compensation_->showMinimums(plan);
 }
 
-void AppOptions::show_expand_collapse(int show)
+void AppOptions::showAdvancedOptions(int show)
 {
     if (show != 0 && show != 1)
         return;
@@ -506,7 +506,7 @@ void AppOptions::show_expand_collapse(int show)
     ui_->advancedGroupBox->setVisible(advancedExpanded_);
 }
 
-void AppOptions::sampleRateChanged(int index)
+void AppOptions::chooseSampleRate(int index)
 {
     if (!devices_->rateListReady() || index < 0)
         return;
@@ -515,18 +515,18 @@ void AppOptions::sampleRateChanged(int index)
     enableConfirm(true);
 }
 
-void AppOptions::nmrBuffersChange(int index)
+void AppOptions::chooseBufferCount(int index)
 {
     if (index < 0)
         return;
-    nmrBuffers_ = ui_->nmrBuffersBox->itemText(index).toInt();
+    numberOfBuffers_ = ui_->nmrBuffersBox->itemText(index).toInt();
     showDelayMinimums();
     enableConfirm(true);
 }
 
 // The number of buffers is limited so that no more than 4096 frames are in
 // flight: 128 to 512 frames offer 2 to 8 buffers, 1024 frames 2 to 4.
-void AppOptions::bufferSizeChange(int index)
+void AppOptions::chooseBufferSize(int index)
 {
     if (index < 0)
         return;
@@ -539,23 +539,23 @@ void AppOptions::bufferSizeChange(int index)
         buffers->addItem(QString::number(n));
     const int kept = buffers->findText(QString::number(remembered));
     buffers->setCurrentIndex(kept >= 0 ? kept : buffers->count() - 1);
-    nmrBuffersChange(buffers->currentIndex());
+    chooseBufferCount(buffers->currentIndex());
     buffers->blockSignals(wasBlocked);
     showDelayMinimums();
     enableConfirm(true);
 }
 
-void AppOptions::inpDevicePressed(QTreeWidgetItem* row)
+void AppOptions::chooseInputDevice(QTreeWidgetItem* row)
 {
     enableConfirm(devices_->showDeviceInfo(row, Side::Input));
 }
 
-void AppOptions::outDevicePressed(QTreeWidgetItem* row)
+void AppOptions::chooseOutputDevice(QTreeWidgetItem* row)
 {
     enableConfirm(devices_->showDeviceInfo(row, Side::Output));
 }
 
-void AppOptions::minuteChange(int index)
+void AppOptions::chooseMinutes(int index)
 {
     if (index < 0)
         return;
@@ -565,7 +565,7 @@ void AppOptions::minuteChange(int index)
     enableConfirm(true);
 }
 
-void AppOptions::secondChange(int index)
+void AppOptions::chooseSeconds(int index)
 {
     if (index < 0)
         return;
@@ -576,7 +576,7 @@ void AppOptions::secondChange(int index)
 }
 
 // The longest recording has no seconds beyond its minutes, 5 seconds is the
-// shortest. Moving the seconds box runs secondChange again, which updates
+// shortest. Moving the seconds box runs chooseSeconds again, which updates
 // seconds_.
 void AppOptions::applyRecordingTimeRules()
 {
@@ -590,9 +590,9 @@ void AppOptions::applyRecordingTimeRules()
         ui_->secComboBox->setCurrentIndex(1);
 }
 
-void AppOptions::update_auto_start(bool) { enableConfirm(true); }
+void AppOptions::setAutoStart(bool) { enableConfirm(true); }
 
-void AppOptions::update_auto_save(bool) { enableConfirm(true); }
+void AppOptions::setAutoSave(bool) { enableConfirm(true); }
 
 // Nothing can be confirmed while a list is empty. Every change of the
 // choice passes here, so the measured figure shown follows it.

@@ -9,7 +9,7 @@
 #include <memory>
 
 class AppSettings;
-class AudioOperations;
+class AudioEngine;
 class CompensationOptions;
 class ImageExpand;
 class QComboBox;
@@ -35,7 +35,7 @@ class AppOptions : public QDialog {
 public:
     // The main window is the parent. The engine and the store are not owned.
     // The factory opens the audio interfaces (a test may feed its own).
-    AppOptions(QWidget* mainWindow, AudioOperations* engine, AppSettings* settings,
+    AppOptions(QWidget* mainWindow, AudioEngine* engine, AppSettings* settings,
                AudioInterfaceFactory interfaces = openRtAudioInterface);
     ~AppOptions() override;
 
@@ -49,16 +49,16 @@ public:
 public slots:
     void cancelOptions();
     void confirmOptions();
-    void show_expand_collapse(int show);
-    void sampleRateChanged(int index);
-    void nmrBuffersChange(int index);
-    void bufferSizeChange(int index);
-    void inpDevicePressed(QTreeWidgetItem* row);
-    void outDevicePressed(QTreeWidgetItem* row);
-    void minuteChange(int index);
-    void secondChange(int index);
-    void update_auto_start(bool on);
-    void update_auto_save(bool on);
+    void showAdvancedOptions(int show);
+    void chooseSampleRate(int index);
+    void chooseBufferCount(int index);
+    void chooseBufferSize(int index);
+    void chooseInputDevice(QTreeWidgetItem* row);
+    void chooseOutputDevice(QTreeWidgetItem* row);
+    void chooseMinutes(int index);
+    void chooseSeconds(int index);
+    void setAutoStart(bool on);
+    void setAutoSave(bool on);
     // Lists the devices again, keeping the working choice where it is still
     // listed: a device plugged in, or a sound server started, after the
     // dialog opened.
@@ -103,7 +103,7 @@ private:
 
     std::unique_ptr<Ui::AppOptions> ui_;
     QWidget* mainWindow_;
-    AudioOperations* engine_;
+    AudioEngine* engine_;
     AppSettings* settings_;
     ImageExpand* header_ = nullptr;  // owned through the form
     CompensationOptions* compensation_ = nullptr;  // owned through the form
@@ -112,7 +112,7 @@ private:
 
     // The working copy (the sample rate lives with the device lists).
     int bufferSize_ = 0;
-    int nmrBuffers_ = 0;
+    int numberOfBuffers_ = 0;
     int apiNumber_ = 0;
     bool advancedExpanded_ = false;
     bool currentFileSet_ = false;

@@ -1,6 +1,6 @@
 #include "AudioProblem.h"
 
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "EngineErrors.h"
 
 #include <QCoreApplication>
@@ -63,7 +63,7 @@ QString liveRateText(const StreamFailure& f)
 
 QString fileRateText(const StreamFailure& f)
 {
-    QString text = engineErrorText(AudioOperations::PlayRateUnsupported);
+    QString text = engineErrorText(AudioEngine::PlayRateUnsupported);
     if (f.deviceRate <= 0)
         return text;
     text += QLatin1Char('\n');
@@ -135,7 +135,7 @@ namespace AudioProblems {
 
 AudioProblem forEngineError(int code, const StreamFailure& failure)
 {
-    if (code == AudioOperations::StreamOpenFailed || code == AudioOperations::StreamStartFailed)
+    if (code == AudioEngine::StreamOpenFailed || code == AudioEngine::StreamStartFailed)
         return forStream(code, failure);
     AudioProblem p;
     p.text = engineErrorText(code);
@@ -143,7 +143,7 @@ AudioProblem forEngineError(int code, const StreamFailure& failure)
         return p;
     p.icon = UserPrompt::Kind::Warning;
     p.helpPage = helpPage("audio-messages");
-    if (code == AudioOperations::EffectBlockInvalid)
+    if (code == AudioEngine::EffectBlockInvalid)
         p.actions = { Action::OpenOptions, Action::Troubleshooting };
     else
         p.actions = { Action::Troubleshooting };

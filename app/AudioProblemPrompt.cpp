@@ -49,5 +49,5 @@ void AudioProblemPrompt::openTroubleshooting(const QString& helpPage)
     if (window_.help().hasWindow())
         window_.help().showPage(helpPage);
     else
-        window_.open_help(); // says that the manual cannot be opened
+        window_.openHelp(); // says that the manual cannot be opened
 }

@@ -86,7 +86,7 @@ bool ClientSession::choose(std::optional<qint64> id)
         if (!switchQuestion_ || !switchQuestion_(name))
             return false;
         pending_ = client;
-        window_.stop_audio();
+        window_.stopRun();
         return true;
     }
     apply(client);
@@ -196,7 +196,7 @@ void ClientSession::loadIntoWindow(const ClientParameters& parameters)
     form.pitchSlider->setValue(parameters.pitchPercent);
     form.volumeSlider->setValue(parameters.volumePercent);
     (parameters.algorithm == 1 ? form.fpitchBtn : form.tpitchBtn)->setChecked(true);
-    feedback.algorithmChosen();
+    feedback.applyAlgorithm();
     window_.settings().compensatedDelay = parameters.compensatedDelay;
     feedback.streamSettingsChanged();
     loading_ = false;

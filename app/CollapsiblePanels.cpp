@@ -68,7 +68,7 @@ void CollapsiblePanels::toggleTime()
     toggle(form_.timePlotBox, widgets_.timeHeader);
 }
 
-void CollapsiblePanels::toggleSpectral()
+void CollapsiblePanels::toggleSpectrum()
 {
     toggle(form_.specPlotBox, widgets_.spectralHeader);
 }

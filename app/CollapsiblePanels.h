@@ -28,7 +28,7 @@ public:
 
     void toggleFile();
     void toggleTime();
-    void toggleSpectral();
+    void toggleSpectrum();
 
     // The size rule: full height less each closed panel's height plus 4 pixels,
     // fixed as both the minimum and the maximum size.

@@ -6,7 +6,7 @@
 class QEvent;
 
 // Which handler carries out each of the window's command events. The window's
-// event filter first drops superseded events (Evento), then asks this table.
+// event filter first drops superseded events (WindowEvent), then asks this table.
 //
 // GUI thread only.
 class EventDispatch {

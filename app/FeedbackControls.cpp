@@ -1,16 +1,16 @@
 #include "FeedbackControls.h"
 
 #include "AppSettings.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "DelayReachDisplay.h"
 #include "EffectProcessor.h"
-#include "Evento.h"
+#include "WindowEvent.h"
 #include "ModeController.h"
 #include "RealDelayDisplay.h"
 #include "RunController.h"
 #include "StreamSettings.h"
 #include "WindowWidgets.h"
-#include "nivelAudio.h"
+#include "PitchVolumeBar.h"
 #include "ui_guiApp.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ QString withUnit(int value, const char* unit)
     return QString::number(value) + QCoreApplication::translate("MainWindow", unit);
 }
 
-void setMeterColours(nivelAudio* meter, bool active)
+void setMeterColours(PitchVolumeBar* meter, bool active)
 {
     if (active)
         meter->setActiveColours();
@@ -42,7 +42,7 @@ FeedbackControls::~FeedbackControls() = default;
 
 void FeedbackControls::post(int eventType)
 {
-    Evento::post(&parts_.eventTarget, eventType);
+    WindowEvent::post(&parts_.eventTarget, eventType);
 }
 
 void FeedbackControls::restoreParameters()
@@ -59,53 +59,53 @@ void FeedbackControls::restoreParameters()
     parts_.processor.setDelay(float(delay_));
 
     form.pitchSlider->setSliderPosition(stored.pitchValue);
-    pitchChanged(stored.pitchValue);
+    recordPitch(stored.pitchValue);
 
-    form.volumeSlider->setSliderPosition(stored.volumnValue);
-    volumeChanged(stored.volumnValue);
+    form.volumeSlider->setSliderPosition(stored.volumePercent);
+    recordVolume(stored.volumePercent);
 
     if (stored.algorithm == EffectProcessor::kFrequencyDomain)
         form.fpitchBtn->setChecked(true);
     else
         form.tpitchBtn->setChecked(true);
-    algorithmChosen();
+    applyAlgorithm();
     streamSettingsChanged();
 }
 
-void FeedbackControls::delayMoved(int value)
+void FeedbackControls::recordDelay(int value)
 {
     delay_ = value;
     // While the slider is dragged only the display follows; the delay is
     // applied once, on release, so the ring does not jump with every pixel.
     if (!parts_.form.delaySlider->isSliderDown())
-        post(WindowEvent::Delay);
+        post(WindowEventKind::Delay);
     parts_.form.delayValEdit->setText(withUnit(value, QT_TRANSLATE_NOOP("MainWindow", " ms")));
 }
 
-void FeedbackControls::delayReleased()
+void FeedbackControls::recordDelayRelease()
 {
-    post(WindowEvent::Delay);
+    post(WindowEventKind::Delay);
 }
 
-void FeedbackControls::pitchChanged(int value)
+void FeedbackControls::recordPitch(int value)
 {
     pitch_ = value;
-    post(WindowEvent::Pitch);
+    post(WindowEventKind::Pitch);
 }
 
-void FeedbackControls::volumeChanged(int value)
+void FeedbackControls::recordVolume(int value)
 {
     volume_ = value;
-    post(WindowEvent::Volume);
+    post(WindowEventKind::Volume);
 }
 
-void FeedbackControls::bypassRequested(bool on)
+void FeedbackControls::recordBypass(bool on)
 {
     bypass_ = on;
-    post(WindowEvent::Bypass);
+    post(WindowEventKind::Bypass);
 }
 
-void FeedbackControls::algorithmChosen()
+void FeedbackControls::applyAlgorithm()
 {
     Ui::guiAppClass& form = parts_.form;
     if (form.tpitchBtn->isChecked())
@@ -134,7 +134,7 @@ void FeedbackControls::streamSettingsChanged()
 
 void FeedbackControls::showReach()
 {
-    const AudioOperations& engine = parts_.engine;
+    const AudioEngine& engine = parts_.engine;
     DelayReachDisplay::State state;
     state.compensated = engine.delayCompensation();
     state.minimumMs = engine.reachableMinimumMs();
@@ -206,7 +206,7 @@ void FeedbackControls::startFeedback()
 
 void FeedbackControls::showRealDelay()
 {
-    AudioOperations& engine = parts_.engine;
+    AudioEngine& engine = parts_.engine;
     if (engine.isRunning())
         parts_.realDelay.showRunning(engine.totalLatencyMs());
 }

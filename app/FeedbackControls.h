@@ -3,7 +3,7 @@
 #include <memory>
 
 class AppSettings;
-class AudioOperations;
+class AudioEngine;
 class DelayReachDisplay;
 class EffectProcessor;
 class ModeController;
@@ -31,7 +31,7 @@ public:
         Ui::guiAppClass& form;
         WindowWidgets& widgets;
         AppSettings& settings;
-        AudioOperations& engine;
+        AudioEngine& engine;
         EffectProcessor& processor;
         ModeController& modes;
         RunController& runs;
@@ -49,13 +49,13 @@ public:
     void restoreParameters();
 
     // --- What the slots record ---
-    void delayMoved(int value);    // every value change of the delay slider
-    void delayReleased();          // end of a drag
-    void pitchChanged(int value);
-    void volumeChanged(int value);
-    void bypassRequested(bool on);
+    void recordDelay(int value);    // every value change of the delay slider
+    void recordDelayRelease();          // end of a drag
+    void recordPitch(int value);
+    void recordVolume(int value);
+    void recordBypass(bool on);
     // Applied at once: the algorithm can only change while nothing runs.
-    void algorithmChosen();
+    void applyAlgorithm();
     // The stored stream settings or the delay's meaning (compensated or not)
     // changed: the engine and the delay's reach follow.
     void streamSettingsChanged();

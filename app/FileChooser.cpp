@@ -1,7 +1,7 @@
 #include "FileChooser.h"
 
 #include "AppIdentity.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "FileDialogs.h"
 #include "RecordingName.h"
 #include "UserPrompt.h"
@@ -62,7 +62,7 @@ QString FileChooser::chooseToOpen(const QString& startFolder, const QStringList&
         tell(tr("O %1 não possui permissões para ler o ficheiro especificado.").arg(appName()));
         return QString();
     }
-    if (!AudioOperations::isWavName(path)) {
+    if (!AudioEngine::isWavName(path)) {
         tell(tr("O ficheiro especificado não está no formato Wave."));
         return QString();
     }
@@ -91,7 +91,7 @@ QString FileChooser::chooseForRecording(const QString& folder) const
             tell(tr("O %1 não possui permissões para escrever no ficheiro especificado.").arg(appName()));
             return QString();
         }
-        if (!AudioOperations::isWavName(path)) {
+        if (!AudioEngine::isWavName(path)) {
             tell(tr("O ficheiro especificado não está no formato Wave."));
             return QString();
         }

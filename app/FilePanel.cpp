@@ -3,10 +3,10 @@
 #include "ActionButton.h"
 #include "AppIdentity.h"
 #include "AppSettings.h"
-#include "AudioOperations.h"
-#include "DrawPlots.h"
+#include "AudioEngine.h"
+#include "LivePlots.h"
 #include "EngineErrors.h"
-#include "Evento.h"
+#include "WindowEvent.h"
 #include "FeedbackControls.h"
 #include "ModeController.h"
 #include "PlaybackBar.h"
@@ -46,7 +46,7 @@ FilePanel::FilePanel(const Parts& parts)
 
 void FilePanel::post(int eventType)
 {
-    Evento::post(&parts_.eventTarget, eventType);
+    WindowEvent::post(&parts_.eventTarget, eventType);
 }
 
 // --- The current file ---
@@ -109,7 +109,7 @@ bool FilePanel::chooseRecordingFile()
 
 bool FilePanel::preparePlayFile(const QString& path)
 {
-    AudioOperations& engine = parts_.engine;
+    AudioEngine& engine = parts_.engine;
     if (!path.isEmpty())
         engine.setPlayFile(path);
     return engine.checkPlayFile();
@@ -190,7 +190,7 @@ void FilePanel::openFileEvent()
                                           {tr("Abrir novo ficheiro"), tr("Cancelar")}, OpenAnother,
                                           CancelOpen);
     if (answer == OpenAnother)
-        post(WindowEvent::OpenFile);
+        post(WindowEventKind::OpenFile);
     restorePreviousFile();
 }
 
@@ -271,7 +271,7 @@ void FilePanel::startPlayback()
 QString FilePanel::playRefusal(const QString& devicesText) const
 {
     const int code = parts_.engine.errorCode();
-    if (code == AudioOperations::PlayFileUnreadable || code == AudioOperations::PlayNameNotWav)
+    if (code == AudioEngine::PlayFileUnreadable || code == AudioEngine::PlayNameNotWav)
         return engineErrorText(code);
     return devicesText;
 }
@@ -335,7 +335,7 @@ bool FilePanel::startRecordingRun()
 
 bool FilePanel::joinRecordingToFeedback()
 {
-    AudioOperations& engine = parts_.engine;
+    AudioEngine& engine = parts_.engine;
     if (!engine.setRecordFile(current_.path) || !engine.startRecording()) {
         // A file that could not be created has ended the run too; its stop
         // report takes the window on to Idle.
@@ -351,7 +351,7 @@ void FilePanel::startRecordingClock()
     // The file now holds a recording: the next take gets a name of its own.
     current_.chosenForRecording = false;
     current_.recordedHere = true;
-    recordingLimitSeconds_ = parts_.settings.recordInterval;
+    recordingLimitSeconds_ = parts_.settings.recordingLimitSeconds;
     clock_.startRecording(recordingLimitSeconds_);
     showRecordingTime();
     showRecordingProgress();
@@ -413,7 +413,7 @@ void FilePanel::runEnded()
 void FilePanel::endRecordingInsideRun(bool timeUp)
 {
     parts_.tickTimer.stop();
-    AudioOperations& engine = parts_.engine;
+    AudioEngine& engine = parts_.engine;
     // A run that has ended already takes the window on by its own report.
     if (!engine.isRunning())
         return;
@@ -430,14 +430,14 @@ void FilePanel::endRecordingInsideRun(bool timeUp)
 
 void FilePanel::showRecordingProgress()
 {
-    const AudioOperations& engine = parts_.engine;
+    const AudioEngine& engine = parts_.engine;
     status_.showLive(recordingLimitSeconds_ - clock_.seconds(), RecordingRoom::bytesForFrames(engine.recordedFrames()));
 }
 
 bool FilePanel::enoughRoomConfirmed()
 {
     const int rate = parts_.engine.config.sampleRate;
-    const int limit = parts_.settings.recordInterval;
+    const int limit = parts_.settings.recordingLimitSeconds;
     const qint64 free = RecordingRoom::freeBytesAt(QFileInfo(current_.path).absolutePath());
     if (free < 0 || free >= RecordingRoom::bytesFor(limit, rate))
         return true;
@@ -464,7 +464,7 @@ void FilePanel::finishTakeNotes()
 TakeSettings FilePanel::currentTakeSettings() const
 {
     const FeedbackControls& feedback = parts_.feedback;
-    const AudioOperations& engine = parts_.engine;
+    const AudioEngine& engine = parts_.engine;
     TakeSettings take;
     take.started = QDateTime::currentDateTime();
     take.delayMs = feedback.delay();

@@ -9,8 +9,8 @@
 #include <QString>
 
 class AppSettings;
-class AudioOperations;
-class DrawPlots;
+class AudioEngine;
+class LivePlots;
 class FeedbackControls;
 class ModeController;
 class PlaybackBar;
@@ -54,8 +54,8 @@ public:
         Ui::guiAppClass& form;
         WindowWidgets& widgets;
         AppSettings& settings;
-        AudioOperations& engine;
-        DrawPlots& plots;
+        AudioEngine& engine;
+        LivePlots& plots;
         ModeController& modes;
         RunController& runs;
         FeedbackControls& feedback;  // the parameters a take's notes record

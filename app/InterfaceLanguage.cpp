@@ -14,12 +14,12 @@ QLocale systemInterfaceLocale()
 
 Language forLocale(const QLocale& locale)
 {
-    return locale.language() == QLocale::Portuguese ? Portuguese : English;
+    return locale.language() == QLocale::Portuguese ? kPortuguese : kEnglish;
 }
 
 Language atStart(int stored, const QLocale& system)
 {
-    if (stored == English || stored == Portuguese)
+    if (stored == kEnglish || stored == kPortuguese)
         return Language(stored);
     return forLocale(system);
 }

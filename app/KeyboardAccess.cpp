@@ -123,7 +123,7 @@ void KeyboardAccess::stop()
 
 void KeyboardAccess::help()
 {
-    window_.open_help();
+    window_.openHelp();
 }
 
 bool KeyboardAccess::eventFilter(QObject* watched, QEvent* event)

@@ -11,13 +11,13 @@
 #include "AppIdentity.h"
 #include "AppOptions.h"
 #include "AudioProblemPrompt.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "BackgroundPicture.h"
 #include "AutoStartNotice.h"
 #include "CollapsiblePanels.h"
-#include "DrawPlots.h"
+#include "LivePlots.h"
 #include "EffectProcessor.h"
-#include "Evento.h"
+#include "WindowEvent.h"
 #include "FeedbackControls.h"
 #include "FilePanel.h"
 #include "HelpLauncher.h"
@@ -91,8 +91,8 @@ MainWindow::MainWindow(InterfaceLanguage::Language language, const AppSettings::
     processor_ = std::make_unique<EffectProcessor>();
     engine_->setEffectProcessor(processor_.get());
 
-    AudioOperations* engine = engine_.get();
-    plots_ = std::make_unique<DrawPlots>(form_->timePlotBox, form_->specPlotBox,
+    AudioEngine* engine = engine_.get();
+    plots_ = std::make_unique<LivePlots>(form_->timePlotBox, form_->specPlotBox,
                                          StreamFacts{[engine] { return engine->isRunning(); },
                                                      [engine] { return engine->runRate(); }});
     engine_->setSampleTap(plots_.get());
@@ -109,7 +109,7 @@ MainWindow::MainWindow(InterfaceLanguage::Language language, const AppSettings::
 
     move(200, 200);
     show();
-    postEvent(WindowEvent::StartUp);
+    postEvent(WindowEventKind::StartUp);
 }
 
 MainWindow::~MainWindow()
@@ -137,7 +137,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::createEngineAndSettings(const AppSettings::Locations& locations)
 {
-    engine_ = std::make_unique<AudioOperations>();
+    engine_ = std::make_unique<AudioEngine>();
     settings_ = std::make_unique<AppSettings>(locations);
     const bool readOk = settings_->read();
     const StartupCheck check = checkStoredSettings(*settings_, readOk, *engine_);
@@ -148,18 +148,18 @@ void MainWindow::createEngineAndSettings(const AppSettings::Locations& locations
 
 void MainWindow::registerEventHandlers()
 {
-    dispatch_.on(WindowEvent::PlayFile, [this] { files_->playEvent(); });
-    dispatch_.on(WindowEvent::OpenFile, [this] { files_->openFileEvent(); });
-    dispatch_.on(WindowEvent::NewFile, [this] { files_->newFileEvent(); });
-    dispatch_.on(WindowEvent::Bypass, [this] { feedback_->applyBypass(); });
-    dispatch_.on(WindowEvent::StartFeedback, [this] { startFeedbackEvent(); });
-    dispatch_.on(WindowEvent::StartRecording, [this] { files_->recordEvent(); });
-    dispatch_.on(WindowEvent::EngineStopped, [this] { runs_->endRun(); });
-    dispatch_.on(WindowEvent::Tick, [this] { files_->tickEvent(); });
-    dispatch_.on(WindowEvent::Delay, [this] { feedback_->applyDelay(); });
-    dispatch_.on(WindowEvent::Pitch, [this] { feedback_->applyPitch(); });
-    dispatch_.on(WindowEvent::Volume, [this] { feedback_->applyVolume(); });
-    dispatch_.on(WindowEvent::StartUp, [this] { runStartupActions(); });
+    dispatch_.on(WindowEventKind::PlayFile, [this] { files_->playEvent(); });
+    dispatch_.on(WindowEventKind::OpenFile, [this] { files_->openFileEvent(); });
+    dispatch_.on(WindowEventKind::NewFile, [this] { files_->newFileEvent(); });
+    dispatch_.on(WindowEventKind::Bypass, [this] { feedback_->applyBypass(); });
+    dispatch_.on(WindowEventKind::StartFeedback, [this] { startFeedbackEvent(); });
+    dispatch_.on(WindowEventKind::StartRecording, [this] { files_->recordEvent(); });
+    dispatch_.on(WindowEventKind::EngineStopped, [this] { runs_->endRun(); });
+    dispatch_.on(WindowEventKind::Tick, [this] { files_->tickEvent(); });
+    dispatch_.on(WindowEventKind::Delay, [this] { feedback_->applyDelay(); });
+    dispatch_.on(WindowEventKind::Pitch, [this] { feedback_->applyPitch(); });
+    dispatch_.on(WindowEventKind::Volume, [this] { feedback_->applyVolume(); });
+    dispatch_.on(WindowEventKind::StartUp, [this] { runStartupActions(); });
 }
 
 void MainWindow::setUpWidgets()
@@ -182,7 +182,7 @@ void MainWindow::setUpWidgets()
 
     const SettingsValues& panelsFrom = settings_->autoSave ? static_cast<const SettingsValues&>(*settings_)
                                                            : settings_->defaults();
-    panels_->restore(panelsFrom.fileVis, panelsFrom.timeVis, panelsFrom.specVis);
+    panels_->restore(panelsFrom.filePanelVisible, panelsFrom.timePlotVisible, panelsFrom.spectrumPlotVisible);
 
     feedback_->restoreParameters();
     files_->restoreAtStartup();
@@ -197,7 +197,7 @@ void MainWindow::createHelpers()
     tickTimer_ = new QTimer(this);
     modes_ = std::make_unique<ModeController>(
         *form_, *widgets_,
-        ModeController::Hooks{[this] { update_bypass(false); }, [this] { files_->clearCurrentFile(); },
+        ModeController::Hooks{[this] { requestBypass(false); }, [this] { files_->clearCurrentFile(); },
                               [this] { files_->redisplayCurrentFile(); }, [this] { files_->resetTimeDisplay(); },
                               [this] { tray_->refreshMenu(); }, [this] { emit modeChanged(modes_->mode()); }});
     realDelay_ = std::make_unique<RealDelayDisplay>(form_->realDelayLabel);
@@ -219,7 +219,7 @@ void MainWindow::createHelpers()
     languageChoice_ = new LanguageChoice(this, restart_, form_->footerFrame, QRect(255, 5, 22, 24));
     keyboard_ = new KeyboardAccess(*this);
     playbackBar_->placeInTabChain(widgets_->stopPlaybackButton, widgets_->newFileButton);
-    autoStartNotice_ = new AutoStartNotice(form_->centralwidget, form_->paramsFrame, [this] { stop_audio(); });
+    autoStartNotice_ = new AutoStartNotice(form_->centralwidget, form_->paramsFrame, [this] { stopRun(); });
 }
 
 void MainWindow::setTexts()
@@ -260,43 +260,43 @@ void MainWindow::setTexts()
 
 void MainWindow::connectSignals()
 {
-    connect(engine_.get(), &AudioOperations::audioStop, this, &MainWindow::stop_audio_byaudioops);
-    connect(runs_, &RunController::runEnded, this, &MainWindow::engineStopped);
-    connect(tickTimer_, &QTimer::timeout, this, &MainWindow::timer_overflow);
-    connect(engine_.get(), &AudioOperations::throwErrorSignal, this, &MainWindow::decode_error_message);
+    connect(engine_.get(), &AudioEngine::runStopped, this, &MainWindow::postRunStopped);
+    connect(runs_, &RunController::runEnded, this, &MainWindow::returnToIdle);
+    connect(tickTimer_, &QTimer::timeout, this, &MainWindow::tickClock);
+    connect(engine_.get(), &AudioEngine::errorRaised, this, &MainWindow::showEngineError);
 
     Ui::guiAppClass& f = *form_;
-    connect(f.delaySlider, &QSlider::valueChanged, this, &MainWindow::update_delay_valuechange);
-    connect(f.delaySlider, &QSlider::sliderReleased, this, &MainWindow::update_delay_released);
-    connect(f.pitchSlider, &QSlider::valueChanged, this, &MainWindow::update_pitch);
-    connect(f.volumeSlider, &QSlider::valueChanged, this, &MainWindow::update_volume);
-    connect(f.tpitchBtn, &QRadioButton::clicked, this, &MainWindow::update_algorithm);
-    connect(f.fpitchBtn, &QRadioButton::clicked, this, &MainWindow::update_algorithm);
-    connect(f.bypassCheckBox, &QCheckBox::toggled, this, &MainWindow::update_bypass);
-    connect(f.helpButton, &QPushButton::clicked, this, &MainWindow::open_help);
-    connect(f.optButton, &QPushButton::clicked, this, &MainWindow::open_option_dialog);
+    connect(f.delaySlider, &QSlider::valueChanged, this, &MainWindow::followDelaySlider);
+    connect(f.delaySlider, &QSlider::sliderReleased, this, &MainWindow::commitDelay);
+    connect(f.pitchSlider, &QSlider::valueChanged, this, &MainWindow::followPitchSlider);
+    connect(f.volumeSlider, &QSlider::valueChanged, this, &MainWindow::followVolumeSlider);
+    connect(f.tpitchBtn, &QRadioButton::clicked, this, &MainWindow::takeAlgorithmChoice);
+    connect(f.fpitchBtn, &QRadioButton::clicked, this, &MainWindow::takeAlgorithmChoice);
+    connect(f.bypassCheckBox, &QCheckBox::toggled, this, &MainWindow::requestBypass);
+    connect(f.helpButton, &QPushButton::clicked, this, &MainWindow::openHelp);
+    connect(f.optButton, &QPushButton::clicked, this, &MainWindow::openOptions);
     connect(f.closeButton, &QPushButton::clicked, this, &MainWindow::close);
     connect(options_, &AppOptions::optionsConfirmed, settingsSaver_, &SettingsSaver::saveNow);
     connect(options_, &AppOptions::optionsConfirmed, this, [this] { feedback_->streamSettingsChanged(); });
 
     WindowWidgets& w = *widgets_;
-    const auto clicked = &ActionButton::actived;
-    connect(w.startFeedbackButton, clicked, this, &MainWindow::start_feedback);
-    connect(w.stopFeedbackButton, clicked, this, &MainWindow::stop_audio);
-    connect(w.recordButton, clicked, this, &MainWindow::start_recording_file);
-    connect(w.playFileButton, clicked, this, &MainWindow::start_playing_file);
+    const auto clicked = &ActionButton::activated;
+    connect(w.startFeedbackButton, clicked, this, &MainWindow::startFeedback);
+    connect(w.stopFeedbackButton, clicked, this, &MainWindow::stopRun);
+    connect(w.recordButton, clicked, this, &MainWindow::startRecording);
+    connect(w.playFileButton, clicked, this, &MainWindow::startPlayback);
     // Stopping a recording that joined the feedback leaves the feedback running.
     connect(w.stopPlaybackButton, clicked, this, [this] { files_->stopEvent(); });
-    connect(w.openFileButton, clicked, this, &MainWindow::open_file);
-    connect(w.newFileButton, clicked, this, &MainWindow::new_file);
-    connect(w.fileHeader, &ImageExpand::shownew, this, &MainWindow::show_hide_fileBox);
-    connect(w.timeHeader, &ImageExpand::shownew, this, &MainWindow::show_hide_timePlot);
-    connect(w.spectralHeader, &ImageExpand::shownew, this, &MainWindow::show_hide_specPlot);
+    connect(w.openFileButton, clicked, this, &MainWindow::openFile);
+    connect(w.newFileButton, clicked, this, &MainWindow::chooseNewFile);
+    connect(w.fileHeader, &ImageExpand::visibilityRequested, this, &MainWindow::toggleFilePanel);
+    connect(w.timeHeader, &ImageExpand::visibilityRequested, this, &MainWindow::toggleTimePlot);
+    connect(w.spectralHeader, &ImageExpand::visibilityRequested, this, &MainWindow::toggleSpectrumPlot);
 
     SystemTray* tray = tray_.get();
-    connect(tray, &SystemTray::startRequested, this, &MainWindow::start_feedback);
-    connect(tray, &SystemTray::bypassToggleRequested, this, [this] { update_bypass(!feedback_->bypass()); });
-    connect(tray, &SystemTray::stopRequested, this, &MainWindow::stop_audio);
+    connect(tray, &SystemTray::startRequested, this, &MainWindow::startFeedback);
+    connect(tray, &SystemTray::bypassToggleRequested, this, [this] { requestBypass(!feedback_->bypass()); });
+    connect(tray, &SystemTray::stopRequested, this, &MainWindow::stopRun);
     connect(tray, &SystemTray::quitRequested, this, &MainWindow::close);
     // Nobody sees the plots in the tray: the worker stops drawing at its next tick.
     connect(tray, &SystemTray::windowHidden, this, [this] { plots_->setVisible(false, false); });
@@ -333,7 +333,7 @@ void MainWindow::setUpPractice(const QString& iniFile)
 
 void MainWindow::postEvent(int type)
 {
-    Evento::post(this, type);
+    WindowEvent::post(this, type);
 }
 
 void MainWindow::refreshPlotPanels()
@@ -343,7 +343,7 @@ void MainWindow::refreshPlotPanels()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (Evento::isSuperseded(event))
+    if (WindowEvent::isSuperseded(event))
         return true;
     if (minimisedIntoTray(watched, event))
         return true;
@@ -373,7 +373,7 @@ void MainWindow::runStartupActions()
         UserPrompt::warning(this, appName(), std::exchange(practiceMessage_, QString()));
     if (settings_->firstExecution) {
         UserPrompt::information(this, appName(), startupMessage_);
-        open_option_dialog();
+        openOptions();
     } else if (settings_->settingsInvalid) {
         reportStoredDevices();
     } else if (settings_->autoStart) {
@@ -382,7 +382,7 @@ void MainWindow::runStartupActions()
         // stay dark for the whole automatic run.
         refreshPlotPanels();
         autoStartPending_ = true;
-        postEvent(WindowEvent::StartFeedback);
+        postEvent(WindowEventKind::StartFeedback);
     }
 }
 
@@ -403,7 +403,7 @@ void MainWindow::reportStoredDevices()
 {
     const AudioProblem problem = AudioProblems::forStoredDevices(startupFailure_, startupMessage_);
     problems_->show(problem, AudioProblemPrompt::Default::FirstAction,
-                    {[this] { open_option_dialog(); }, [this] { retryStoredDevices(); }});
+                    {[this] { openOptions(); }, [this] { retryStoredDevices(); }});
 }
 
 // Once the user has started the server: the stored devices are tried again,
@@ -418,10 +418,10 @@ void MainWindow::retryStoredDevices()
     startupFailure_ = check.deviceFailure;
     if (devicesUsable_)
         setMode(Idle);
-    postEvent(WindowEvent::StartUp);
+    postEvent(WindowEventKind::StartUp);
 }
 
-void MainWindow::engineStopped()
+void MainWindow::returnToIdle()
 {
     plots_->stopPlots();
     if (tickTimer_->isActive())
@@ -437,57 +437,57 @@ void MainWindow::engineStopped()
 
 // --- Live feedback ---
 
-void MainWindow::update_delay_valuechange(int value)
+void MainWindow::followDelaySlider(int value)
 {
-    feedback_->delayMoved(value);
+    feedback_->recordDelay(value);
     settingsSaver_->parametersChanged();
 }
 
-void MainWindow::update_delay_released()
+void MainWindow::commitDelay()
 {
-    feedback_->delayReleased();
+    feedback_->recordDelayRelease();
 }
 
-void MainWindow::update_pitch(int value)
+void MainWindow::followPitchSlider(int value)
 {
-    feedback_->pitchChanged(value);
+    feedback_->recordPitch(value);
     settingsSaver_->parametersChanged();
 }
 
-void MainWindow::update_volume(int value)
+void MainWindow::followVolumeSlider(int value)
 {
-    feedback_->volumeChanged(value);
+    feedback_->recordVolume(value);
     settingsSaver_->parametersChanged();
 }
 
-void MainWindow::update_algorithm()
+void MainWindow::takeAlgorithmChoice()
 {
-    feedback_->algorithmChosen();
+    feedback_->applyAlgorithm();
     settingsSaver_->parametersChanged();
 }
 
-void MainWindow::update_bypass(bool state)
+void MainWindow::requestBypass(bool state)
 {
-    feedback_->bypassRequested(state);
+    feedback_->recordBypass(state);
     tray_->showBypassState(state);
 }
 
-void MainWindow::start_feedback()
+void MainWindow::startFeedback()
 {
     refreshPlotPanels();
-    postEvent(WindowEvent::StartFeedback);
+    postEvent(WindowEventKind::StartFeedback);
 }
 
-void MainWindow::stop_audio()
+void MainWindow::stopRun()
 {
     runs_->stop();
 }
 
-void MainWindow::open_option_dialog()
+void MainWindow::openOptions()
 {
     if (!options_->execOptions(files_->hasCurrentFile()))
         return;
-    update_algorithm();
+    takeAlgorithmChoice();
     engine_->clearPlayFile();
     plots_->updateScales();
     setMode(Idle);
@@ -495,71 +495,71 @@ void MainWindow::open_option_dialog()
 
 // --- The engine's reports ---
 
-void MainWindow::stop_audio_byaudioops()
+void MainWindow::postRunStopped()
 {
-    postEvent(WindowEvent::EngineStopped);
+    postEvent(WindowEventKind::EngineStopped);
 }
 
-void MainWindow::decode_error_message()
+void MainWindow::showEngineError()
 {
     const StreamFailure& failure = engine_->lastFailure();
     const bool playback = failure.playback;
     problems_->show(AudioProblems::forEngineError(engine_->errorCode(), failure),
                     AudioProblemPrompt::Default::Close,
-                    {[this] { open_option_dialog(); },
-                     [this, playback] { playback ? start_playing_file() : start_feedback(); }});
+                    {[this] { openOptions(); },
+                     [this, playback] { playback ? startPlayback() : startFeedback(); }});
 }
 
 // --- The file panel ---
 
-void MainWindow::open_file()
+void MainWindow::openFile()
 {
-    postEvent(WindowEvent::OpenFile);
+    postEvent(WindowEventKind::OpenFile);
 }
 
-void MainWindow::new_file()
+void MainWindow::chooseNewFile()
 {
-    postEvent(WindowEvent::NewFile);
+    postEvent(WindowEventKind::NewFile);
 }
 
-void MainWindow::start_playing_file()
+void MainWindow::startPlayback()
 {
     refreshPlotPanels();
-    postEvent(WindowEvent::PlayFile);
+    postEvent(WindowEventKind::PlayFile);
 }
 
-void MainWindow::start_recording_file()
+void MainWindow::startRecording()
 {
     refreshPlotPanels();
-    postEvent(WindowEvent::StartRecording);
+    postEvent(WindowEventKind::StartRecording);
 }
 
-void MainWindow::timer_overflow()
+void MainWindow::tickClock()
 {
-    postEvent(WindowEvent::Tick);
+    postEvent(WindowEventKind::Tick);
 }
 
 // --- Panels, tray, help and language ---
 
-void MainWindow::show_hide_fileBox()
+void MainWindow::toggleFilePanel()
 {
     panels_->toggleFile();
     settingsSaver_->parametersChanged();
 }
 
-void MainWindow::show_hide_timePlot()
+void MainWindow::toggleTimePlot()
 {
     panels_->toggleTime();
     settingsSaver_->parametersChanged();
 }
 
-void MainWindow::show_hide_specPlot()
+void MainWindow::toggleSpectrumPlot()
 {
-    panels_->toggleSpectral();
+    panels_->toggleSpectrum();
     settingsSaver_->parametersChanged();
 }
 
-void MainWindow::open_help()
+void MainWindow::openHelp()
 {
     if (help_->hasWindow()) {
         help_->showWindow();
@@ -568,14 +568,14 @@ void MainWindow::open_help()
     UserPrompt::critical(this, appName(), tr("Não foi possível carregar o ficheiro de ajuda do %1").arg(appName()));
 }
 
-void MainWindow::call_select_language_english()
+void MainWindow::chooseEnglish()
 {
-    closing_->chooseLanguage(InterfaceLanguage::English);
+    closing_->chooseLanguage(InterfaceLanguage::kEnglish);
 }
 
-void MainWindow::call_select_language_portuguese()
+void MainWindow::choosePortuguese()
 {
-    closing_->chooseLanguage(InterfaceLanguage::Portuguese);
+    closing_->chooseLanguage(InterfaceLanguage::kPortuguese);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -13,7 +13,7 @@
 
 class AppOptions;
 class AudioProblemPrompt;
-class AudioOperations;
+class AudioEngine;
 class AutoStartNotice;
 class ClientList;
 class ClientPicker;
@@ -22,7 +22,7 @@ class PracticeDatabase;
 class PracticeLog;
 class PracticeRecorder;
 class CollapsiblePanels;
-class DrawPlots;
+class LivePlots;
 class EffectProcessor;
 class FeedbackControls;
 class FilePanel;
@@ -45,7 +45,7 @@ namespace Ui { class guiAppClass; }
 // the settings store, the audio engine and its effect processor, the options
 // dialog, the plot worker and every widget.
 //
-// Every user command is a slot that records what it needs and posts an Evento
+// Every user command is a slot that records what it needs and posts a WindowEvent
 // to the window; the window's event filter (installed on the application) then
 // carries out only the newest event of each type. The work itself is done by
 // the helpers below: RunController (starting and stopping every run),
@@ -54,8 +54,8 @@ namespace Ui { class guiAppClass; }
 // WindowClosing, and ModeController (which controls are usable). Each helper
 // is handed the parts it works on; the window wires their signals.
 //
-// GUI thread only. The engine's audioStop() may be emitted on the audio
-// callback thread; it reaches stop_audio_byaudioops() queued on the GUI thread.
+// GUI thread only. The engine's runStopped() may be emitted on the audio
+// callback thread; it reaches postRunStopped() queued on the GUI thread.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -72,7 +72,7 @@ public:
     WindowMode mode() const;
     void setMode(WindowMode mode);
 
-    // Posts a new Evento of that type to this window.
+    // Posts a new WindowEvent of that type to this window.
     void postEvent(int type);
     // The message prepared during construction for the start-up event; empty
     // when there is nothing to say.
@@ -81,11 +81,11 @@ public:
     // The parts the window's helpers (and tests) work with.
     Ui::guiAppClass& form() { return *form_; }
     WindowWidgets& widgets() { return *widgets_; }
-    AudioOperations& engine() { return *engine_; }
+    AudioEngine& engine() { return *engine_; }
     AppSettings& settings() { return *settings_; }
     AppOptions& options() { return *options_; }
     EffectProcessor& processor() { return *processor_; }
-    DrawPlots& plots() { return *plots_; }
+    LivePlots& plots() { return *plots_; }
     QTimer& tickTimer() { return *tickTimer_; }
     HelpLauncher& help() { return *help_; }
     ModeController& modes() { return *modes_; }
@@ -121,34 +121,34 @@ public:
 
 public slots:
     // Live feedback.
-    void update_delay_valuechange(int value);
-    void update_delay_released();
-    void update_pitch(int value);
-    void update_volume(int value);
-    void update_algorithm();
-    void update_bypass(bool state);
-    void start_feedback();
-    void stop_audio();
-    void open_option_dialog();
+    void followDelaySlider(int value);
+    void commitDelay();
+    void followPitchSlider(int value);
+    void followVolumeSlider(int value);
+    void takeAlgorithmChoice();
+    void requestBypass(bool state);
+    void startFeedback();
+    void stopRun();
+    void openOptions();
 
     // The engine's reports.
-    void stop_audio_byaudioops();
-    void decode_error_message();
+    void postRunStopped();
+    void showEngineError();
 
     // The file panel.
-    void open_file();
-    void new_file();
-    void start_playing_file();
-    void start_recording_file();
-    void timer_overflow();
+    void openFile();
+    void chooseNewFile();
+    void startPlayback();
+    void startRecording();
+    void tickClock();
 
     // Panels, tray, help and language.
-    void show_hide_fileBox();
-    void show_hide_timePlot();
-    void show_hide_specPlot();
-    void open_help();
-    void call_select_language_english();
-    void call_select_language_portuguese();
+    void toggleFilePanel();
+    void toggleTimePlot();
+    void toggleSpectrumPlot();
+    void openHelp();
+    void chooseEnglish();
+    void choosePortuguese();
 
 signals:
     // The window entered a mode (every change through the mode controller,
@@ -170,7 +170,7 @@ private:
     void runStartupActions();
     void reportStoredDevices();
     void retryStoredDevices();
-    void engineStopped();
+    void returnToIdle();
     void startFeedbackEvent();
     void setUpPractice(const QString& iniFile);
 
@@ -181,11 +181,11 @@ private:
     bool devicesUsable_ = false;
 
     std::unique_ptr<HelpLauncher> help_;
-    std::unique_ptr<AudioOperations> engine_;
+    std::unique_ptr<AudioEngine> engine_;
     std::unique_ptr<AppSettings> settings_;
     AppOptions* options_ = nullptr;  // a child dialog, deleted explicitly first
     std::unique_ptr<EffectProcessor> processor_;
-    std::unique_ptr<DrawPlots> plots_;
+    std::unique_ptr<LivePlots> plots_;
     std::unique_ptr<WindowWidgets> widgets_;
     std::unique_ptr<ModeController> modes_;
     RunController* runs_ = nullptr;  // a child of the window

@@ -2,7 +2,7 @@
 
 #include "ActionButton.h"
 #include "WindowWidgets.h"
-#include "nivelAudio.h"
+#include "PitchVolumeBar.h"
 #include "ui_guiApp.h"
 
 namespace {
@@ -16,7 +16,7 @@ void setLook(ActionButton* button, ModeTable::Button look)
     }
 }
 
-void setColours(nivelAudio* meter, bool active)
+void setColours(PitchVolumeBar* meter, bool active)
 {
     if (active)
         meter->setActiveColours();

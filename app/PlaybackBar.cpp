@@ -1,6 +1,6 @@
 #include "PlaybackBar.h"
 
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -22,7 +22,7 @@ constexpr int kTimeMargin = 8;
 
 } // namespace
 
-PlaybackBar::PlaybackBar(AudioOperations& engine, QWidget* controls, QWidget* header)
+PlaybackBar::PlaybackBar(AudioEngine& engine, QWidget* controls, QWidget* header)
     : engine_(engine)
     , pauseButton_(new QToolButton(controls))
     , slider_(new QSlider(Qt::Horizontal, controls))

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class AudioOperations;
+class AudioEngine;
 class QLabel;
 class QSlider;
 class QToolButton;
@@ -30,7 +30,7 @@ public:
 
     // controls: the frame the button and slider fill; header: the panel
     // header whose right end shows the time.
-    PlaybackBar(AudioOperations& engine, QWidget* controls, QWidget* header);
+    PlaybackBar(AudioEngine& engine, QWidget* controls, QWidget* header);
 
     // A playback has started: the file's duration from the engine, the
     // position at 0, the controls shown.
@@ -63,7 +63,7 @@ private:
     void sliderValueChanged(int value);
     std::int64_t engineSeconds() const;
 
-    AudioOperations& engine_;
+    AudioEngine& engine_;
     QToolButton* pauseButton_;
     QSlider* slider_;
     QLabel* time_;

@@ -1,7 +1,7 @@
 #include "PracticeRecorder.h"
 
 #include "AppSettings.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "ClientSession.h"
 #include "FeedbackControls.h"
 #include "MainWindow.h"
@@ -115,7 +115,7 @@ void PracticeRecorder::endRun()
 
 void PracticeRecorder::fillRun(PracticeRun& run) const
 {
-    const AudioOperations& engine = window_.engine();
+    const AudioEngine& engine = window_.engine();
     const FeedbackControls& feedback = window_.feedback();
     const AppSettings& settings = window_.settings();
     run.delayMs = feedback.delay();
@@ -127,11 +127,11 @@ void PracticeRecorder::fillRun(PracticeRun& run) const
     run.xruns = engine.xrunCount() - xrunsAtStart_;
     if (run.mode == PracticeRun::Mode::Playback) {
         run.earDelayMs = 0.0;
-        run.device = settings.recordDeviceName;
+        run.device = settings.outputDeviceName;
         keepFileName(run, engine.playFileName());
     } else {
         run.earDelayMs = engine.totalLatencyMs();
-        run.device = settings.playBackDeviceName + QStringLiteral(" → ") + settings.recordDeviceName;
+        run.device = settings.inputDeviceName + QStringLiteral(" → ") + settings.outputDeviceName;
         if (run.mode == PracticeRun::Mode::Recording)
             keepFileName(run, engine.recordFileName());
     }

@@ -1,10 +1,10 @@
 #include "RunController.h"
 
-#include "AudioOperations.h"
-#include "DrawPlots.h"
+#include "AudioEngine.h"
+#include "LivePlots.h"
 #include "EffectProcessor.h"
 
-RunController::RunController(AudioOperations& engine, EffectProcessor& processor, DrawPlots& plots, QObject* parent)
+RunController::RunController(AudioEngine& engine, EffectProcessor& processor, LivePlots& plots, QObject* parent)
     : QObject(parent)
     , engine_(engine)
     , processor_(processor)

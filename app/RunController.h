@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
-class AudioOperations;
-class DrawPlots;
+class AudioEngine;
+class LivePlots;
 class EffectProcessor;
 
 // Starts and stops the window's runs: live feedback, feedback that records
@@ -29,7 +29,7 @@ public:
         Failed,          // the engine refused (and has reported why)
     };
 
-    RunController(AudioOperations& engine, EffectProcessor& processor, DrawPlots& plots, QObject* parent = nullptr);
+    RunController(AudioEngine& engine, EffectProcessor& processor, LivePlots& plots, QObject* parent = nullptr);
 
     // Live feedback, neither playing nor recording a file.
     StartResult startFeedback();
@@ -52,7 +52,7 @@ signals:
 private:
     StartResult startStream(RunKind kind);
 
-    AudioOperations& engine_;
+    AudioEngine& engine_;
     EffectProcessor& processor_;
-    DrawPlots& plots_;
+    LivePlots& plots_;
 };

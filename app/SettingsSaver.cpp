@@ -18,7 +18,7 @@ bool clientChosen(const AppSettings& settings)
 }
 
 struct WindowState {
-    bool fileVis, timeVis, specVis;
+    bool filePanelVisible, timePlotVisible, spectrumPlotVisible;
     int delay, pitch, volume, algorithm;
 };
 
@@ -48,9 +48,9 @@ void SettingsSaver::copyWindowIntoStore()
     AppSettings& settings = window_.settings();
     if (settings.autoSave) {
         const WindowState s = readWindow(window_);
-        settings.fileVis = s.fileVis;
-        settings.timeVis = s.timeVis;
-        settings.specVis = s.specVis;
+        settings.filePanelVisible = s.filePanelVisible;
+        settings.timePlotVisible = s.timePlotVisible;
+        settings.spectrumPlotVisible = s.spectrumPlotVisible;
     }
     // A chosen client's parameters are kept in the client's row; the file
     // keeps those of the user without a client.
@@ -58,7 +58,7 @@ void SettingsSaver::copyWindowIntoStore()
         const WindowState s = readWindow(window_);
         settings.delayValue = s.delay;
         settings.pitchValue = s.pitch;
-        settings.volumnValue = s.volume;
+        settings.volumePercent = s.volume;
         settings.algorithm = s.algorithm;
     }
     settings.setRecentFilePath(window_.files().currentFile());
@@ -70,10 +70,10 @@ bool SettingsSaver::storeHoldsWindow() const
 {
     const AppSettings& st = window_.settings();
     const WindowState s = readWindow(window_);
-    const bool panelsSame = st.fileVis == s.fileVis && st.timeVis == s.timeVis && st.specVis == s.specVis;
+    const bool panelsSame = st.filePanelVisible == s.filePanelVisible && st.timePlotVisible == s.timePlotVisible && st.spectrumPlotVisible == s.spectrumPlotVisible;
     if (clientChosen(st))
         return panelsSame;
-    return panelsSame && st.delayValue == s.delay && st.pitchValue == s.pitch && st.volumnValue == s.volume
+    return panelsSame && st.delayValue == s.delay && st.pitchValue == s.pitch && st.volumePercent == s.volume
         && st.algorithm == s.algorithm;
 }
 

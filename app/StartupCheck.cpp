@@ -2,7 +2,7 @@
 
 #include "AppIdentity.h"
 #include "AppSettings.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "StreamSettings.h"
 
 #include <QCoreApplication>
@@ -27,17 +27,17 @@ QString deviceErrorMessage()
         .arg(appName());
 }
 
-bool storedDevicesOpen(const AppSettings& s, AudioOperations& engine)
+bool storedDevicesOpen(const AppSettings& s, AudioEngine& engine)
 {
     // The "Record" keys hold the output device, the "PlayBack" keys the input.
-    return engine.testAudioConfig(s.recordDeviceId, s.recordDeviceChannels, s.playBackDeviceId,
-                                  s.playBackDeviceChannels, s.sampleRate, s.bufferSize, s.nmrBuffers,
+    return engine.testAudioConfig(s.outputDeviceId, s.outputChannels, s.inputDeviceId,
+                                  s.inputChannels, s.sampleRate, s.bufferSize, s.numberOfBuffers,
                                   s.apiNumber);
 }
 
 } // namespace
 
-StartupCheck checkStoredSettings(AppSettings& settings, bool readOk, AudioOperations& engine)
+StartupCheck checkStoredSettings(AppSettings& settings, bool readOk, AudioEngine& engine)
 {
     StartupCheck result;
     if (settings.firstExecution) {

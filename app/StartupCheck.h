@@ -5,7 +5,7 @@
 #include <QString>
 
 class AppSettings;
-class AudioOperations;
+class AudioEngine;
 
 // What the window learns from the stored settings before it is first shown:
 // whether the stored devices can be used, and what to tell the user once the
@@ -22,4 +22,4 @@ struct StartupCheck {
 // configuration to the engine.
 //
 // GUI thread; the engine must be stopped.
-StartupCheck checkStoredSettings(AppSettings& settings, bool readOk, AudioOperations& engine);
+StartupCheck checkStoredSettings(AppSettings& settings, bool readOk, AudioEngine& engine);

@@ -5,7 +5,7 @@
 #include "PictureButtonAccess.h"
 #include "SliderScale.h"
 #include "SliderValueBox.h"
-#include "nivelAudio.h"
+#include "PitchVolumeBar.h"
 #include "ui_guiApp.h"
 
 #include <QCoreApplication>
@@ -96,9 +96,9 @@ WindowWidgets::WindowWidgets(Ui::guiAppClass& form)
 
 void WindowWidgets::buildMeters(Ui::guiAppClass& form)
 {
-    leftPitchMeter = new nivelAudio(form.frameLeftScale, 1.0, 0.0);
-    rightPitchMeter = new nivelAudio(form.frameRightScale, 0.0, 1.0);
-    volumeMeter = new nivelAudio(form.frameVScale, 0.0, 1.0);
+    leftPitchMeter = new PitchVolumeBar(form.frameLeftScale, 1.0, 0.0);
+    rightPitchMeter = new PitchVolumeBar(form.frameRightScale, 0.0, 1.0);
+    volumeMeter = new PitchVolumeBar(form.frameVScale, 0.0, 1.0);
 }
 
 void WindowWidgets::buildButtons(Ui::guiAppClass& form)

@@ -6,7 +6,7 @@ class ActionButton;
 class ImageExpand;
 class SliderScale;
 class SliderValueBox;
-class nivelAudio;
+class PitchVolumeBar;
 class QWidget;
 namespace Ui { class guiAppClass; }
 
@@ -27,9 +27,9 @@ public:
 
     // Under the pitch slider: two bars back to back, the left one growing
     // toward lower pitch, the right one toward higher pitch.
-    nivelAudio* leftPitchMeter = nullptr;
-    nivelAudio* rightPitchMeter = nullptr;
-    nivelAudio* volumeMeter = nullptr;
+    PitchVolumeBar* leftPitchMeter = nullptr;
+    PitchVolumeBar* rightPitchMeter = nullptr;
+    PitchVolumeBar* volumeMeter = nullptr;
 
     ActionButton* startFeedbackButton = nullptr;
     ActionButton* stopFeedbackButton = nullptr;

@@ -20,7 +20,7 @@ ActionButton::ActionButton(QWidget *parent)
 
 QSize ActionButton::sizeHint() const
 {
-    const QPixmap &enabled = m_pictures[EnabledPicture];
+    const QPixmap &enabled = pictures_[EnabledPicture];
     if (enabled.isNull())
         return QAbstractButton::sizeHint();
     return (QSizeF(enabled.size()) / enabled.devicePixelRatio()).toSize();
@@ -32,14 +32,14 @@ void ActionButton::setImages(const QString &enabled, const QString &disabled,
 {
     const QString names[PictureCount] = {enabled, disabled, hover, pressed, active};
     for (int i = 0; i < PictureCount; ++i)
-        m_pictures[i] = tv::loadPicture(names[i]);
+        pictures_[i] = tv::loadPicture(names[i]);
     showPicture(EnabledPicture);
 }
 
 void ActionButton::fitTo(int width, int height)
 {
     const QSize size(width > 0 ? width : this->width(), height > 0 ? height : this->height());
-    for (QPixmap &picture : m_pictures)
+    for (QPixmap &picture : pictures_)
         picture = tv::fitPicture(picture, size);
     resize(size);
     showPicture(EnabledPicture);
@@ -63,7 +63,7 @@ void ActionButton::setDisable()
 
 void ActionButton::setActive()
 {
-    if (!m_activable)
+    if (!activable_)
         return;
     showPicture(ActivePicture);
     setState(Active);
@@ -72,7 +72,7 @@ void ActionButton::setActive()
 void ActionButton::enterEvent(QEvent *event)
 {
     event->accept();
-    if (m_state != Enabled) {
+    if (state_ != Enabled) {
         unsetCursor();
         return;
     }
@@ -84,14 +84,14 @@ void ActionButton::enterEvent(QEvent *event)
 void ActionButton::leaveEvent(QEvent *event)
 {
     event->accept();
-    if (m_state == Enabled)
+    if (state_ == Enabled)
         showPicture(EnabledPicture);
 }
 
 void ActionButton::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    if (m_state == Disabled || (m_state == Active && m_activable))
+    if (state_ == Disabled || (state_ == Active && activable_))
         return;
     if (has(PressedPicture))
         showPicture(PressedPicture);
@@ -105,9 +105,9 @@ void ActionButton::mouseReleaseEvent(QMouseEvent *event)
 
 void ActionButton::answerClick()
 {
-    if (m_state == Disabled)
+    if (state_ == Disabled)
         return;
-    if (m_activable)
+    if (activable_)
         releaseActivable();
     else
         releasePlain();
@@ -164,36 +164,36 @@ void ActionButton::paintEvent(QPaintEvent *)
 // Only a button that would answer a click is a stop for Tab.
 void ActionButton::setState(State state)
 {
-    m_state = state;
+    state_ = state;
     setFocusPolicy(state == Enabled ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void ActionButton::releaseActivable()
 {
-    if (m_state == Enabled) {
+    if (state_ == Enabled) {
         setState(Active);
         // Without an active picture the latch is silent: there is nothing to
         // show that the command was taken.
         if (!has(ActivePicture))
             return;
         showPicture(ActivePicture);
-        emit actived(m_identifier);
+        emit activated(identifier_);
         return;
     }
-    if (m_keepActive) {
+    if (keepActive_) {
         showPicture(ActivePicture);
         return;
     }
     setState(Enabled);
     showHoverOrEnabled();
-    emit disactived();
+    emit deactivated();
 }
 
 void ActionButton::releasePlain()
 {
-    emit actived(m_identifier);
-    // A slot connected to actived() may have disabled the button meanwhile.
-    if (m_state == Disabled)
+    emit activated(identifier_);
+    // A slot connected to activated() may have disabled the button meanwhile.
+    if (state_ == Disabled)
         showPicture(DisabledPicture);
     else
         showHoverOrEnabled();
@@ -206,6 +206,6 @@ void ActionButton::showHoverOrEnabled()
 
 void ActionButton::showPicture(Picture which)
 {
-    m_shown = m_pictures[which];
+    m_shown = pictures_[which];
     update();
 }

@@ -33,31 +33,31 @@ public:
     // Shows the enabled picture.
     void fitTo(int width, int height);
 
-    State state() const { return m_state; }
+    State state() const { return state_; }
     // The picture drawn now.
     const QPixmap &shownPicture() const { return m_shown; }
 
     QSize sizeHint() const override;
 
     // A click latches the button in its active state.
-    void setActivable(bool activable) { m_activable = activable; }
-    bool isActivable() const { return m_activable; }
+    void setActivable(bool activable) { activable_ = activable; }
+    bool isActivable() const { return activable_; }
 
     // An active, activable button ignores further clicks instead of
     // returning to enabled.
-    void setKeepActive(bool keepActive) { m_keepActive = keepActive; }
-    bool keepsActive() const { return m_keepActive; }
+    void setKeepActive(bool keepActive) { keepActive_ = keepActive; }
+    bool keepsActive() const { return keepActive_; }
 
-    // Carried by actived(int); 0 unless set.
-    void setIdentifier(int identifier) { m_identifier = identifier; }
-    int identifier() const { return m_identifier; }
+    // Carried by activated(int); 0 unless set.
+    void setIdentifier(int identifier) { identifier_ = identifier; }
+    int identifier() const { return identifier_; }
 
 signals:
-    // Declared with a default argument so that actived() exists too; both
+    // Declared with a default argument so that activated() exists too; both
     // fire together on every click that activates the button.
-    void actived(int identifier = 0);
+    void activated(int identifier = 0);
     // An activable button without keepActive was clicked again.
-    void disactived();
+    void deactivated();
 
 public slots:
     // Back to enabled; does nothing for a button without an enabled picture.
@@ -82,7 +82,7 @@ private:
     enum Picture { EnabledPicture, DisabledPicture, HoverPicture, PressedPicture, ActivePicture,
                    PictureCount };
 
-    bool has(Picture which) const { return !m_pictures[which].isNull(); }
+    bool has(Picture which) const { return !pictures_[which].isNull(); }
     // Every click (mouse, key, shortcut, screen reader) arrives here through
     // clicked(): nothing while disabled, otherwise the button's reaction.
     void answerClick();
@@ -93,10 +93,10 @@ private:
     void releasePlain();
     void setState(State state);
 
-    QPixmap m_pictures[PictureCount];
+    QPixmap pictures_[PictureCount];
     QPixmap m_shown;
-    State m_state = Enabled;
-    bool m_activable = false;
-    bool m_keepActive = false;
-    int m_identifier = 0;
+    State state_ = Enabled;
+    bool activable_ = false;
+    bool keepActive_ = false;
+    int identifier_ = 0;
 };

@@ -19,13 +19,13 @@ DisplaySpectrum::DisplaySpectrum()
 void DisplaySpectrum::buildWindow()
 {
     float sum = 0.0f;
-    for (int i = 0; i < frameLength; ++i) {
-        window_[i] = std::sin((float(i) + 0.5f) * kPi<float> / float(frameLength));
+    for (int i = 0; i < kFrameLength; ++i) {
+        window_[i] = std::sin((float(i) + 0.5f) * kPi<float> / float(kFrameLength));
         sum += window_[i];
     }
     // Scaled so the coefficients add up to 1024 * 32768 / 1e6: the levels the
     // plot's 20 ... 120 dB axis was laid out for.
-    const float gain = 1.0f / (1000000.0f / (float(frameLength) * kSampleScale / sum));
+    const float gain = 1.0f / (1000000.0f / (float(kFrameLength) * kSampleScale / sum));
     for (float& w : window_)
         w *= gain;
 }
@@ -40,7 +40,7 @@ void DisplaySpectrum::analyse(const float* samples)
 
 void DisplaySpectrum::loadWindowed(const float* samples)
 {
-    for (int k = 0; k < binCount; ++k) {
+    for (int k = 0; k < kBinCount; ++k) {
         re_[k] = window_[2 * k] * (samples[2 * k] * kSampleScale);
         im_[k] = window_[2 * k + 1] * (samples[2 * k + 1] * kSampleScale);
     }
@@ -48,15 +48,15 @@ void DisplaySpectrum::loadWindowed(const float* samples)
 
 void DisplaySpectrum::measureLevels()
 {
-    for (int k = 0; k < binCount; ++k) {
+    for (int k = 0; k < kBinCount; ++k) {
         const float power = re_[k] * re_[k] + im_[k] * im_[k];
         // Written so that zero power (silence) and NaN both land on the floor
         // instead of reaching the plot as -inf or NaN.
-        float level = power > 0.0f ? 10.0f * std::log10(power) : minLevelDb;
-        if (!(level > minLevelDb))
-            level = minLevelDb;
-        else if (level > maxLevelDb)
-            level = maxLevelDb;
+        float level = power > 0.0f ? 10.0f * std::log10(power) : kMinLevelDb;
+        if (!(level > kMinLevelDb))
+            level = kMinLevelDb;
+        else if (level > kMaxLevelDb)
+            level = kMaxLevelDb;
         levels_[k] = level;
     }
 }

@@ -21,10 +21,10 @@
 // constructor.
 class DisplaySpectrum {
 public:
-    static constexpr int frameLength = 1024;
-    static constexpr int binCount = frameLength / 2;
-    static constexpr float minLevelDb = 0.0f;
-    static constexpr float maxLevelDb = 120.0f;
+    static constexpr int kFrameLength = 1024;
+    static constexpr int kBinCount = kFrameLength / 2;
+    static constexpr float kMinLevelDb = 0.0f;
+    static constexpr float kMaxLevelDb = 120.0f;
 
     DisplaySpectrum();
 
@@ -35,16 +35,16 @@ public:
     const float* levels() const { return levels_.data(); }
 
     // Centre frequency of a bin in Hz at sample rate R.
-    static double binFrequency(int bin, double sampleRate) { return (bin + 0.5) * sampleRate / frameLength; }
+    static double binFrequency(int bin, double sampleRate) { return (bin + 0.5) * sampleRate / kFrameLength; }
 
 private:
     void buildWindow();
     void loadWindowed(const float* samples);
     void measureLevels();
 
-    std::array<float, frameLength> window_{};
+    std::array<float, kFrameLength> window_{};
     // re_/im_ start as the even and odd windowed samples and end as the spectrum.
-    std::array<float, binCount> re_{}, im_{};
-    std::array<float, binCount> levels_{};
-    Fft<float> fft_{ binCount };
+    std::array<float, kBinCount> re_{}, im_{};
+    std::array<float, kBinCount> levels_{};
+    Fft<float> fft_{ kBinCount };
 };

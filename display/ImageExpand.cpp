@@ -17,17 +17,17 @@ ImageExpand::ImageExpand(QWidget *parent)
 
 void ImageExpand::setImages(const QString &collapsedPicture, const QString &expandedPicture)
 {
-    m_collapsedPicture = tv::loadPicture(collapsedPicture);
-    m_expandedPicture = tv::loadPicture(expandedPicture);
-    m_collapsed = false;
+    collapsedPicture_ = tv::loadPicture(collapsedPicture);
+    expandedPicture_ = tv::loadPicture(expandedPicture);
+    collapsed_ = false;
     showStatePicture();
 }
 
 void ImageExpand::fitTo(int width, int height)
 {
     const QSize size(width > 0 ? width : this->width(), height > 0 ? height : this->height());
-    m_collapsedPicture = tv::fitPicture(m_collapsedPicture, size);
-    m_expandedPicture = tv::fitPicture(m_expandedPicture, size);
+    collapsedPicture_ = tv::fitPicture(collapsedPicture_, size);
+    expandedPicture_ = tv::fitPicture(expandedPicture_, size);
     resize(size);
     // Keep showing the same state, now at the fitted size.
     showStatePicture();
@@ -35,7 +35,7 @@ void ImageExpand::fitTo(int width, int height)
 
 void ImageExpand::setCollapsed(bool collapsed)
 {
-    m_collapsed = collapsed;
+    collapsed_ = collapsed;
     showStatePicture();
 }
 
@@ -77,22 +77,22 @@ void ImageExpand::toggle()
 {
     // The request goes out even when the picture for the new state is missing,
     // so the section still follows the click; only the picture stays as it was.
-    if (m_collapsed) {
-        if (!m_expandedPicture.isNull()) {
-            m_collapsed = false;
+    if (collapsed_) {
+        if (!expandedPicture_.isNull()) {
+            collapsed_ = false;
             showStatePicture();
         }
-        emit shownew(1);
+        emit visibilityRequested(1);
     } else {
-        if (!m_collapsedPicture.isNull()) {
-            m_collapsed = true;
+        if (!collapsedPicture_.isNull()) {
+            collapsed_ = true;
             showStatePicture();
         }
-        emit shownew(0);
+        emit visibilityRequested(0);
     }
 }
 
 void ImageExpand::showStatePicture()
 {
-    setPixmap(m_collapsed ? m_collapsedPicture : m_expandedPicture);
+    setPixmap(collapsed_ ? collapsedPicture_ : expandedPicture_);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A clickable picture in a section header that opens and closes the section.
-// It only reports the wish (shownew); the owner shows or hides the section.
+// It only reports the wish (visibilityRequested); the owner shows or hides the section.
 // It can be reached with Tab and toggled with Space or Enter; it then shows a
 // focus frame.
 // GUI thread only.
@@ -27,14 +27,14 @@ public:
     // Puts the header into a state without emitting anything, for owners that
     // restore a stored section state.
     void setCollapsed(bool collapsed);
-    bool isCollapsed() const { return m_collapsed; }
+    bool isCollapsed() const { return collapsed_; }
 
     // What a click does: switches the picture and asks for the other state.
     void toggle();
 
 signals:
     // 1: the section is to be shown; 0: it is to be hidden.
-    void shownew(int show);
+    void visibilityRequested(int show);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -45,7 +45,7 @@ protected:
 private:
     void showStatePicture();
 
-    QPixmap m_collapsedPicture;
-    QPixmap m_expandedPicture;
-    bool m_collapsed = false;
+    QPixmap collapsedPicture_;
+    QPixmap expandedPicture_;
+    bool collapsed_ = false;
 };

@@ -10,8 +10,8 @@ endif()
 add_library(tv_plots
   ${CMAKE_CURRENT_LIST_DIR}/DisplaySpectrum.h
   ${CMAKE_CURRENT_LIST_DIR}/DisplaySpectrum.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DrawPlots.h
-  ${CMAKE_CURRENT_LIST_DIR}/DrawPlots.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LivePlots.h
+  ${CMAKE_CURRENT_LIST_DIR}/LivePlots.cpp
 )
 set_target_properties(tv_plots PROPERTIES AUTOMOC ON)
 target_include_directories(tv_plots PUBLIC ${CMAKE_CURRENT_LIST_DIR})

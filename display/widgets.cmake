@@ -18,10 +18,10 @@ add_library(tv_widgets
   ${CMAKE_CURRENT_LIST_DIR}/SliderScale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SliderValueBox.h
   ${CMAKE_CURRENT_LIST_DIR}/SliderValueBox.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/nivelAudio.h
-  ${CMAKE_CURRENT_LIST_DIR}/nivelAudio.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/escalaFreq.h
-  ${CMAKE_CURRENT_LIST_DIR}/escalaFreq.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PitchVolumeBar.h
+  ${CMAKE_CURRENT_LIST_DIR}/PitchVolumeBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlotScale.h
+  ${CMAKE_CURRENT_LIST_DIR}/PlotScale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundPicture.h
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundPicture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowFaces.h

@@ -35,7 +35,7 @@ public:
     void init(int blockSize, int sampleRate) override;
     void reset() override;
     void process(float* input, float* output, float pitchFactor) override;
-    int latencySamples() const override { return F; }
+    int latencySamples() const override { return frameLength_; }
 
     // The frame length F (and so the latency) the shifter uses at a rate.
     static int frameLength(int sampleRate);
@@ -50,28 +50,28 @@ private:
     float levelCorrection() const;
     void emitHop(float pitchFactor);
 
-    int N = 0;
-    int R = 0;
-    int F = 0;
-    int bins = 0;     // F/2: the bins analysed and shifted
-    int S = 0;
-    int oversampling = 4;
-    int fifoOffset = 0;
-    float binWidth = 0.0f;
-    float expectedAdvance = 0.0f;
-    int rover = 0;
+    int blockSize_ = 0;
+    int sampleRate_ = 0;
+    int frameLength_ = 0;
+    int bins_ = 0;     // F/2: the bins analysed and shifted
+    int hopSize_ = 0;
+    int oversampling_ = 4;
+    int fifoOffset_ = 0;
+    float binWidth_ = 0.0f;
+    float expectedAdvance_ = 0.0f;
+    int rover_ = 0;
 
-    std::vector<float> inFifo;     // F
-    std::vector<float> outFifo;    // S
-    std::vector<float> hann;       // F
-    std::vector<float> workRe;     // F: the frame's spectrum, real parts
-    std::vector<float> workIm;     // F: imaginary parts
-    std::vector<float> outAccum;   // 2F
-    std::vector<float> lastPhase, sumPhase, anaMagn, anaFreq, synMagn, synFreq; // bins each
-    std::vector<float> strongestSource; // bins: the largest magnitude landed on each target
-    std::vector<float> synPhase;   // bins: the phase each target bin is given this frame
-    bool lockPhases = true;        // the bins are narrow enough for phase locking
-    float outputGain = 0.0f;       // transform scale and the windows' overlap sum
-    LevelMatch level;
+    std::vector<float> inFifo_;     // F
+    std::vector<float> outFifo_;    // S
+    std::vector<float> hann_;       // F
+    std::vector<float> workRe_;     // F: the frame's spectrum, real parts
+    std::vector<float> workIm_;     // F: imaginary parts
+    std::vector<float> outAccum_;   // 2F
+    std::vector<float> lastPhase_, sumPhase_, anaMagn_, anaFreq_, synMagn_, synFreq_; // bins each
+    std::vector<float> strongestSource_; // bins: the largest magnitude landed on each target
+    std::vector<float> synPhase_;   // bins: the phase each target bin is given this frame
+    bool lockPhases_ = true;        // the bins are narrow enough for phase locking
+    float outputGain_ = 0.0f;       // transform scale and the windows' overlap sum
+    LevelMatch level_;
     Fft<float> fft_;               // F points, unnormalised both ways
 };

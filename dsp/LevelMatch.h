@@ -14,12 +14,12 @@
 class LevelMatch {
 public:
     // The most the level is ever corrected by, either way (about 8 dB).
-    static constexpr float MaxGain = 2.5f;
+    static constexpr float kMaxGain = 2.5f;
 
     // hopSamples: what one call to target() covers.
     void init(int hopSamples, int sampleRate)
     {
-        decay_ = float(std::exp(-double(hopSamples) / (Seconds * sampleRate)));
+        decay_ = float(std::exp(-double(hopSamples) / (kSeconds * sampleRate)));
         reset();
     }
     void reset()
@@ -31,7 +31,7 @@ public:
     void forget() { inEnergy_ = outEnergy_ = 0.0; }
 
     // Adds one hop of input and output to the history and returns the gain
-    // that matches them, within MaxGain; the current gain while either is silent.
+    // that matches them, within kMaxGain; the current gain while either is silent.
     float target(const float* input, const float* output, int n)
     {
         double in = 0.0, out = 0.0;
@@ -53,10 +53,10 @@ public:
     void moveTo(float target) { gain_ = target; }
     float gain() const { return gain_; }
 
-    static float limit(float gain) { return std::min(MaxGain, std::max(1.0f / MaxGain, gain)); }
+    static float limit(float gain) { return std::min(kMaxGain, std::max(1.0f / kMaxGain, gain)); }
 
 private:
-    static constexpr double Seconds = 0.15;
+    static constexpr double kSeconds = 0.15;
 
     float decay_ = 0.0f;
     double inEnergy_ = 0.0, outEnergy_ = 0.0;

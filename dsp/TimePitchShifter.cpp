@@ -9,18 +9,18 @@
 
 namespace {
 
-const float AnalysisScale = 32768.0f;   // samples in 16-bit units
+const float kAnalysisScale = 32768.0f;   // samples in 16-bit units
 // A frame must be louder than -60 dBFS (mean square) to be shifted; quieter
 // ones are room noise and pass through.
-const float VoicingFloor = 1e-6f;
+const float kVoicingFloor = 1e-6f;
 // The highest voice looked for: 800 Hz.
-const int HighestPitchHz = 800;
+const int kHighestPitchHz = 800;
 // The stretch of the frame the period is sought in, at least.
-const double DetectionSeconds = 0.046;
-const float WindowHalfWidth = 0.15f;    // alignment/energy half-width per (period + 1)
-const int OffsetStep = 4;               // grid of trial pitch-mark offsets
-const float OnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
-const float GrainFactorCap = 1.2f;
+const double kDetectionSeconds = 0.046;
+const float kWindowHalfWidth = 0.15f;    // alignment/energy half-width per (period + 1)
+const int kOffsetStep = 4;               // grid of trial pitch-mark offsets
+const float kOnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
+const float kGrainFactorCap = 1.2f;
 // Marks further off the voice's peaks than this share of a period are moved
 // back onto them.
 const int RecentringShare = 8;
@@ -28,14 +28,14 @@ const int RecentringShare = 8;
 // or breathy vowel the comb's sums differ by a few percent from place to
 // place, and following those would jitter the pitch.
 const float RecentringGain = 1.25f;
-const float OutputLimit = 0.85f;
+const float kOutputLimit = 0.85f;
 // Grains further apart than they are long leave gaps; their level is made up
 // for at most by this factor.
-const float MaxGrainGain = 2.0f;
+const float kMaxGrainGain = 2.0f;
 
 int halfWidth(int period)
 {
-    return static_cast<int>(std::floor(0.5f + WindowHalfWidth * float(period + 1)));
+    return static_cast<int>(std::floor(0.5f + kWindowHalfWidth * float(period + 1)));
 }
 
 // Reads a grain's source a fraction of a sample later than its whole-sample
@@ -89,128 +89,128 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
     // powers of two up to 1024, and anything else is a programming error.
     if (blockSize < 2 || blockSize > 1024 || (blockSize & (blockSize - 1)) != 0)
         dspFatal("ERROR: TimePitchShifter::init:", blockSize);
-    N = blockSize;
-    R = sampleRate;
+    blockSize_ = blockSize;
+    sampleRate_ = sampleRate;
 
-    inputHistory.assign(3 * N + 2 * HistoryPad, 0.0f);
-    outputAccumulator.assign(3 * N, 0.0f);
-    rectified.assign(2 * N, 0.0f);
-    rectifiedPrefix.assign(2 * N + 1, 0.0);
-    marks.assign(N, 0);
-    markFraction.assign(N, 0.0f);
-    markEnergies.assign(N, 0.0f);
-    synth.assign(N, 0);
-    synthMarkFraction.assign(N, 0.0f);
-    grainMap.assign(N, 0);
+    inputHistory_.assign(3 * blockSize_ + 2 * kHistoryPad, 0.0f);
+    outputAccumulator_.assign(3 * blockSize_, 0.0f);
+    rectified_.assign(2 * blockSize_, 0.0f);
+    rectifiedPrefix_.assign(2 * blockSize_ + 1, 0.0);
+    marks_.assign(blockSize_, 0);
+    markFraction_.assign(blockSize_, 0.0f);
+    markEnergies_.assign(blockSize_, 0.0f);
+    synth_.assign(blockSize_, 0);
+    synthMarkFraction_.assign(blockSize_, 0.0f);
+    grainMap_.assign(blockSize_, 0);
 
     // fade[L][j] = (cos(j*pi/L) + 1)/2 for every half-length L = 1 .. N, so
     // grains are laid with look-ups only; fade[0] is the lone value 0.5.
     const float pi = 3.1415927f;
-    fadeOffset.assign(N + 1, 0);
-    fadeTable.assign(1 + size_t(N) * (N + 1) / 2, 0.0f);
-    fadeTable[0] = 0.5f;
+    fadeOffset_.assign(blockSize_ + 1, 0);
+    fadeTable_.assign(1 + size_t(blockSize_) * (blockSize_ + 1) / 2, 0.0f);
+    fadeTable_[0] = 0.5f;
     int at = 1;
-    for (int length = 1; length <= N; ++length) {
-        fadeOffset[length] = at;
+    for (int length = 1; length <= blockSize_; ++length) {
+        fadeOffset_[length] = at;
         for (int j = 0; j < length; ++j)
-            fadeTable[at++] = (std::cos(float(j) * pi / float(length)) + 1.0f) * 0.5f;
+            fadeTable_[at++] = (std::cos(float(j) * pi / float(length)) + 1.0f) * 0.5f;
     }
 
     const float rate = float(sampleRate);
-    maxPeriod = static_cast<int>(std::floor(rate / (rate / float(N) + 5.0f) + 0.5f));
+    maxPeriod_ = static_cast<int>(std::floor(rate / (rate / float(blockSize_) + 5.0f) + 0.5f));
     // The period is sought in the middle of the frame, over at most about
     // 46 ms: a longer stretch (2N = 93 ms at 22050 Hz with 1024-frame
     // buffers) holds enough intonation change to blur the peak at the period
     // and let its double win.
-    detectionLength = 2 * N;
-    while (detectionLength > 512 && detectionLength / 2 >= DetectionSeconds * sampleRate)
-        detectionLength /= 2;
-    detector.init(detectionLength, sampleRate, sampleRate / HighestPitchHz, maxPeriod - 2);
-    level.init(N, sampleRate);
+    detectionLength_ = 2 * blockSize_;
+    while (detectionLength_ > 512 && detectionLength_ / 2 >= kDetectionSeconds * sampleRate)
+        detectionLength_ /= 2;
+    detector_.init(detectionLength_, sampleRate, sampleRate / kHighestPitchHz, maxPeriod_ - 2);
+    level_.init(blockSize_, sampleRate);
     reset();
 }
 
 void TimePitchShifter::reset()
 {
-    std::fill(inputHistory.begin(), inputHistory.end(), 0.0f);
-    std::fill(outputAccumulator.begin(), outputAccumulator.end(), 0.0f);
-    std::fill(rectified.begin(), rectified.end(), 0.0f);
-    std::fill(marks.begin(), marks.end(), 0);
-    std::fill(markEnergies.begin(), markEnergies.end(), 0.0f);
-    std::fill(synth.begin(), synth.end(), 0);
-    std::fill(grainMap.begin(), grainMap.end(), 0);
-    std::fill(periodHistory, periodHistory + 3, 0);
-    markCount = 0;
-    synthCount = 0;
-    grainScale = 1.0f;
-    level.reset();
-    std::fill(markFraction.begin(), markFraction.end(), 0.0f);
-    std::fill(synthMarkFraction.begin(), synthMarkFraction.end(), 0.0f);
-    exactPeriod = prevExactPeriod = synthFraction = analysisFraction = carriedDelay = 0.0f;
-    fractional = false;
-    period = 0;
-    prevPeriod = 0;
-    prevVoiced = false;
-    voiced = false;
-    slope = 0.0f;
-    lastMark = 0;
-    carriedAnalysisPos = 0;
-    carriedSynthesisPos = 0;
-    phaseReference = 0;
-    deferredLast = false;
-    carriedDeferred = false;
-    lastFallStart = 0;
-    lastFallLength = 0;
+    std::fill(inputHistory_.begin(), inputHistory_.end(), 0.0f);
+    std::fill(outputAccumulator_.begin(), outputAccumulator_.end(), 0.0f);
+    std::fill(rectified_.begin(), rectified_.end(), 0.0f);
+    std::fill(marks_.begin(), marks_.end(), 0);
+    std::fill(markEnergies_.begin(), markEnergies_.end(), 0.0f);
+    std::fill(synth_.begin(), synth_.end(), 0);
+    std::fill(grainMap_.begin(), grainMap_.end(), 0);
+    std::fill(periodHistory_, periodHistory_ + 3, 0);
+    markCount_ = 0;
+    synthCount_ = 0;
+    grainScale_ = 1.0f;
+    level_.reset();
+    std::fill(markFraction_.begin(), markFraction_.end(), 0.0f);
+    std::fill(synthMarkFraction_.begin(), synthMarkFraction_.end(), 0.0f);
+    exactPeriod_ = prevExactPeriod_ = synthFraction_ = analysisFraction_ = carriedDelay_ = 0.0f;
+    fractional_ = false;
+    period_ = 0;
+    prevPeriod_ = 0;
+    prevVoiced_ = false;
+    voiced_ = false;
+    slope_ = 0.0f;
+    lastMark_ = 0;
+    carriedAnalysisPos_ = 0;
+    carriedSynthesisPos_ = 0;
+    phaseReference_ = 0;
+    deferredLast_ = false;
+    carriedDeferred_ = false;
+    lastFallStart_ = 0;
+    lastFallLength_ = 0;
 }
 
 void TimePitchShifter::process(float* input, float* output, float pitchFactor)
 {
     const float g = 1.0f / limitedPitchFactor(pitchFactor);
-    const float gCap = std::min(g, GrainFactorCap);
+    const float gCap = std::min(g, kGrainFactorCap);
 
-    const bool shapedBefore = prevVoiced;
+    const bool shapedBefore = prevVoiced_;
     shiftHistory(input);
     const float meanSquare = prepareAnalysis();
     clearBlockState();
 
-    voiced = meanSquare > VoicingFloor;
-    period = voiced ? detector.detect(history(N - detectionLength / 2)) : 0;
-    exactPeriod = period > 0 ? detector.refinedPeriod() : 0.0f;
-    fractional = g != 1.0f;
-    if (period == 0)
-        voiced = false;
-    const int phase = (voiced && prevVoiced) ? phaseReference % OffsetStep : 0;
+    voiced_ = meanSquare > kVoicingFloor;
+    period_ = voiced_ ? detector_.detect(history(blockSize_ - detectionLength_ / 2)) : 0;
+    exactPeriod_ = period_ > 0 ? detector_.refinedPeriod() : 0.0f;
+    fractional_ = g != 1.0f;
+    if (period_ == 0)
+        voiced_ = false;
+    const int phase = (voiced_ && prevVoiced_) ? phaseReference_ % kOffsetStep : 0;
 
-    if (voiced && period + 1 >= maxPeriod) {
-        voiced = false;
-        period = 0;
+    if (voiced_ && period_ + 1 >= maxPeriod_) {
+        voiced_ = false;
+        period_ = 0;
     }
-    if (voiced) {
-        if (prevVoiced && fractional) {
+    if (voiced_) {
+        if (prevVoiced_ && fractional_) {
             placeContinuingMarksFractional();
             recentreMarks();
         }
-        else if (prevVoiced)
+        else if (prevVoiced_)
             placeContinuingMarks();
         else
             placeOnsetMarks(alignMarks(phase));
-        lastMark = markCount - 1;
-        if (lastMark < 2) {
-            voiced = false;
-            period = 0;
+        lastMark_ = markCount_ - 1;
+        if (lastMark_ < 2) {
+            voiced_ = false;
+            period_ = 0;
         }
     }
 
     placeFirstSynthesisMark();
     int lastSynth = 0;
-    if (voiced) {
+    if (voiced_) {
         lastSynth = placeSynthesisMarks(g);
         synthesiseVoiced(g, gCap, lastSynth);
     } else {
         synthesiseUnvoiced(gCap);
     }
     carry(lastSynth);
-    emitBlock(output, voiced && g != 1.0f, shapedBefore || voiced);
+    emitBlock(output, voiced_ && g != 1.0f, shapedBefore || voiced_);
 }
 
 // The block goes out. Grains repeated closer together than the voice's own
@@ -222,27 +222,27 @@ void TimePitchShifter::emitBlock(float* output, bool matchLevel, bool shaped)
 {
     float target = 1.0f;
     if (matchLevel)
-        target = level.target(history(0), &outputAccumulator[N], N);
+        target = level_.target(history(0), &outputAccumulator_[blockSize_], blockSize_);
     else
-        level.forget();
-    if (!shaped && level.gain() == 1.0f) {
-        for (int i = 0; i < N; ++i)
-            output[i] = std::min(OutputLimit, std::max(-OutputLimit, outputAccumulator[N + i]));
+        level_.forget();
+    if (!shaped && level_.gain() == 1.0f) {
+        for (int i = 0; i < blockSize_; ++i)
+            output[i] = std::min(kOutputLimit, std::max(-kOutputLimit, outputAccumulator_[blockSize_ + i]));
         return;
     }
-    for (int i = 0; i < N; ++i) {
-        const float v = outputAccumulator[N + i] * level.at(i, N, target);
-        output[i] = std::min(OutputLimit, std::max(-OutputLimit, v));
+    for (int i = 0; i < blockSize_; ++i) {
+        const float v = outputAccumulator_[blockSize_ + i] * level_.at(i, blockSize_, target);
+        output[i] = std::min(kOutputLimit, std::max(-kOutputLimit, v));
     }
-    level.moveTo(target);
+    level_.moveTo(target);
 }
 
 void TimePitchShifter::shiftHistory(const float* input)
 {
-    std::copy(history(0), history(2 * N), history(-N));
-    std::copy(outputAccumulator.begin() + N, outputAccumulator.end(), outputAccumulator.begin());
-    std::copy(input, input + N, history(N));
-    std::fill(outputAccumulator.begin() + 2 * N, outputAccumulator.end(), 0.0f);
+    std::copy(history(0), history(2 * blockSize_), history(-blockSize_));
+    std::copy(outputAccumulator_.begin() + blockSize_, outputAccumulator_.end(), outputAccumulator_.begin());
+    std::copy(input, input + blockSize_, history(blockSize_));
+    std::fill(outputAccumulator_.begin() + 2 * blockSize_, outputAccumulator_.end(), 0.0f);
 }
 
 // The half-wave rectified frame (in 16-bit units) and its running sums feed
@@ -251,27 +251,27 @@ float TimePitchShifter::prepareAnalysis()
 {
     double running = 0.0;
     float energy = 0.0f;
-    rectifiedPrefix[0] = 0.0;
-    for (int p = 0; p < 2 * N; ++p) {
+    rectifiedPrefix_[0] = 0.0;
+    for (int p = 0; p < 2 * blockSize_; ++p) {
         const float x = history(0)[p];
         energy += x * x;
-        rectified[p] = x > 0.0f ? AnalysisScale * x : 0.0f;
-        running += rectified[p];
-        rectifiedPrefix[p + 1] = running;
+        rectified_[p] = x > 0.0f ? kAnalysisScale * x : 0.0f;
+        running += rectified_[p];
+        rectifiedPrefix_[p + 1] = running;
     }
-    return energy / float(2 * N);
+    return energy / float(2 * blockSize_);
 }
 
 // Only the entries the previous block wrote can be non-zero, so only those
 // are cleared.
 void TimePitchShifter::clearBlockState()
 {
-    std::fill(marks.begin(), marks.begin() + markCount, 0);
-    std::fill(markEnergies.begin(), markEnergies.begin() + markCount, 0.0f);
-    std::fill(synth.begin(), synth.begin() + synthCount, 0);
-    std::fill(grainMap.begin(), grainMap.begin() + synthCount, 0);
-    markCount = 0;
-    synthCount = 0;
+    std::fill(marks_.begin(), marks_.begin() + markCount_, 0);
+    std::fill(markEnergies_.begin(), markEnergies_.begin() + markCount_, 0.0f);
+    std::fill(synth_.begin(), synth_.begin() + synthCount_, 0);
+    std::fill(grainMap_.begin(), grainMap_.begin() + synthCount_, 0);
+    markCount_ = 0;
+    synthCount_ = 0;
 }
 
 // The grid offset whose comb of windows one period apart collects the most
@@ -280,14 +280,14 @@ void TimePitchShifter::clearBlockState()
 // whatever its width. Returns the first mark's frame position.
 int TimePitchShifter::alignMarks(int phase) const
 {
-    const int frame = 2 * N;
-    const double* prefix = rectifiedPrefix.data();
-    const int P = period;
+    const int frame = 2 * blockSize_;
+    const double* prefix = rectifiedPrefix_.data();
+    const int P = period_;
     const int h = halfWidth(P);
     float best = 0.0f;
     int bestOffset = 0;
     int k = 0;
-    for (int o = phase; o < P; o += OffsetStep, ++k) {
+    for (int o = phase; o < P; o += kOffsetStep, ++k) {
         float sum = 0.0f;
         int count = 1;
         int m = o;
@@ -313,7 +313,7 @@ int TimePitchShifter::alignMarks(int phase) const
             bestOffset = k;
         }
     }
-    return OffsetStep * bestOffset + phase;
+    return kOffsetStep * bestOffset + phase;
 }
 
 // Sum of rectified[lo .. hi] from the running sums, so no window is added
@@ -322,14 +322,14 @@ float TimePitchShifter::rectifiedSum(int lo, int hi) const
 {
     if (hi < lo)
         return 0.0f;
-    return float(rectifiedPrefix[hi + 1] - rectifiedPrefix[lo]);
+    return float(rectifiedPrefix_[hi + 1] - rectifiedPrefix_[lo]);
 }
 
 void TimePitchShifter::appendMark(int position, float fraction)
 {
-    if (markCount < N) {
-        markFraction[markCount] = fraction;
-        marks[markCount++] = position;
+    if (markCount_ < blockSize_) {
+        markFraction_[markCount_] = fraction;
+        marks_[markCount_++] = position;
     }
 }
 
@@ -344,17 +344,17 @@ void TimePitchShifter::appendMark(int position, float fraction)
 // the analysis marks and the voice comes back unchanged.
 void TimePitchShifter::placeContinuingMarksFractional()
 {
-    const float P = exactPeriod;
-    const float P0 = prevExactPeriod;
-    slope = (P - P0) / float(N);
+    const float P = exactPeriod_;
+    const float P0 = prevExactPeriod_;
+    slope_ = (P - P0) / float(blockSize_);
     appendEarlierMarks(P0);
-    float carried = analysisFraction;
-    int m = carriedAnalysisPos;
-    while (m < 2 * N) {
+    float carried = analysisFraction_;
+    int m = carriedAnalysisPos_;
+    while (m < 2 * blockSize_) {
         appendMark(m, carried);
         float exact = P;
-        if (m < N) {
-            exact = (float(m) * slope + P0) / (1.0f - slope);
+        if (m < blockSize_) {
+            exact = (float(m) * slope_ + P0) / (1.0f - slope_);
             if (!(0.5f * P <= exact && exact <= 2.0f * P))
                 exact = P;
         }
@@ -377,19 +377,19 @@ void TimePitchShifter::placeContinuingMarksFractional()
 void TimePitchShifter::recentreMarks()
 {
     int first = 0;
-    while (first <= markCount - 1 && marks[first] != carriedAnalysisPos)
+    while (first <= markCount_ - 1 && marks_[first] != carriedAnalysisPos_)
         ++first;
     ++first;
-    if (first >= markCount)
+    if (first >= markCount_)
         return;
-    const int P = period;
+    const int P = period_;
     const int h = halfWidth(P);
-    const int frame = 2 * N;
+    const int frame = 2 * blockSize_;
     auto collected = [&](int offset) {
         float sum = 0.0f;
         int count = 1;
-        for (int j = first; j < markCount; ++j) {
-            const int m = marks[j] + offset;
+        for (int j = first; j < markCount_; ++j) {
+            const int m = marks_[j] + offset;
             if (m < 0 || m >= frame)
                 continue;
             const int lo = std::max(0, m - h), hi = std::min(frame - 1, m + h);
@@ -401,7 +401,7 @@ void TimePitchShifter::recentreMarks()
     const float here = collected(0);
     float best = here;
     int bestOffset = 0;
-    for (int offset = -P / 2; offset <= P / 2; offset += OffsetStep) {
+    for (int offset = -P / 2; offset <= P / 2; offset += kOffsetStep) {
         const float value = collected(offset);
         if (value > best) {
             best = value;
@@ -410,12 +410,12 @@ void TimePitchShifter::recentreMarks()
     }
     if (std::abs(bestOffset) < P / RecentringShare || !(best > RecentringGain * here))
         return;
-    for (int j = first; j < markCount; ++j)
-        marks[j] += bestOffset;
-    while (markCount > first && marks[markCount - 1] >= frame)
-        --markCount;
-    while (markCount > 0 && markCount < N && marks[markCount - 1] + P < frame)
-        appendMark(marks[markCount - 1] + P, markFraction[markCount - 1]);
+    for (int j = first; j < markCount_; ++j)
+        marks_[j] += bestOffset;
+    while (markCount_ > first && marks_[markCount_ - 1] >= frame)
+        --markCount_;
+    while (markCount_ > 0 && markCount_ < blockSize_ && marks_[markCount_ - 1] + P < frame)
+        appendMark(marks_[markCount_ - 1] + P, markFraction_[markCount_ - 1]);
 }
 
 // The last frames' marks before the carried one are still in the input
@@ -428,9 +428,9 @@ void TimePitchShifter::appendEarlierMarks(float previousPeriod)
 {
     if (!(previousPeriod >= 1.0f))
         return;
-    const float carriedAt = float(carriedAnalysisPos) + analysisFraction;
+    const float carriedAt = float(carriedAnalysisPos_) + analysisFraction_;
     int count = 0;
-    while (count < 2 && carriedAt - float(count + 1) * previousPeriod >= float(-N))
+    while (count < 2 && carriedAt - float(count + 1) * previousPeriod >= float(-blockSize_))
         ++count;
     for (int k = count; k >= 1; --k) {
         const float at = carriedAt - float(k) * previousPeriod;
@@ -443,39 +443,39 @@ void TimePitchShifter::appendEarlierMarks(float previousPeriod)
 // the block; each step is the one at which that period equals the step.
 void TimePitchShifter::placeContinuingMarks()
 {
-    slope = float(period - prevPeriod) / float(N);
-    int m = carriedAnalysisPos;
-    while (m < N) {
+    slope_ = float(period_ - prevPeriod_) / float(blockSize_);
+    int m = carriedAnalysisPos_;
+    while (m < blockSize_) {
         appendMark(m);
-        const float q = float(m) * slope + float(prevPeriod);
-        const float T = linearStep(q, slope);
-        if (float(period / 2) <= T && T <= float(2 * period))
+        const float q = float(m) * slope_ + float(prevPeriod_);
+        const float T = linearStep(q, slope_);
+        if (float(period_ / 2) <= T && T <= float(2 * period_))
             m += static_cast<int>(T);
         else
-            m += period;
+            m += period_;
     }
-    while (m < 2 * N) {
+    while (m < 2 * blockSize_) {
         appendMark(m);
-        m += period;
+        m += period_;
     }
-    while (markCount > 0 && markCount < N && marks[markCount - 1] + period < 2 * N)
-        appendMark(marks[markCount - 1] + period);
+    while (markCount_ > 0 && markCount_ < blockSize_ && marks_[markCount_ - 1] + period_ < 2 * blockSize_)
+        appendMark(marks_[markCount_ - 1] + period_);
 }
 
 void TimePitchShifter::placeOnsetMarks(int firstMark)
 {
-    slope = 0.0f;
-    prevPeriod = period;
-    prevExactPeriod = exactPeriod;
-    const int h = halfWidth(period);
-    const int frame = 2 * N;
-    const float step = fractional ? exactPeriod : float(period);
+    slope_ = 0.0f;
+    prevPeriod_ = period_;
+    prevExactPeriod_ = exactPeriod_;
+    const int h = halfWidth(period_);
+    const int frame = 2 * blockSize_;
+    const float step = fractional_ ? exactPeriod_ : float(period_);
     float carried = 0.0f;
     for (int m = firstMark; m < frame;) {
         const int lo = std::max(0, m - h);
         const int hi = std::min(frame - 1, m + h);
-        if (markCount < N)
-            markEnergies[markCount] = rectifiedSum(lo, hi) / float(std::max(1, hi - lo + 1));
+        if (markCount_ < blockSize_)
+            markEnergies_[markCount_] = rectifiedSum(lo, hi) / float(std::max(1, hi - lo + 1));
         appendMark(m, carried);
         const float exact = step + carried;
         const int whole = std::max(1, static_cast<int>(std::floor(0.5f + exact)));
@@ -483,11 +483,11 @@ void TimePitchShifter::placeOnsetMarks(int firstMark)
         m += whole;
     }
     float strongest = 0.0f;
-    for (int j = 0; j < markCount; ++j)
-        strongest = std::max(strongest, markEnergies[j]);
+    for (int j = 0; j < markCount_; ++j)
+        strongest = std::max(strongest, markEnergies_[j]);
     const float divisor = strongest < 1.0f ? 1.0f : strongest;
-    for (int j = 0; j < markCount; ++j)
-        markEnergies[j] /= divisor;
+    for (int j = 0; j < markCount_; ++j)
+        markEnergies_[j] /= divisor;
 }
 
 // After a voiced block the grains go on from where the last one was laid.
@@ -496,63 +496,63 @@ void TimePitchShifter::placeOnsetMarks(int firstMark)
 // as unvoiced.
 void TimePitchShifter::placeFirstSynthesisMark()
 {
-    if (prevVoiced) {
-        synth[0] = std::max(0, carriedSynthesisPos);
-        synthCount = 1;
+    if (prevVoiced_) {
+        synth_[0] = std::max(0, carriedSynthesisPos_);
+        synthCount_ = 1;
         return;
     }
-    if (!voiced)
+    if (!voiced_)
         return;
     int j = 0;
-    while (j <= lastMark && marks[j] < N - 1 && markEnergies[j] < OnsetEnergy)
+    while (j <= lastMark_ && marks_[j] < blockSize_ - 1 && markEnergies_[j] < kOnsetEnergy)
         ++j;
-    j = std::min(j, lastMark);
-    if (marks[j] > N - 1) {
-        voiced = false;
-        period = 0;
-        prevPeriod = 0;
-        slope = 0.0f;
+    j = std::min(j, lastMark_);
+    if (marks_[j] > blockSize_ - 1) {
+        voiced_ = false;
+        period_ = 0;
+        prevPeriod_ = 0;
+        slope_ = 0.0f;
         return;
     }
-    synth[0] = std::max(0, marks[j]);
-    firstGrainMark = j;
-    synthCount = 1;
+    synth_[0] = std::max(0, marks_[j]);
+    firstGrainMark_ = j;
+    synthCount_ = 1;
 }
 
 // Synthesis marks one shifted period apart, each mapped to the nearest
 // analysis mark. Returns the index of the last synthesis mark.
 int TimePitchShifter::placeSynthesisMarks(float g)
 {
-    const float periodIn = fractional ? exactPeriod : float(period);
-    const float prevIn = fractional ? prevExactPeriod : float(prevPeriod);
+    const float periodIn = fractional_ ? exactPeriod_ : float(period_);
+    const float prevIn = fractional_ ? prevExactPeriod_ : float(prevPeriod_);
     const float pOut = periodIn * g;
-    const float pStart = prevVoiced ? prevIn * g : pOut;
-    const float slopeOut = prevVoiced ? slope * g : 0.0f;
+    const float pStart = prevVoiced_ ? prevIn * g : pOut;
+    const float slopeOut = prevVoiced_ ? slope_ * g : 0.0f;
     const int roundedOut = static_cast<int>(std::floor(pOut + 0.5f));
-    if (!prevVoiced || !fractional)
-        synthFraction = 0.0f;
-    if (!prevVoiced && fractional)
-        synthFraction = markFraction[firstGrainMark];
-    synthMarkFraction[0] = synthFraction;
+    if (!prevVoiced_ || !fractional_)
+        synthFraction_ = 0.0f;
+    if (!prevVoiced_ && fractional_)
+        synthFraction_ = markFraction_[firstGrainMark_];
+    synthMarkFraction_[0] = synthFraction_;
 
-    grainMap[0] = 0;
-    deferredLast = false;
+    grainMap_[0] = 0;
+    deferredLast_ = false;
     int s = 0;
     int j = 0;
-    if (carriedDeferred)
-        grainMap[0] = nearestMark(synth[0], &j);
-    while (synth[s] < N && s < N - 1) {
-        const float x = float(synth[s]);
+    if (carriedDeferred_)
+        grainMap_[0] = nearestMark(synth_[0], &j);
+    while (synth_[s] < blockSize_ && s < blockSize_ - 1) {
+        const float x = float(synth_[s]);
         ++s;
         const float q = x * slopeOut + pStart;
         int step;
-        if (fractional) {
+        if (fractional_) {
             float exact = q / (1.0f - slopeOut);
             if (!(pOut / 2.0f <= exact && exact <= 2.0f * pOut))
                 exact = pOut;
-            exact += synthFraction;
+            exact += synthFraction_;
             step = std::max(1, static_cast<int>(std::floor(0.5f + exact)));
-            synthFraction = exact - float(step);
+            synthFraction_ = exact - float(step);
         } else {
             const float T = linearStep(q, slopeOut);
             step = (pOut / 2.0f <= T && T <= 2.0f * pOut) ? static_cast<int>(T) : roundedOut;
@@ -560,19 +560,19 @@ int TimePitchShifter::placeSynthesisMarks(float g)
         // A mark beyond the frame is kept where it falls (the carry can hold
         // up to 2N - 1 of the next frame): pulling it in would shorten the
         // output period to fit the block.
-        synth[s] = std::min(3 * N - 1, synth[s - 1] + step);
-        synthMarkFraction[s] = synthFraction;
-        if (synth[s] >= 2 * N) {
-            deferredLast = true;
-            grainMap[s] = lastMark;
+        synth_[s] = std::min(3 * blockSize_ - 1, synth_[s - 1] + step);
+        synthMarkFraction_[s] = synthFraction_;
+        if (synth_[s] >= 2 * blockSize_) {
+            deferredLast_ = true;
+            grainMap_[s] = lastMark_;
             break;
         }
-        grainMap[s] = nearestMark(synth[s], &j);
+        grainMap_[s] = nearestMark(synth_[s], &j);
     }
     // The last grain is cut from the newest block.
-    if (!deferredLast && grainMap[s] < lastMark && marks[grainMap[s]] < N)
-        grainMap[s] += 1;
-    synthCount = s + 1;
+    if (!deferredLast_ && grainMap_[s] < lastMark_ && marks_[grainMap_[s]] < blockSize_)
+        grainMap_[s] += 1;
+    synthCount_ = s + 1;
     return s;
 }
 
@@ -581,52 +581,52 @@ int TimePitchShifter::placeSynthesisMarks(float g)
 int TimePitchShifter::nearestMark(int position, int* searchFrom) const
 {
     int j = *searchFrom;
-    while (j <= lastMark && marks[j] < position)
+    while (j <= lastMark_ && marks_[j] < position)
         ++j;
-    j = std::min(j, lastMark);
+    j = std::min(j, lastMark_);
     if (j == 0)
         j = 1;
     *searchFrom = j;
-    return std::abs(marks[j] - position) < std::abs(position - marks[j - 1]) ? j : j - 1;
+    return std::abs(marks_[j] - position) < std::abs(position - marks_[j - 1]) ? j : j - 1;
 }
 
 void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
 {
-    const bool onset = !prevVoiced;
+    const bool onset = !prevVoiced_;
     if (onset) {
         // The input up to the first mark passes unchanged; the first grain's
         // falling half supplies the other half of the mark sample.
-        const int e = synth[0];
-        carriedAnalysisPos = e;
+        const int e = synth_[0];
+        carriedAnalysisPos_ = e;
         for (int p = 0; p <= e; ++p)
-            outputAccumulator[N + p] = history(0)[p];
-        outputAccumulator[N + e] *= 0.5f;
+            outputAccumulator_[blockSize_ + p] = history(0)[p];
+        outputAccumulator_[blockSize_ + e] *= 0.5f;
     }
-    const float halfLength = onset ? float(period) * gCap
-                                   : 0.5f * float(prevPeriod + period) * gCap;
+    const float halfLength = onset ? float(period_) * gCap
+                                   : 0.5f * float(prevPeriod_ + period_) * gCap;
     const int W = static_cast<int>(std::floor(0.5f + halfLength));
     // The carried grain's falling half keeps the level it was laid with.
-    const float carriedScale = grainScale;
-    grainScale = grainGain(float(period) * g, W);
+    const float carriedScale = grainScale_;
+    grainScale_ = grainGain(float(period_) * g, W);
 
     int y = 0, e = 0, D = 0;
     // A deferred grain had no rising half laid yet, so it has no falling
     // half to finish: it is laid whole as this block's last grain.
-    if (!carriedDeferred)
-        fallingHalf(carriedAnalysisPos, synth[0], W, onset ? grainScale : carriedScale,
-                    onset ? 0.0f : carriedDelay, &y, &e, &D);
+    if (!carriedDeferred_)
+        fallingHalf(carriedAnalysisPos_, synth_[0], W, onset ? grainScale_ : carriedScale,
+                    onset ? 0.0f : carriedDelay_, &y, &e, &D);
     for (int k = 1; k < lastSynth; ++k) {
-        const int j = std::min(N - 1, std::max(1, grainMap[k]));
+        const int j = std::min(blockSize_ - 1, std::max(1, grainMap_[k]));
         const float delay = grainDelay(j, k);
-        fallingHalf(marks[j], synth[k], W, grainScale, delay, &y, &e, &D);
-        risingHalf(marks[j], synth[k], W, grainScale, delay);
+        fallingHalf(marks_[j], synth_[k], W, grainScale_, delay, &y, &e, &D);
+        risingHalf(marks_[j], synth_[k], W, grainScale_, delay);
     }
-    lastFallStart = y - N;
-    lastFallLength = D;
-    if (deferredLast)
+    lastFallStart_ = y - blockSize_;
+    lastFallLength_ = D;
+    if (deferredLast_)
         return;
-    carriedDelay = grainDelay(grainMap[lastSynth], lastSynth);
-    risingHalf(marks[grainMap[lastSynth]], synth[lastSynth], W, grainScale, carriedDelay);
+    carriedDelay_ = grainDelay(grainMap_[lastSynth], lastSynth);
+    risingHalf(marks_[grainMap_[lastSynth]], synth_[lastSynth], W, grainScale_, carriedDelay_);
 }
 
 // How far a grain's source lies behind its whole-sample analysis mark, once
@@ -637,7 +637,7 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
 // sample is a sixth of a tone.
 float TimePitchShifter::grainDelay(int mark, int synthesis) const
 {
-    return fractional ? markFraction[mark] - synthMarkFraction[synthesis] : 0.0f;
+    return fractional_ ? markFraction_[mark] - synthMarkFraction_[synthesis] : 0.0f;
 }
 
 // Grains of half-length W laid T apart overlap-add to a constant 1 when
@@ -660,59 +660,59 @@ float TimePitchShifter::grainGain(float outputPeriod, int halfLength) const
         sum += (a + b) * (a + b);
     }
     const float rms = std::sqrt(sum / float(points));
-    return rms > 0.0f ? std::min(MaxGrainGain, 1.0f / rms) : 1.0f;
+    return rms > 0.0f ? std::min(kMaxGrainGain, 1.0f / rms) : 1.0f;
 }
 
 // After a voiced block the tail of its last grain cross-fades into the
 // plain input with complementary weights; otherwise the input passes.
 void TimePitchShifter::synthesiseUnvoiced(float gCap)
 {
-    if (!prevVoiced) {
-        std::copy(history(0), history(N), outputAccumulator.begin() + N);
+    if (!prevVoiced_) {
+        std::copy(history(0), history(blockSize_), outputAccumulator_.begin() + blockSize_);
         return;
     }
-    if (carriedDeferred) {
+    if (carriedDeferred_) {
         fadeInputAfterDeferredGrain();
         return;
     }
-    const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(prevPeriod) * gCap)));
+    const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(prevPeriod_) * gCap)));
     int y, e, D;
-    fallingHalf(carriedAnalysisPos, synth[0], W, grainScale, carriedDelay, &y, &e, &D);
+    fallingHalf(carriedAnalysisPos_, synth_[0], W, grainScale_, carriedDelay_, &y, &e, &D);
     const float* f = fade(D);
     for (int i = 0; i < D; ++i)
-        outputAccumulator[N + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
-    for (int p = e + 2; p < N; ++p)
-        outputAccumulator[N + p] = history(0)[p];
+        outputAccumulator_[blockSize_ + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
+    for (int p = e + 2; p < blockSize_; ++p)
+        outputAccumulator_[blockSize_ + p] = history(0)[p];
 }
 
 // The voice stopped while the next grain waited beyond the last block: the
 // input fades in against the falling half of the last grain laid.
 void TimePitchShifter::fadeInputAfterDeferredGrain()
 {
-    const int y = lastFallStart;
-    const int D = lastFallLength;
+    const int y = lastFallStart_;
+    const int D = lastFallLength_;
     const float* f = fade(D);
     for (int i = 0; i < D; ++i)
-        outputAccumulator[N + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
-    for (int p = std::max(0, y + D + 1); p < N; ++p)
-        outputAccumulator[N + p] = history(0)[p];
+        outputAccumulator_[blockSize_ + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
+    for (int p = std::max(0, y + D + 1); p < blockSize_; ++p)
+        outputAccumulator_[blockSize_ + p] = history(0)[p];
 }
 
 int TimePitchShifter::clampPosition(int p) const
 {
-    return std::min(2 * N - 1, std::max(-N, p));
+    return std::min(2 * blockSize_ - 1, std::max(-blockSize_, p));
 }
 
 void TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay,
                                    int* yOut, int* eOut, int* dOut)
 {
     const int a = clampPosition(analysisPos);
-    const int b = std::min(2 * N - 1, a + halfLength - 1);
+    const int b = std::min(2 * blockSize_ - 1, a + halfLength - 1);
     const int y = clampPosition(synthesisPos);
-    const int e = std::min(2 * N - 1, y + halfLength - 1);
-    const int D = std::min(N, std::min(e - y, b - a) + 1);
+    const int e = std::min(2 * blockSize_ - 1, y + halfLength - 1);
+    const int D = std::min(blockSize_, std::min(e - y, b - a) + 1);
     const float* f = fade(D);
-    float* out = outputAccumulator.data() + N + y;
+    float* out = outputAccumulator_.data() + blockSize_ + y;
     const FractionalReader read(history(a), delay);
     if (read.whole()) {
         const float* in = read.source();
@@ -732,12 +732,12 @@ void TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLe
 void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay)
 {
     const int b = clampPosition(analysisPos);
-    const int a0 = std::max(-N, b - halfLength + 1);
+    const int a0 = std::max(-blockSize_, b - halfLength + 1);
     const int e = clampPosition(synthesisPos);
-    const int y0 = std::max(-N, e - halfLength + 1);
-    const int D = std::min(N, std::min(e - y0, b - a0) + 1);
+    const int y0 = std::max(-blockSize_, e - halfLength + 1);
+    const int D = std::min(blockSize_, std::min(e - y0, b - a0) + 1);
     const float* f = fade(D);
-    float* out = outputAccumulator.data() + N + y0;
+    float* out = outputAccumulator_.data() + blockSize_ + y0;
     const FractionalReader read(history(a0), delay);
     if (read.whole()) {
         const float* in = read.source();
@@ -753,20 +753,20 @@ void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLen
 
 void TimePitchShifter::carry(int lastSynth)
 {
-    if (voiced) {
+    if (voiced_) {
         // A deferred mark's grain is chosen afresh next block; the marks
         // carry on from the frame's last one.
-        const int anchor = deferredLast ? lastMark : grainMap[lastSynth];
-        carriedAnalysisPos = marks[anchor] - N;
-        carriedSynthesisPos = synth[lastSynth] - N;
-        phaseReference = carriedAnalysisPos;
-        analysisFraction = markFraction[anchor];
+        const int anchor = deferredLast_ ? lastMark_ : grainMap_[lastSynth];
+        carriedAnalysisPos_ = marks_[anchor] - blockSize_;
+        carriedSynthesisPos_ = synth_[lastSynth] - blockSize_;
+        phaseReference_ = carriedAnalysisPos_;
+        analysisFraction_ = markFraction_[anchor];
     }
-    carriedDeferred = voiced && deferredLast;
-    prevPeriod = period;
-    prevExactPeriod = voiced ? exactPeriod : 0.0f;
-    prevVoiced = voiced;
-    periodHistory[0] = periodHistory[1];
-    periodHistory[1] = periodHistory[2];
-    periodHistory[2] = period;
+    carriedDeferred_ = voiced_ && deferredLast_;
+    prevPeriod_ = period_;
+    prevExactPeriod_ = voiced_ ? exactPeriod_ : 0.0f;
+    prevVoiced_ = voiced_;
+    periodHistory_[0] = periodHistory_[1];
+    periodHistory_[1] = periodHistory_[2];
+    periodHistory_[2] = period_;
 }

@@ -28,12 +28,12 @@ public:
     void init(int blockSize, int sampleRate) override;
     void reset() override;
     void process(float* input, float* output, float pitchFactor) override;
-    int latencySamples() const override { return N; }
+    int latencySamples() const override { return blockSize_; }
 
     // Analysis results of the last block, for tests and diagnostics.
-    bool lastBlockVoiced() const { return voiced; }
-    int lastPeriod() const { return period; }
-    int maxPeriodSamples() const { return maxPeriod; }
+    bool lastBlockVoiced() const { return voiced_; }
+    int lastPeriod() const { return period_; }
+    int maxPeriodSamples() const { return maxPeriod_; }
 
 private:
     void shiftHistory(const float* input);
@@ -60,63 +60,63 @@ private:
     void carry(int lastSynth);
     void emitBlock(float* output, bool matchLevel, bool shaped);
     void appendMark(int position, float fraction = 0.0f);
-    const float* fade(int length) const { return fadeTable.data() + fadeOffset[length]; }
+    const float* fade(int length) const { return fadeTable_.data() + fadeOffset_[length]; }
     int clampPosition(int p) const;
     // The input at frame position p (-N .. 2N-1). The zeros either side let the
     // interpolating grain reader look up to three samples beyond a grain.
-    float* history(int p) { return inputHistory.data() + HistoryPad + N + p; }
-    static constexpr int HistoryPad = 4;
+    float* history(int p) { return inputHistory_.data() + kHistoryPad + blockSize_ + p; }
+    static constexpr int kHistoryPad = 4;
 
-    int N = 0;
-    int R = 0;
-    int maxPeriod = 0;
+    int blockSize_ = 0;
+    int sampleRate_ = 0;
+    int maxPeriod_ = 0;
 
-    std::vector<float> inputHistory;      // 3N + 2 * HistoryPad
-    std::vector<float> outputAccumulator; // 3N
-    std::vector<float> rectified;         // 2N, frame * 32768, half-wave rectified
-    std::vector<double> rectifiedPrefix;  // 2N+1, running sums of rectified
-    std::vector<float> fadeTable;         // fade[L][j], L = 0 .. N, stored back to back
-    std::vector<int> fadeOffset;          // N+1
+    std::vector<float> inputHistory_;      // 3N + 2 * kHistoryPad
+    std::vector<float> outputAccumulator_; // 3N
+    std::vector<float> rectified_;         // 2N, frame * 32768, half-wave rectified
+    std::vector<double> rectifiedPrefix_;  // 2N+1, running sums of rectified
+    std::vector<float> fadeTable_;         // fade[L][j], L = 0 .. N, stored back to back
+    std::vector<int> fadeOffset_;          // N+1
 
-    int periodHistory[3] = {};
+    int periodHistory_[3] = {};
 
-    std::vector<int> marks;           // analysis marks (frame positions)
-    std::vector<float> markEnergies;
-    std::vector<int> synth;           // synthesis marks
-    std::vector<int> grainMap;
-    int markCount = 0;
-    int synthCount = 0;               // synthesis marks written this block
-    bool voiced = false;
-    int period = 0;
-    float slope = 0.0f;
-    int lastMark = 0;
-    float grainScale = 1.0f;          // level compensation of this block's grains
-    LevelMatch level;
+    std::vector<int> marks_;           // analysis marks (frame positions)
+    std::vector<float> markEnergies_;
+    std::vector<int> synth_;           // synthesis marks
+    std::vector<int> grainMap_;
+    int markCount_ = 0;
+    int synthCount_ = 0;               // synthesis marks written this block
+    bool voiced_ = false;
+    int period_ = 0;
+    float slope_ = 0.0f;
+    int lastMark_ = 0;
+    float grainScale_ = 1.0f;          // level compensation of this block's grains
+    LevelMatch level_;
 
-    bool prevVoiced = false;
-    int prevPeriod = 0;
-    int carriedAnalysisPos = 0;
-    int carriedSynthesisPos = 0;
-    int phaseReference = 0;
+    bool prevVoiced_ = false;
+    int prevPeriod_ = 0;
+    int carriedAnalysisPos_ = 0;
+    int carriedSynthesisPos_ = 0;
+    int phaseReference_ = 0;
 
-    PeriodDetector detector;
-    int detectionLength = 0;          // samples of the frame's middle it analyses
-    bool fractional = false;          // this block places marks at fractional periods (factor != 1)
-    float exactPeriod = 0.0f;         // the period with its fraction, this block
-    float prevExactPeriod = 0.0f;     // and the last (carried)
-    std::vector<float> markFraction;  // N: what rounding left over at each analysis mark
-    float analysisFraction = 0.0f;    // the carried analysis mark's (carried)
-    float synthFraction = 0.0f;       // the last synthesis mark's (carried)
-    std::vector<float> synthMarkFraction; // N: the same at each synthesis mark
-    int firstGrainMark = 0;           // the analysis mark an onset's first grain is cut at
-    float carriedDelay = 0.0f;        // the carried grain's source delay (carried)
+    PeriodDetector detector_;
+    int detectionLength_ = 0;          // samples of the frame's middle it analyses
+    bool fractional_ = false;          // this block places marks at fractional periods (factor != 1)
+    float exactPeriod_ = 0.0f;         // the period with its fraction, this block
+    float prevExactPeriod_ = 0.0f;     // and the last (carried)
+    std::vector<float> markFraction_;  // N: what rounding left over at each analysis mark
+    float analysisFraction_ = 0.0f;    // the carried analysis mark's (carried)
+    float synthFraction_ = 0.0f;       // the last synthesis mark's (carried)
+    std::vector<float> synthMarkFraction_; // N: the same at each synthesis mark
+    int firstGrainMark_ = 0;           // the analysis mark an onset's first grain is cut at
+    float carriedDelay_ = 0.0f;        // the carried grain's source delay (carried)
 
     // An output period longer than the block (a man's voice an octave down:
     // 1117 samples at 44100 Hz against N = 1024) can put the next synthesis
     // mark beyond the frame. Its grain then lies wholly in the blocks to come,
     // so it is laid, rising half and all, one block later.
-    bool deferredLast = false;        // this block's last synthesis mark lies beyond the frame
-    bool carriedDeferred = false;     // the carried mark is such a mark (carried)
-    int lastFallStart = 0;            // the last grain laid: where its falling half starts
-    int lastFallLength = 0;           // and how long it is (carried, next block's positions)
+    bool deferredLast_ = false;        // this block's last synthesis mark lies beyond the frame
+    bool carriedDeferred_ = false;     // the carried mark is such a mark (carried)
+    int lastFallStart_ = 0;            // the last grain laid: where its falling half starts
+    int lastFallLength_ = 0;           // and how long it is (carried, next block's positions)
 };

@@ -22,7 +22,7 @@ TransformType knownType(TransformType type)
 
 } // namespace
 
-void TRANSFORM::init(int realLength)
+void Transform::init(int realLength)
 {
     const int complexLength = realLength / 2;
     const int d = complexLength > 0
@@ -33,20 +33,20 @@ void TRANSFORM::init(int realLength)
     if (complexLength < 2 || complexLength > 1024 || complexLength != (1 << d))
         dspFatal("ERROR: TRANSFORM::init:", d);
 
-    L = realLength;
-    M = complexLength;
-    fft_ = Fft<double>(M);
+    realLength_ = realLength;
+    complexLength_ = complexLength;
+    fft_ = Fft<double>(complexLength_);
 
-    phaseCos.assign(M, 0.0);
-    phaseSin.assign(M, 0.0);
-    for (int k = 0; k < M; ++k) {
-        const double theta = (2.0 * k + 1) * (M + 1) * kPi<double> / (2.0 * L);
-        phaseCos[k] = std::cos(theta);
-        phaseSin[k] = std::sin(theta);
+    phaseCos_.assign(complexLength_, 0.0);
+    phaseSin_.assign(complexLength_, 0.0);
+    for (int k = 0; k < complexLength_; ++k) {
+        const double theta = (2.0 * k + 1) * (complexLength_ + 1) * kPi<double> / (2.0 * realLength_);
+        phaseCos_[k] = std::cos(theta);
+        phaseSin_[k] = std::sin(theta);
     }
 }
 
-void TRANSFORM::dirtrans(double* re, double* im, TransformType type)
+void Transform::forward(double* re, double* im, TransformType type)
 {
     switch (knownType(type)) {
     case TransformType::OddFrequency:
@@ -61,7 +61,7 @@ void TRANSFORM::dirtrans(double* re, double* im, TransformType type)
     }
 }
 
-void TRANSFORM::invtrans(double* re, double* im, TransformType type)
+void Transform::inverse(double* re, double* im, TransformType type)
 {
     switch (knownType(type)) {
     case TransformType::OddFrequency:
@@ -78,30 +78,30 @@ void TRANSFORM::invtrans(double* re, double* im, TransformType type)
     }
 }
 
-void TRANSFORM::twiddlePhase(double* re, double* im) const
+void Transform::twiddlePhase(double* re, double* im) const
 {
-    for (int k = 0; k < M; ++k) {
+    for (int k = 0; k < complexLength_; ++k) {
         const double r = re[k];
         const double i = im[k];
-        re[k] = r * phaseCos[k] + i * phaseSin[k];
-        im[k] = i * phaseCos[k] - r * phaseSin[k];
+        re[k] = r * phaseCos_[k] + i * phaseSin_[k];
+        im[k] = i * phaseCos_[k] - r * phaseSin_[k];
     }
 }
 
-void TRANSFORM::untwiddlePhase(double* re, double* im) const
+void Transform::untwiddlePhase(double* re, double* im) const
 {
-    for (int k = 0; k < M; ++k) {
+    for (int k = 0; k < complexLength_; ++k) {
         const double r = re[k];
-        im[k] = r * phaseSin[k];
-        re[k] = r * phaseCos[k];
+        im[k] = r * phaseSin_[k];
+        re[k] = r * phaseCos_[k];
     }
 }
 
-// The transforms are unnormalised; 1/L makes invtrans the exact inverse.
-void TRANSFORM::scale(double* re, double* im) const
+// The transforms are unnormalised; 1/L makes inverse the exact inverse.
+void Transform::scale(double* re, double* im) const
 {
-    const double inverse = 1.0 / L;
-    for (int k = 0; k < M; ++k) {
+    const double inverse = 1.0 / realLength_;
+    for (int k = 0; k < complexLength_; ++k) {
         re[k] *= inverse;
         im[k] *= inverse;
     }

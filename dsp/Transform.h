@@ -24,29 +24,29 @@ enum class TransformType {
 // stderr: the pitch analysis has no sensible way to go on without it, and the
 // block-size rules of the effect chain keep every length in range.
 //
-// All tables are built by init(); dirtrans/invtrans allocate nothing.
+// All tables are built by init(); forward/inverse allocate nothing.
 // Not thread-safe; one user at a time.
-class TRANSFORM {
+class Transform {
 public:
-    TRANSFORM() = default;
-    explicit TRANSFORM(int realLength) { init(realLength); }
+    Transform() = default;
+    explicit Transform(int realLength) { init(realLength); }
 
     void init(int realLength);
 
-    void dirtrans(double* re, double* im, TransformType type);
-    void invtrans(double* re, double* im, TransformType type);
+    void forward(double* re, double* im, TransformType type);
+    void inverse(double* re, double* im, TransformType type);
 
-    int realLength() const { return L; }
-    int complexLength() const { return M; }
+    int realLength() const { return realLength_; }
+    int complexLength() const { return complexLength_; }
 
 private:
     void twiddlePhase(double* re, double* im) const;
     void untwiddlePhase(double* re, double* im) const;
     void scale(double* re, double* im) const;
 
-    int L = 0;
-    int M = 0;
+    int realLength_ = 0;
+    int complexLength_ = 0;
 
     Fft<double> fft_;                       // M points
-    std::vector<double> phaseCos, phaseSin; // theta_k
+    std::vector<double> phaseCos_, phaseSin_; // theta_k
 };

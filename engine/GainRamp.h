@@ -17,7 +17,7 @@
 // The shared fields are atomic; a Cycle lives on the callback's stack.
 class GainRamp {
 public:
-    static constexpr float rampTimeMs = 500.0f;
+    static constexpr float kRampTimeMs = 500.0f;
 
     void setTarget(float gain) { targetGain_.store(gain, std::memory_order_relaxed); }
     float target() const { return targetGain_.load(std::memory_order_relaxed); }
@@ -33,7 +33,7 @@ public:
         currentGain_.store(fromSilence ? 0.0f : target(), std::memory_order_relaxed);
         float step = 0.0f;
         if (sampleRate > 0)
-            step = 1000.0f / (rampTimeMs * static_cast<float>(sampleRate));
+            step = 1000.0f / (kRampTimeMs * static_cast<float>(sampleRate));
         gainStep_.store(step, std::memory_order_relaxed);
     }
 

@@ -1,4 +1,4 @@
-# tv_engine: the live audio engine (AudioOperations and its parts) on RtAudio
+# tv_engine: the live audio engine (AudioEngine and its parts) on RtAudio
 # and Qt Core, on top of the signal chain (tv_chain). It takes the stream
 # parameters it is given and knows nothing of the settings store.
 if(NOT TARGET tv_chain)
@@ -8,8 +8,8 @@ endif()
 add_library(tv_engine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AudioApi.h
   ${CMAKE_CURRENT_LIST_DIR}/AudioApi.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/AudioOperations.h
-  ${CMAKE_CURRENT_LIST_DIR}/AudioOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AudioEngine.h
+  ${CMAKE_CURRENT_LIST_DIR}/AudioEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LatencyReport.h
   ${CMAKE_CURRENT_LIST_DIR}/LatencyReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChainLatencyPlan.h

@@ -95,33 +95,33 @@ const std::vector<SettingsEntry>& settingsTable()
     static const std::vector<SettingsEntry> table = {
         // The "PlayBack" keys hold the input device and the "Record" keys
         // the output device (see SettingsValues).
-        {"AudioIO", "PlayBackDeviceName", &S::playBackDeviceName},
+        {"AudioIO", "PlayBackDeviceName", &S::inputDeviceName},
         // The engine hands channel counts and device numbers to the audio
         // library as unsigned numbers.
-        {"AudioIO", "PlayBackDeviceId", &S::playBackDeviceId, checked, atLeast(0)},
-        {"AudioIO", "PlayBackDeviceChannels", &S::playBackDeviceChannels, checked, between(1, 2)},
-        {"AudioIO", "RecordDeviceName", &S::recordDeviceName},
-        {"AudioIO", "RecordDeviceId", &S::recordDeviceId, checked, atLeast(0)},
-        {"AudioIO", "RecordDeviceChannels", &S::recordDeviceChannels, checked, between(1, 2)},
+        {"AudioIO", "PlayBackDeviceId", &S::inputDeviceId, checked, atLeast(0)},
+        {"AudioIO", "PlayBackDeviceChannels", &S::inputChannels, checked, between(1, 2)},
+        {"AudioIO", "RecordDeviceName", &S::outputDeviceName},
+        {"AudioIO", "RecordDeviceId", &S::outputDeviceId, checked, atLeast(0)},
+        {"AudioIO", "RecordDeviceChannels", &S::outputChannels, checked, between(1, 2)},
         {"AudioIO", "SampleRate", &S::sampleRate, checked, between(8000, 48000)},
         {"AudioIO", "BufferSize", &S::bufferSize, checked, oneOf({128, 256, 512, 1024})},
-        {"AudioIO", "NmrBuffers", &S::nmrBuffers, checked, between(2, 8)},
+        {"AudioIO", "NmrBuffers", &S::numberOfBuffers, checked, between(2, 8)},
         {"AudioIO", "APINumber", &S::apiNumber, checked, between(0, int(kApiNames.size()) - 1)},
-        {"GUI", "timeVis", &S::timeVis, lenient},
-        {"GUI", "specVis", &S::specVis, lenient},
-        {"GUI", "advnVis", &S::advnVis, lenient},
-        {"GUI", "fileVis", &S::fileVis, lenient},
+        {"GUI", "timeVis", &S::timePlotVisible, lenient},
+        {"GUI", "specVis", &S::spectrumPlotVisible, lenient},
+        {"GUI", "advnVis", &S::advancedOptionsVisible, lenient},
+        {"GUI", "fileVis", &S::filePanelVisible, lenient},
         {"GUI", "language", &S::language, Reading::Choice, oneOf({kEnglish, kPortuguese})},
         // An id of the practice database; anything but a positive id means none.
         {"GUI", "practiceClient", &S::practiceClientId, Reading::Choice},
         {"Settings", "delayValue", &S::delayValue, checked, between(40, 200)},
         {"Settings", "pitchValue", &S::pitchValue, checked, between(-100, 100)},
-        {"Settings", "volumnValue", &S::volumnValue, checked, between(0, 100)},
+        {"Settings", "volumnValue", &S::volumePercent, checked, between(0, 100)},
         {"Settings", "algorithm", &S::algorithm, checked, between(0, 1)},
         {"Settings", "autoSave", &S::autoSave, lenient},
         {"Settings", "autoStart", &S::autoStart, lenient},
         {"Settings", "recentFilePath", &S::recentFilePath},
-        {"Settings", "recordInterval", &S::recordInterval, checked,
+        {"Settings", "recordInterval", &S::recordingLimitSeconds, checked,
          between(kShortestRecordingSeconds, kLongestRecordingSeconds)},
         {"Settings", "firstExecution", &S::firstExecution, lenient},
         // Its default depends on the file's age: see readValues.
@@ -433,8 +433,8 @@ AppSettings::~AppSettings() = default;
 StoredValues AppSettings::makeDefaults()
 {
     StoredValues d;
-    d.playBackDeviceName = QString::fromUtf8("Não definido");
-    d.recordDeviceName = d.playBackDeviceName;
+    d.inputDeviceName = QString::fromUtf8("Não definido");
+    d.outputDeviceName = d.inputDeviceName;
     d.apiNumber = platformDefaultApiNumber();
     d.apiName = apiNameFor(d.apiNumber);
     return d;
@@ -498,17 +498,17 @@ void AppSettings::resetToDefaults()
 
 AudioDeviceRef AppSettings::inputDevice() const
 {
-    return {apiNumber, playBackDeviceId, playBackDeviceName, playBackDeviceChannels};
+    return {apiNumber, inputDeviceId, inputDeviceName, inputChannels};
 }
 
 AudioDeviceRef AppSettings::outputDevice() const
 {
-    return {apiNumber, recordDeviceId, recordDeviceName, recordDeviceChannels};
+    return {apiNumber, outputDeviceId, outputDeviceName, outputChannels};
 }
 
 RoundTripSetup AppSettings::roundTripSetup(int streamFramesPerCycle) const
 {
-    return {apiNameFor(apiNumber), playBackDeviceName, recordDeviceName, sampleRate, streamFramesPerCycle, nmrBuffers};
+    return {apiNameFor(apiNumber), inputDeviceName, outputDeviceName, sampleRate, streamFramesPerCycle, numberOfBuffers};
 }
 
 bool AppSettings::read()
@@ -564,7 +564,7 @@ bool AppSettings::valuesInRange()
             ok = ok && e.check.accepts(values.**member);
     }
     // Only meaningful once both factors are known to be sane (and cannot overflow).
-    if (ok && bufferSize * nmrBuffers > 4096)
+    if (ok && bufferSize * numberOfBuffers > 4096)
         ok = false;
     if (!setApiNumber(apiNumber))
         ok = false;

@@ -24,33 +24,33 @@ struct SettingsValues {
     // [AudioIO]. The key names do not follow their direction: the "PlayBack"
     // keys hold the INPUT (capture) device and the "Record" keys the OUTPUT
     // device. Stored files and the engine's stream set-up depend on it.
-    QString playBackDeviceName;
-    int playBackDeviceId = 0;
-    int playBackDeviceChannels = 1;
-    QString recordDeviceName;
-    int recordDeviceId = 0;
-    int recordDeviceChannels = 2;
+    QString inputDeviceName;
+    int inputDeviceId = 0;
+    int inputChannels = 1;
+    QString outputDeviceName;
+    int outputDeviceId = 0;
+    int outputChannels = 2;
     int sampleRate = 22050;
     int bufferSize = 512;
-    int nmrBuffers = 3;
+    int numberOfBuffers = 3;
     int apiNumber = 0;  // shared by both directions; set it through AppSettings::setApiNumber
     QString apiName;    // name of apiNumber; not stored in the file
 
     // [GUI]
-    bool timeVis = false;
-    bool specVis = false;
-    bool advnVis = false;
-    bool fileVis = false;
+    bool timePlotVisible = false;
+    bool spectrumPlotVisible = false;
+    bool advancedOptionsVisible = false;
+    bool filePanelVisible = false;
 
     // [Settings]
     int delayValue = 40;     // ms
     int pitchValue = 0;      // -100 .. 100
-    int volumnValue = 50;    // 0 .. 100 (the key is spelled so in the file)
+    int volumePercent = 50;    // 0 .. 100 (the key is spelled so in the file)
     int algorithm = 0;       // 0 time domain, 1 frequency domain
     bool autoSave = true;
     bool autoStart = false;
     QString recentFilePath;
-    int recordInterval = 30; // s, kShortestRecordingSeconds .. kLongestRecordingSeconds
+    int recordingLimitSeconds = 30; // s, kShortestRecordingSeconds .. kLongestRecordingSeconds
     // The delay control means the delay at the ear: the ring delay is the
     // setting less what the devices, block wait and shifter already add.
     // New users get it; a file from before the key existed keeps the old
@@ -126,8 +126,8 @@ public:
     // when n is in the API table, false (name unchanged) otherwise.
     bool setApiNumber(int n);
 
-    void setPlayBackDeviceName(const QString& name) { playBackDeviceName = name; }
-    void setRecordDeviceName(const QString& name) { recordDeviceName = name; }
+    void setInputDeviceName(const QString& name) { inputDeviceName = name; }
+    void setOutputDeviceName(const QString& name) { outputDeviceName = name; }
     void setRecentFilePath(const QString& path) { recentFilePath = path; }
     // The recordings folder, with native separators; created by the constructor.
     QString recordingsFolder() const { return recordingsFolder_; }

@@ -3,16 +3,16 @@
 #include "AppSettings.h"
 #include "ChainLatencyPlan.h"
 
-AudioOperations::StreamConfig streamConfigFrom(const AppSettings& s)
+AudioEngine::StreamConfig streamConfigFrom(const AppSettings& s)
 {
-    AudioOperations::StreamConfig config;
+    AudioEngine::StreamConfig config;
     config.bufferSize = s.bufferSize;
-    config.numberOfBuffers = s.nmrBuffers;
+    config.numberOfBuffers = s.numberOfBuffers;
     config.apiNumber = s.apiNumber;
-    config.inputDeviceId = s.playBackDeviceId;
-    config.inputChannels = s.playBackDeviceChannels;
-    config.outputDeviceId = s.recordDeviceId;
-    config.outputChannels = s.recordDeviceChannels;
+    config.inputDeviceId = s.inputDeviceId;
+    config.inputChannels = s.inputChannels;
+    config.outputDeviceId = s.outputDeviceId;
+    config.outputChannels = s.outputChannels;
     config.sampleRate = s.sampleRate;
     config.measuredRoundTripFrames = s.measuredRoundTrips.frames(roundTripSetupFrom(s));
     return config;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "MeasuredRoundTrips.h"
 
 class AppSettings;
 
 // The stream parameters the engine runs with, as the settings store holds
 // them: devices, channel counts, rate, buffers and the interface's number.
-AudioOperations::StreamConfig streamConfigFrom(const AppSettings& settings);
+AudioEngine::StreamConfig streamConfigFrom(const AppSettings& settings);
 
 // The setup the stored devices' measured round trip is filed under: the
 // stream's frames per cycle are those the engine opens with for the stored

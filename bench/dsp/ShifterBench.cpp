@@ -15,7 +15,7 @@
 
 namespace {
 
-const double Pi = 3.14159265358979323846;
+const double kPi = 3.14159265358979323846;
 
 // A vowel-like voice: 25 harmonics under a fixed two-formant envelope, a
 // pitch gliding 95 -> 240 -> 95 Hz over three seconds, a slow syllable-rate
@@ -31,7 +31,7 @@ std::vector<float> speechLike(int sampleRate, double seconds)
         const double t = double(n) / sampleRate;
         const double cycle = std::fmod(t, 3.0) / 3.0;
         const double f0 = 95.0 + 145.0 * (cycle < 0.5 ? 2.0 * cycle : 2.0 - 2.0 * cycle);
-        phase += 2.0 * Pi * f0 / sampleRate;
+        phase += 2.0 * kPi * f0 / sampleRate;
         double v = 0.0;
         for (int h = 1; h <= 25; ++h) {
             const double f = f0 * h;
@@ -41,7 +41,7 @@ std::vector<float> speechLike(int sampleRate, double seconds)
                 + 0.5 / (1.0 + std::pow((f - 1200.0) / 300.0, 2)) + 0.05;
             v += formants * std::sin(h * phase) / std::sqrt(double(h));
         }
-        const double syllables = 0.75 + 0.25 * std::sin(2.0 * Pi * 4.0 * t);
+        const double syllables = 0.75 + 0.25 * std::sin(2.0 * kPi * 4.0 * t);
         x[n] = float(0.12 * syllables * v + breath(generator));
     }
     return x;

@@ -6,7 +6,7 @@
 //
 // Threads: everything here is for the benchmark's main (GUI) thread.
 
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "EffectProcessor.h"
 #include "JackTestPlayer.h"
 #include "JackTestServer.h"
@@ -64,7 +64,7 @@ inline bool ensureServer(benchmark::State& state)
 // Live feedback with a 200 ms delay and a shift of a semitone, the chain's
 // heaviest steady work: up for the time-domain shifter, down for the
 // frequency-domain one.
-inline void setUpEngine(AudioOperations& engine, EffectProcessor& effects, int algorithm)
+inline void setUpEngine(AudioEngine& engine, EffectProcessor& effects, int algorithm)
 {
     effects.setAlgorithm(algorithm);
     effects.setDelayRange(40.0f, 200.0f);

@@ -93,7 +93,7 @@ void BM_Engine(benchmark::State& state)
         // outlives what its callback writes to.
         CycleTimeLog log(sliceCycles * kSlices * 5 / 4 + 64);
         EffectProcessor effects;
-        AudioOperations engine;
+        AudioEngine engine;
         setUpEngine(engine, effects, algorithm);
 
         tvtest::JackTestPlayer voice = makeVoice();

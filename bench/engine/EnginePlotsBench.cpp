@@ -27,7 +27,7 @@
 // BM_PlotHandOver gives the hand-over's own cost for scale.
 
 #include "CycleTimeLog.h"
-#include "DrawPlots.h"
+#include "LivePlots.h"
 #include "EngineBench.h"
 
 #include <benchmark/benchmark.h>
@@ -71,17 +71,17 @@ struct PlotRig {
     explicit PlotRig(int algorithm)
     {
         setUpEngine(engine, effects, algorithm);
-        plots = std::make_unique<DrawPlots>(window.time, window.spectrum,
+        plots = std::make_unique<LivePlots>(window.time, window.spectrum,
                                             StreamFacts{[this] { return engine.isRunning(); },
                                                         [this] { return engine.runRate(); }});
         // As the window does: the stop report reaches the plots on the GUI thread.
-        QObject::connect(&engine, &AudioOperations::audioStop, plots.get(), [this] { plots->stopPlots(); });
+        QObject::connect(&engine, &AudioEngine::runStopped, plots.get(), [this] { plots->stopPlots(); });
     }
     std::vector<std::unique_ptr<CycleTimeLog>> logs;
     PlotWindow window;
-    std::unique_ptr<DrawPlots> plots;
+    std::unique_ptr<LivePlots> plots;
     EffectProcessor effects;
-    AudioOperations engine;
+    AudioEngine engine;
 };
 
 // Runs the application's event loop (timers, queued calls, paints) until
@@ -172,10 +172,10 @@ void BM_EngineWithPlots(benchmark::State& state)
 
     for (auto _ : state) {
         PlotRig rig(algorithm);
-        DrawPlots& plots = *rig.plots;
-        AudioOperations& engine = rig.engine;
+        LivePlots& plots = *rig.plots;
+        AudioEngine& engine = rig.engine;
         int redraws = 0;
-        QObject::connect(&plots, &DrawPlots::plotsRedrawn, [&redraws] { ++redraws; });
+        QObject::connect(&plots, &LivePlots::plotsRedrawn, [&redraws] { ++redraws; });
 
         tvtest::JackTestPlayer voice = makeVoice();
         std::string error;

@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     const std::size_t expectedCycles = std::size_t(minutes * 60 * kRate / kPeriod);
     CycleTimeLog log(expectedCycles + expectedCycles / 10 + 1000);
     EffectProcessor effects;
-    AudioOperations engine;
+    AudioEngine engine;
     setUpEngine(engine, effects, EffectProcessor::kTimeDomain);
 
     tvtest::JackTestPlayer voice = makeVoice();

@@ -119,15 +119,15 @@ void SettingsFolder::write(std::function<void(AppSettings&)> tweak)
 void useJackSystemDevice(AppSettings& s, int sampleRate, int bufferSize)
 {
     s.setApiNumber(3);  // JACK
-    s.playBackDeviceId = 0;
-    s.playBackDeviceChannels = 1;
-    s.playBackDeviceName = QStringLiteral("system");
-    s.recordDeviceId = 0;
-    s.recordDeviceChannels = 2;
-    s.recordDeviceName = QStringLiteral("system");
+    s.inputDeviceId = 0;
+    s.inputChannels = 1;
+    s.inputDeviceName = QStringLiteral("system");
+    s.outputDeviceId = 0;
+    s.outputChannels = 2;
+    s.outputDeviceName = QStringLiteral("system");
     s.sampleRate = sampleRate;
     s.bufferSize = bufferSize;
-    s.nmrBuffers = 3;
+    s.numberOfBuffers = 3;
     s.firstExecution = false;
 }
 
@@ -150,7 +150,7 @@ WindowUnderTest::~WindowUnderTest()
 
 MainWindow& WindowUnderTest::open()
 {
-    window = std::make_unique<MainWindow>(InterfaceLanguage::Portuguese, folder.locations());
+    window = std::make_unique<MainWindow>(InterfaceLanguage::kPortuguese, folder.locations());
     settle();
     return *window;
 }

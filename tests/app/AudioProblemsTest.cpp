@@ -4,7 +4,7 @@
 // and those buttons do what they say.
 #include "ActionButton.h"
 #include "AppTestSupport.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "EnvironmentOverride.h"
 #include "FilePanel.h"
 #include "HelpLauncher.h"
@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         if (ui.window && ui.window->engine().isRunning()) {
-            ui.window->stop_audio();
+            ui.window->stopRun();
             apptest::waitFor([&] { return !ui.window->engine().isRunning(); });
         }
         UserPrompt::setActionHandler({});

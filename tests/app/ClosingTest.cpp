@@ -3,7 +3,7 @@
 // the language choice that restarts the application through a close.
 #include "JackWindowTest.h"
 #include "ActionButton.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "FilePanel.h"
 #include "MainWindow.h"
 #include "SettingsSaver.h"
@@ -75,8 +75,8 @@ TEST_F(ClosingTest, SimSavesTheParametersAndPanelsAndEndsTheWindow)
     form.pitchSlider->setValue(-35);
     form.volumeSlider->setValue(80);
     QTest::mouseClick(form.fpitchBtn, Qt::LeftButton);
-    window.show_hide_timePlot();
-    window.show_hide_fileBox();
+    window.toggleTimePlot();
+    window.toggleFilePanel();
     apptest::settle();
 
     choices.answers = {kSim};
@@ -96,12 +96,12 @@ TEST_F(ClosingTest, SimSavesTheParametersAndPanelsAndEndsTheWindow)
     const auto saved = stored();
     EXPECT_EQ(saved->delayValue, 120);
     EXPECT_EQ(saved->pitchValue, -35);
-    EXPECT_EQ(saved->volumnValue, 80);
+    EXPECT_EQ(saved->volumePercent, 80);
     EXPECT_EQ(saved->algorithm, 1);
-    EXPECT_TRUE(saved->fileVis);
-    EXPECT_TRUE(saved->timeVis);
-    EXPECT_FALSE(saved->specVis);
-    EXPECT_EQ(saved->playBackDeviceName, QStringLiteral("system")) << "the devices are kept";
+    EXPECT_TRUE(saved->filePanelVisible);
+    EXPECT_TRUE(saved->timePlotVisible);
+    EXPECT_FALSE(saved->spectrumPlotVisible);
+    EXPECT_EQ(saved->inputDeviceName, QStringLiteral("system")) << "the devices are kept";
     EXPECT_FALSE(saved->firstExecution);
 }
 
@@ -155,13 +155,13 @@ TEST_F(ClosingTest, WithoutAutoSaveOnlyTheCurrentFileIsStored)
         s.autoSave = false;
         s.delayValue = 100;
         s.pitchValue = 20;
-        s.timeVis = true;
+        s.timePlotVisible = true;
         s.recentFilePath = gone;
     });
     ASSERT_FALSE(window.files().hasCurrentFile()) << "a vanished file is not restored";
     window.form().delaySlider->setValue(180);
     window.form().volumeSlider->setValue(10);
-    window.show_hide_specPlot();
+    window.toggleSpectrumPlot();
     apptest::settle();
 
     choices.answers = {kSim};
@@ -170,9 +170,9 @@ TEST_F(ClosingTest, WithoutAutoSaveOnlyTheCurrentFileIsStored)
     const auto saved = stored();
     EXPECT_EQ(saved->delayValue, 100);
     EXPECT_EQ(saved->pitchValue, 20);
-    EXPECT_EQ(saved->volumnValue, 50);
-    EXPECT_TRUE(saved->timeVis);
-    EXPECT_FALSE(saved->specVis);
+    EXPECT_EQ(saved->volumePercent, 50);
+    EXPECT_TRUE(saved->timePlotVisible);
+    EXPECT_FALSE(saved->spectrumPlotVisible);
     EXPECT_FALSE(saved->autoSave);
     EXPECT_EQ(saved->recentFilePath, QString()) << "the window's current file, which is none";
 }
@@ -208,7 +208,7 @@ TEST_F(ClosingTest, ParametersReachTheDiskAFewSecondsAfterTheyStopChanging)
     MainWindow& window = openWithJack([](AppSettings& s) { s.autoSave = true; });
     window.form().delaySlider->setValue(150);
     window.form().pitchSlider->setValue(-30);
-    window.show_hide_timePlot();
+    window.toggleTimePlot();
     apptest::settle();
     EXPECT_TRUE(window.settingsSaver().savePending());
     EXPECT_NE(stored()->delayValue, 150) << "not while they may still be changing";
@@ -217,7 +217,7 @@ TEST_F(ClosingTest, ParametersReachTheDiskAFewSecondsAfterTheyStopChanging)
                                  SettingsSaver::kQuietPeriodMs + 3000));
     const auto onDisk = stored();
     EXPECT_EQ(onDisk->pitchValue, -30);
-    EXPECT_EQ(onDisk->timeVis, !window.form().timePlotBox->isHidden());
+    EXPECT_EQ(onDisk->timePlotVisible, !window.form().timePlotBox->isHidden());
     EXPECT_FALSE(window.settingsSaver().savePending());
     EXPECT_TRUE(window.isVisible()) << "nothing was closed";
     EXPECT_TRUE(ui.prompts.shown.empty());
@@ -251,9 +251,9 @@ TEST_F(ClosingTest, ConfirmedOptionsAreOnDiskAtOnce)
         chosen = buffers->currentText();
         ok->click();
     });
-    window.open_option_dialog();
+    window.openOptions();
     ASSERT_FALSE(chosen.isEmpty());
-    EXPECT_EQ(stored()->nmrBuffers, chosen.toInt()) << "written when Confirm was clicked";
+    EXPECT_EQ(stored()->numberOfBuffers, chosen.toInt()) << "written when Confirm was clicked";
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.mode(), Idle);
 }
@@ -311,9 +311,9 @@ TEST_P(LanguageChoiceTest, OneQuestionDecidesTheRestart)
 
     choices.answers = c.answers;
     if (c.chooseEnglish)
-        window.call_select_language_english();
+        window.chooseEnglish();
     else
-        window.call_select_language_portuguese();
+        window.choosePortuguese();
     apptest::settle();
 
     ASSERT_EQ(choices.asked.size(), c.questions);
@@ -336,8 +336,8 @@ TEST_P(LanguageChoiceTest, OneQuestionDecidesTheRestart)
     }
 }
 
-constexpr InterfaceLanguage::Language EN = InterfaceLanguage::English;
-constexpr InterfaceLanguage::Language PT = InterfaceLanguage::Portuguese;
+constexpr InterfaceLanguage::Language EN = InterfaceLanguage::kEnglish;
+constexpr InterfaceLanguage::Language PT = InterfaceLanguage::kPortuguese;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageChoiceTest,

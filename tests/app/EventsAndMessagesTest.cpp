@@ -5,7 +5,7 @@
 #include "ApplicationLoop.h"
 #include "AudioProblem.h"
 #include "EngineErrors.h"
-#include "Evento.h"
+#include "WindowEvent.h"
 #include "UserPrompt.h"
 
 #include <QApplication>
@@ -21,47 +21,47 @@ namespace {
 
 TEST(EventoTest, EachTypeNumbersItsOwnEventsAndOnlyTheNewestIsCurrent)
 {
-    const int pitchBefore = Evento::latestSequence(WindowEvent::Pitch);
-    const int volumeBefore = Evento::latestSequence(WindowEvent::Volume);
+    const int pitchBefore = WindowEvent::latestSequence(WindowEventKind::Pitch);
+    const int volumeBefore = WindowEvent::latestSequence(WindowEventKind::Volume);
 
-    Evento first(WindowEvent::Pitch);
-    Evento second(WindowEvent::Pitch);
+    WindowEvent first(WindowEventKind::Pitch);
+    WindowEvent second(WindowEventKind::Pitch);
 
     EXPECT_EQ(first.sequence(), (pitchBefore + 1) % 10000);
     EXPECT_EQ(second.sequence(), (pitchBefore + 2) % 10000);
-    EXPECT_EQ(Evento::latestSequence(WindowEvent::Volume), volumeBefore);
-    EXPECT_TRUE(Evento::isSuperseded(&first));
-    EXPECT_FALSE(Evento::isSuperseded(&second));
+    EXPECT_EQ(WindowEvent::latestSequence(WindowEventKind::Volume), volumeBefore);
+    EXPECT_TRUE(WindowEvent::isSuperseded(&first));
+    EXPECT_FALSE(WindowEvent::isSuperseded(&second));
 
-    Evento volume(WindowEvent::Volume);
-    EXPECT_FALSE(Evento::isSuperseded(&second)) << "another type must not supersede a pitch event";
+    WindowEvent volume(WindowEventKind::Volume);
+    EXPECT_FALSE(WindowEvent::isSuperseded(&second)) << "another type must not supersede a pitch event";
 }
 
 TEST(EventoTest, SequenceNumbersWrapAfterTenThousand)
 {
     const int type = 2150;  // a type of the window's range that nothing else uses
-    const int start = Evento::latestSequence(type);
+    const int start = WindowEvent::latestSequence(type);
     bool sawZero = false;
     for (int i = 0; i < 10000; ++i) {
-        Evento e(type);
+        WindowEvent e(type);
         EXPECT_LT(e.sequence(), 10000);
         sawZero = sawZero || e.sequence() == 0;
     }
-    EXPECT_EQ(Evento::latestSequence(type), start);
+    EXPECT_EQ(WindowEvent::latestSequence(type), start);
     EXPECT_TRUE(sawZero);
 }
 
 TEST(EventoTest, EventsOutsideTheWindowsRangeAreNeverDropped)
 {
     for (int type : {2000, 2200, int(QEvent::User)}) {
-        Evento e(type);
+        WindowEvent e(type);
         EXPECT_EQ(e.sequence(), 0) << type;
-        EXPECT_FALSE(Evento::isSuperseded(&e)) << type;
+        EXPECT_FALSE(WindowEvent::isSuperseded(&e)) << type;
     }
     // A plain event that happens to carry one of our numbers is not ours to drop.
-    Evento newer(WindowEvent::Delay);
-    QEvent foreign(QEvent::Type(int(WindowEvent::Delay)));
-    EXPECT_FALSE(Evento::isSuperseded(&foreign));
+    WindowEvent newer(WindowEventKind::Delay);
+    QEvent foreign(QEvent::Type(int(WindowEventKind::Delay)));
+    EXPECT_FALSE(WindowEvent::isSuperseded(&foreign));
 }
 
 struct ErrorCase {

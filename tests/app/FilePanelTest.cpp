@@ -3,7 +3,7 @@
 // open that cannot be played, the play command's refusals, the overwrite
 // question's way out, and the current file's display.
 #include "AppTestSupport.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "FileDialogs.h"
 #include "FilePanel.h"
 #include "MainWindow.h"
@@ -100,13 +100,13 @@ protected:
     void openThroughDialog(const QString& path)
     {
         answers.push_back(path);
-        window->open_file();
+        window->openFile();
         apptest::settle();
     }
     void newFileThroughDialog(const QString& path)
     {
         answers.push_back(path);
-        window->new_file();
+        window->chooseNewFile();
         apptest::settle();
     }
 
@@ -258,7 +258,7 @@ TEST_F(FilePanelTest, OpenAnotherFileAfterARefusalOpensTheDialogAgain)
 
     choice = 0;  // "Abrir novo ficheiro"
     answers = {broken, other};
-    window->open_file();
+    window->openFile();
     apptest::settle();
 
     ASSERT_EQ(questions.size(), 1u);
@@ -286,7 +286,7 @@ TEST_F(FilePanelTest, PlayRefusesACurrentFileThatVanishedOrBrokeSinceItWasOpened
 {
     openThroughDialog(good);
     randomBytes(good.toStdString());
-    window->start_playing_file();
+    window->startPlayback();
     apptest::settle();
     EXPECT_EQ(takeMessages(), QStringList{kUnreadableText});
     EXPECT_EQ(panel().currentFile(), good) << "a file that cannot be played stays current";
@@ -294,7 +294,7 @@ TEST_F(FilePanelTest, PlayRefusesACurrentFileThatVanishedOrBrokeSinceItWasOpened
     EXPECT_FALSE(window->engine().isRunning());
 
     QFile::remove(good);
-    window->start_playing_file();
+    window->startPlayback();
     apptest::settle();
     EXPECT_EQ(takeMessages(),
               QStringList{QString::fromUtf8("O caminho ou o nome do ficheiro actual não é válido.\n")});
@@ -305,7 +305,7 @@ TEST_F(FilePanelTest, PlayRefusesACurrentFileThatVanishedOrBrokeSinceItWasOpened
 
 TEST_F(FilePanelTest, PlayWithoutACurrentFileAsksForOneFirst)
 {
-    window->start_playing_file();
+    window->startPlayback();
     apptest::settle();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].kind, FileDialogs::Kind::Open);
@@ -428,13 +428,13 @@ TEST_F(FilePanelTest, TheFileCommandsWaitForTheirModes)
     window->setMode(Feedback);
     openThroughDialog(good);
     EXPECT_TRUE(dialogs.empty()) << "open works in Idle only";
-    window->start_playing_file();
+    window->startPlayback();
     apptest::settle();
     EXPECT_TRUE(dialogs.empty()) << "play works in Idle only";
 
     window->setMode(NoDevices);
     newFileThroughDialog(file("take.wav"));
-    window->start_recording_file();
+    window->startRecording();
     apptest::settle();
     EXPECT_TRUE(dialogs.empty()) << "nothing is recorded without devices";
     EXPECT_TRUE(questions.empty());
@@ -447,7 +447,7 @@ TEST_F(FilePanelTest, RecordingOverAFileOpenedForPlaybackAsksFirstAndCancelLeave
     const QFileInfo before(good);
 
     choice = 2;  // "Cancelar"
-    window->start_recording_file();
+    window->startRecording();
     apptest::settle();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].text, QString::fromUtf8("O ficheiro especificado já existe. Escrever por cima do ficheiro?"));
@@ -461,7 +461,7 @@ TEST_F(FilePanelTest, RecordingOverAFileOpenedForPlaybackAsksFirstAndCancelLeave
     EXPECT_EQ(QFileInfo(good).size(), before.size());
 
     choice = 1;  // "Especificar novo ficheiro", then the dialog is given up
-    window->start_recording_file();
+    window->startRecording();
     apptest::settle();
     ASSERT_EQ(questions.size(), 2u);
     ASSERT_EQ(dialogs.size(), 2u);
@@ -491,11 +491,11 @@ TEST_F(FilePanelTest, ADiskShortOfRoomForTheRecordingTimeIsToldFirst)
 
     window->settings().sampleRate = 22050;
     window->engine().config.sampleRate = 22050;
-    window->settings().recordInterval = 60;  // 2.6 MB, more than the disk's 1 MB
+    window->settings().recordingLimitSeconds = 60;  // 2.6 MB, more than the disk's 1 MB
     const QString take = small + QStringLiteral("/take.wav");
     answers = {take};
     choice = 1;  // "Cancelar"
-    window->start_recording_file();
+    window->startRecording();
     apptest::settle();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, kTitle);
@@ -511,12 +511,12 @@ TEST_F(FilePanelTest, ADiskShortOfRoomForTheRecordingTimeIsToldFirst)
 
     // A time that fits asks nothing (the take itself then fails here, with no
     // devices, which is not this test's business).
-    window->settings().recordInterval = 10;
+    window->settings().recordingLimitSeconds = 10;
     answers = {take};
-    window->start_recording_file();
+    window->startRecording();
     apptest::settle();
     EXPECT_EQ(questions.size(), 1u);
-    window->stop_audio();
+    window->stopRun();
     apptest::settle();
 }
 

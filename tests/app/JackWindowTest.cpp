@@ -1,6 +1,6 @@
 #include "JackWindowTest.h"
 
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "JackTestServer.h"
 #include "MainWindow.h"
 
@@ -38,7 +38,7 @@ void JackWindowTest::TearDown()
 void JackWindowTest::stopFeedback()
 {
     if (ui.window && ui.window->engine().isRunning()) {
-        ui.window->stop_audio();
+        ui.window->stopRun();
         waitFor([&] { return !ui.window->engine().isRunning(); });
     }
 }

@@ -13,10 +13,10 @@
 // so the English pictures show the English catalogue as it stands.
 #include "AppTestSupport.h"
 #include "ApplicationLoop.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "ClientList.h"
 #include "ClientsDialog.h"
-#include "DrawPlots.h"
+#include "LivePlots.h"
 #include "FileDialogs.h"
 #include "JackTestPlayer.h"
 #include "JackTestServer.h"
@@ -83,19 +83,19 @@ public:
         AppSettings s(where_);
         s.read();
         apptest::useJackSystemDevice(s, kRate, kPeriod);
-        s.playBackDeviceChannels = 2;
-        s.nmrBuffers = 2;
+        s.inputChannels = 2;
+        s.numberOfBuffers = 2;
         s.autoStart = false;
         s.autoSave = true;
-        s.advnVis = true;
-        s.fileVis = true;
-        s.timeVis = true;
-        s.specVis = true;
+        s.advancedOptionsVisible = true;
+        s.filePanelVisible = true;
+        s.timePlotVisible = true;
+        s.spectrumPlotVisible = true;
         s.delayValue = 120;
         s.pitchValue = -30;
-        s.volumnValue = 70;
+        s.volumePercent = 70;
         s.algorithm = 0;
-        s.recordInterval = 30;
+        s.recordingLimitSeconds = 30;
         s.write();
     }
 
@@ -163,7 +163,7 @@ bool feedVoice(tvtest::JackTestPlayer& voice, std::string* error)
 // window would show it, photographed and closed.
 bool takeServerStoppedMessage(MainWindow& window, tvtest::JackTestServer& server, const PictureFolder& out)
 {
-    window.start_feedback();
+    window.startFeedback();
     if (!apptest::waitFor([&] { return window.mode() == Feedback; })) {
         fail("feedback did not start again");
         return false;
@@ -310,14 +310,14 @@ int takePictures(MainWindow& window, const QString& iniFile, tvtest::JackTestSer
     bool ok = true;
 
     // At rest, every panel closed: the window as it first looks.
-    window.show_hide_fileBox();
-    window.show_hide_timePlot();
-    window.show_hide_specPlot();
+    window.toggleFilePanel();
+    window.toggleTimePlot();
+    window.toggleSpectrumPlot();
     pause(300);
     ok &= out.save(window.grab(), "main-window.png");
-    window.show_hide_fileBox();
-    window.show_hide_timePlot();
-    window.show_hide_specPlot();
+    window.toggleFilePanel();
+    window.toggleTimePlot();
+    window.toggleSpectrumPlot();
     pause(200);
 
     // The options dialog with its advanced section open; the modal watcher
@@ -334,21 +334,21 @@ int takePictures(MainWindow& window, const QString& iniFile, tvtest::JackTestSer
         dialog->reject();
         inHandler = false;
     });
-    window.open_option_dialog();
+    window.openOptions();
     if (!dialogTaken)
         return fail("the options dialog did not open");
 
     ok &= takeClientPictures(window, iniFile, out);
 
     // Live feedback with every panel open.
-    window.start_feedback();
+    window.startFeedback();
     if (!apptest::waitFor([&] { return window.mode() == Feedback; }))
         return fail("feedback did not start");
     tvtest::JackTestPlayer voice(tvtest::harmonicTone(kRate, 140.0, 2.0, 12, 0.5f), true, 1, "tv-voice");
     std::string error;
     if (!feedVoice(voice, &error))
         return fail(error.c_str());
-    QSignalSpy redrawn(&window.plots(), &DrawPlots::plotsRedrawn);
+    QSignalSpy redrawn(&window.plots(), &LivePlots::plotsRedrawn);
     apptest::waitFor([&] { return redrawn.count() >= 15 && !form.realDelayLabel->text().isEmpty(); }, 8000);
     pause(300);
     ok &= out.save(window.grab(), "main-feedback.png");
@@ -358,7 +358,7 @@ int takePictures(MainWindow& window, const QString& iniFile, tvtest::JackTestSer
 
     // A recording joined to the feedback, into the name the program proposes.
     FileDialogs::setHandler([](const FileDialogs::Request& request) { return request.proposal; });
-    window.start_recording_file();
+    window.startRecording();
     if (!apptest::waitFor([&] { return window.mode() == Recording; }))
         return fail("the recording did not start");
     pause(2600);
@@ -366,18 +366,18 @@ int takePictures(MainWindow& window, const QString& iniFile, tvtest::JackTestSer
     FileDialogs::setHandler({});
 
     voice.close();
-    window.stop_audio();
+    window.stopRun();
     apptest::waitFor([&] { return window.mode() == Idle; });
 
     // The take just made, played back and paused: the playback's controls.
-    window.start_playing_file();
+    window.startPlayback();
     if (!apptest::waitFor([&] { return window.mode() == Playing; }))
         return fail("the playback did not start");
     pause(1600);
     window.playbackBar().togglePause();
     pause(700);
     ok &= out.save(grabPanels(window, {form.fileFrame, form.fileGroupBox}), "file-panel-playback.png");
-    window.stop_audio();
+    window.stopRun();
     apptest::waitFor([&] { return !window.engine().isRunning(); });
 
     ok &= takeServerStoppedMessage(window, server, out);
@@ -393,7 +393,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool english = qstrcmp(argv[1], "en") == 0;
-    const InterfaceLanguage::Language language = english ? InterfaceLanguage::English : InterfaceLanguage::Portuguese;
+    const InterfaceLanguage::Language language = english ? InterfaceLanguage::kEnglish : InterfaceLanguage::kPortuguese;
     const PictureFolder out(QString::fromLocal8Bit(argv[2]));
 
     registerTranslations();

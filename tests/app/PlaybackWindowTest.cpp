@@ -5,9 +5,9 @@
 // says what runs, with a stop.
 #include "JackWindowTest.h"
 #include "ActionButton.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "AutoStartNotice.h"
-#include "DrawPlots.h"
+#include "LivePlots.h"
 #include "FilePanel.h"
 #include "ImageExpand.h"
 #include "MainWindow.h"
@@ -223,12 +223,12 @@ TEST_F(PlaybackWindowTest, AnAutomaticStartFadesInFromSilenceAndItsNoticeStopsIt
         s.autoStart = true;
         s.delayValue = 200;
         s.pitchValue = -100;
-        s.volumnValue = 100;
+        s.volumePercent = 100;
         s.algorithm = 1;
     });
     // Built here rather than by open(): the gain log goes in before the
     // start-up event runs the automatic start.
-    ui.window = std::make_unique<MainWindow>(InterfaceLanguage::Portuguese, ui.folder.locations());
+    ui.window = std::make_unique<MainWindow>(InterfaceLanguage::kPortuguese, ui.folder.locations());
     gainLog = std::make_unique<GainLog>(&window().plots());
     const GainLog& gains = *gainLog;
     window().engine().setSampleTap(gainLog.get());

@@ -5,7 +5,7 @@
 // choice remembered across a restart.
 #include "JackWindowTest.h"
 #include "ActionButton.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "ChildProcess.h"
 #include "ClientList.h"
 #include "ClientSession.h"
@@ -157,7 +157,7 @@ TEST_F(PracticeWindowTest, ChoosingAClientLoadsTheirParametersAndKeepsTheirChang
     openWithJack([](AppSettings& s) {
         s.delayValue = 60;
         s.pitchValue = 10;
-        s.volumnValue = 40;
+        s.volumePercent = 40;
         s.algorithm = 0;
     });
     ClientList& clients = window().clients();
@@ -206,7 +206,7 @@ TEST_F(PracticeWindowTest, ChoosingAClientLoadsTheirParametersAndKeepsTheirChang
     AppSettings onDisk(ui.folder.locations());
     ASSERT_TRUE(onDisk.read());
     EXPECT_EQ(onDisk.delayValue, 60);
-    EXPECT_EQ(onDisk.volumnValue, 40);
+    EXPECT_EQ(onDisk.volumePercent, 40);
 
     EXPECT_FALSE(session.choose(rui + 100)) << "a client that does not exist";
     EXPECT_FALSE(session.current());
@@ -320,10 +320,10 @@ TEST(PracticeChild, DISABLED_RunsFeedbackUntilKilled)
     apptest::ensureApplication();
     apptest::PromptRecorder prompts;
     apptest::ModalDialogs dialogs;
-    MainWindow window(InterfaceLanguage::Portuguese, AppSettings::Locations{ini, qEnvironmentVariable("TV_PRACTICE_CHILD_DOCUMENTS")});
+    MainWindow window(InterfaceLanguage::kPortuguese, AppSettings::Locations{ini, qEnvironmentVariable("TV_PRACTICE_CHILD_DOCUMENTS")});
     apptest::settle();
     window.practiceRecorder().setUpdateIntervalMs(300);
-    window.start_feedback();
+    window.startFeedback();
     ASSERT_TRUE(apptest::waitFor([&] { return window.mode() == Feedback; }));
     apptest::waitFor([] { return false; }, 60000);
 }

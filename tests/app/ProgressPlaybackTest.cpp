@@ -3,7 +3,7 @@
 // recording asked for while the feedback runs is refused with a message and
 // the feedback goes on.
 #include "JackWindowTest.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "ClientList.h"
 #include "FilePanel.h"
 #include "MainWindow.h"
@@ -97,7 +97,7 @@ TEST_F(ProgressPlaybackTest, ARecordingAskedForDuringFeedbackIsRefusedAndTheFeed
     const QString take = home.filePath(QStringLiteral("2026-12-14_002.wav"));
     const qint64 ana = clientWithTake(take);
     MainWindow& window = openWithJack();
-    window.start_feedback();
+    window.startFeedback();
     ASSERT_TRUE(apptest::waitFor([&] { return window.mode() == Feedback; }));
     openView(window, ana);
 

@@ -8,9 +8,9 @@
 // and recordings the engine refuses.
 #include "JackWindowTest.h"
 #include "ActionButton.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "EffectProcessor.h"
-#include "Evento.h"
+#include "WindowEvent.h"
 #include "FileDialogs.h"
 #include "FilePanel.h"
 #include "JackTestPlayer.h"
@@ -101,7 +101,7 @@ protected:
     // Logs what the panel shows after every tick of its clock.
     void watchTicks()
     {
-        window().dispatch().on(WindowEvent::Tick, [this] {
+        window().dispatch().on(WindowEventKind::Tick, [this] {
             panel().tickEvent();
             Ui::guiAppClass& form = window().form();
             ticks.push_back({widgets().recordButton->state(), form.minutesLCD->intValue(), form.secondsLCD->intValue()});
@@ -163,7 +163,7 @@ protected:
 TEST_F(RecordingAudioTest, ARecordingToTheProposedNameCountsDownBlinksAndStopsByItself)
 {
     openWithJack();
-    window().settings().recordInterval = 3;
+    window().settings().recordingLimitSeconds = 3;
     watchTicks();
     const QString expected = todaysTake(1);
 
@@ -218,7 +218,7 @@ TEST_F(RecordingAudioTest, ARecordingToTheProposedNameCountsDownBlinksAndStopsBy
 TEST_F(RecordingAudioTest, WhenTheRecordingTimeRunsOutTheShiftedFeedbackGoesOn)
 {
     openWithJack();
-    window().settings().recordInterval = 3;
+    window().settings().recordingLimitSeconds = 3;
     click(widgets().startFeedbackButton);
     ASSERT_TRUE(waitForMode(Feedback));
     window().form().pitchSlider->setValue(100);  // an octave up
@@ -328,7 +328,7 @@ TEST_F(RecordingAudioTest, EveryTakeAfterTheFirstIsProposedTheNextNameAtOnce)
         if (take == 2) {
             // The therapist moves the delay during the second take.
             window().form().delaySlider->setValue(150);
-            window().update_delay_released();
+            window().commitDelay();
             apptest::settle();
         }
         click(widgets().stopPlaybackButton);
@@ -545,7 +545,7 @@ TEST_F(RecordingAudioTest, APlaybackStopsOneSecondAfterTheClockShowsNinetyNineMi
     openWithJack();
     watchTicks();
     float furthest = 0.0f;
-    QObject::connect(&window().engine(), &AudioOperations::percentageChanged, &window(),
+    QObject::connect(&window().engine(), &AudioEngine::playProgressChanged, &window(),
                      [&](float fraction) { furthest = std::max(furthest, fraction); });
     answers = {longSong};
     click(widgets().openFileButton);

@@ -4,8 +4,8 @@
 // build folder (artifacts/main-window.png) for a reviewer; nothing compares it.
 #include "AppTestSupport.h"
 #include "ApplicationLoop.h"
-#include "AudioOperations.h"
-#include "DrawPlots.h"
+#include "AudioEngine.h"
+#include "LivePlots.h"
 #include "JackTestPlayer.h"
 #include "JackTestServer.h"
 #include "MainWindow.h"
@@ -44,12 +44,12 @@ int main()
     apptest::WindowUnderTest ui;
     ui.folder.writeJackDevices(22050, 512, [](AppSettings& s) {
         s.autoStart = true;
-        s.fileVis = true;
-        s.timeVis = true;
-        s.specVis = true;
+        s.filePanelVisible = true;
+        s.timePlotVisible = true;
+        s.spectrumPlotVisible = true;
         s.delayValue = 80;
         s.pitchValue = 30;
-        s.volumnValue = 70;
+        s.volumePercent = 70;
     });
     MainWindow& window = ui.open();
     if (!apptest::waitFor([&] { return window.mode() == Feedback; }))
@@ -69,13 +69,13 @@ int main()
         return fail("the engine's input port was not found");
     voice.play();
 
-    QSignalSpy redrawn(&window.plots(), &DrawPlots::plotsRedrawn);
+    QSignalSpy redrawn(&window.plots(), &LivePlots::plotsRedrawn);
     apptest::waitFor([&] { return redrawn.count() >= 10; }, 5000);
     apptest::waitFor([] { return false; }, 300);
 
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(window.winId());
     voice.close();
-    window.stop_audio();
+    window.stopRun();
     apptest::waitFor([&] { return !window.engine().isRunning(); });
 
     if (shot.isNull())

@@ -5,8 +5,8 @@
 // quitting from the tray asks like any close.
 #include "AppTestSupport.h"
 #include "ActionButton.h"
-#include "AudioOperations.h"
-#include "DrawPlots.h"
+#include "AudioEngine.h"
+#include "LivePlots.h"
 #include "JackTestServer.h"
 #include "MainWindow.h"
 #include "SystemTray.h"
@@ -84,7 +84,7 @@ protected:
     void TearDown() override
     {
         if (ui.window && ui.window->engine().isRunning()) {
-            ui.window->stop_audio();
+            ui.window->stopRun();
             apptest::waitFor([&] { return !ui.window->engine().isRunning(); });
         }
         UserPrompt::setChoiceHandler({});
@@ -131,7 +131,7 @@ tvtest::JackTestServer* TrayTest::server = nullptr;
 
 TEST_F(TrayTest, MinimisingDuringFeedbackHidesTheWindowBehindATrayIcon)
 {
-    MainWindow& window = openWithJack([](AppSettings& s) { s.timeVis = true; });
+    MainWindow& window = openWithJack([](AppSettings& s) { s.timePlotVisible = true; });
     startFeedback(window);
     ASSERT_TRUE(window.plots().timeVisible());
 
@@ -141,7 +141,7 @@ TEST_F(TrayTest, MinimisingDuringFeedbackHidesTheWindowBehindATrayIcon)
     EXPECT_TRUE(window.tray().icon().isVisible());
     EXPECT_TRUE(window.closing().confirmOnClose()) << "the next close is a real one";
     EXPECT_FALSE(window.plots().timeVisible()) << "nobody sees the plots now";
-    EXPECT_FALSE(window.plots().specVisible());
+    EXPECT_FALSE(window.plots().spectrumVisible());
     EXPECT_TRUE(window.engine().isRunning()) << "the feedback goes on in the tray";
     EXPECT_EQ(window.mode(), Feedback);
     // The icon sits in trayer's strip at the top of the screen.
@@ -258,8 +258,8 @@ TEST_F(TrayTest, TheRestoreEntryAndAClickOnTheIconBringTheWindowBack)
         {"middle click", [](MainWindow& w) { emit w.tray().icon().activated(QSystemTrayIcon::MiddleClick); }, false},
     };
     MainWindow& window = openWithJack([](AppSettings& s) {
-        s.timeVis = true;
-        s.specVis = true;
+        s.timePlotVisible = true;
+        s.spectrumPlotVisible = true;
     });
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -271,7 +271,7 @@ TEST_F(TrayTest, TheRestoreEntryAndAClickOnTheIconBringTheWindowBack)
         EXPECT_EQ(window.tray().inTray(), !way.restores);
         EXPECT_EQ(window.tray().icon().isVisible(), !way.restores);
         EXPECT_EQ(window.plots().timeVisible(), way.restores) << "the open plots draw again";
-        EXPECT_EQ(window.plots().specVisible(), way.restores);
+        EXPECT_EQ(window.plots().spectrumVisible(), way.restores);
         if (way.restores)
             EXPECT_FALSE(window.isMinimized());
         else
@@ -299,8 +299,8 @@ TEST_F(TrayTest, WithoutDevicesOnlyQuitIsOfferedButAClickStillRestores)
 TEST_F(TrayTest, QuitFromTheTrayAsksAndOnlySimEndsTheApplication)
 {
     MainWindow& window = openWithJack([](AppSettings& s) {
-        s.timeVis = true;
-        s.fileVis = true;
+        s.timePlotVisible = true;
+        s.filePanelVisible = true;
     });
     window.form().delaySlider->setValue(110);
     apptest::settle();
@@ -351,9 +351,9 @@ TEST_F(TrayTest, QuitFromTheTrayAsksAndOnlySimEndsTheApplication)
     AppSettings saved(ui.folder.locations());
     saved.read();
     EXPECT_EQ(saved.delayValue, 110);
-    EXPECT_TRUE(saved.timeVis) << "panels open behind the hidden window stay open";
-    EXPECT_TRUE(saved.fileVis);
-    EXPECT_FALSE(saved.specVis);
+    EXPECT_TRUE(saved.timePlotVisible) << "panels open behind the hidden window stay open";
+    EXPECT_TRUE(saved.filePanelVisible);
+    EXPECT_FALSE(saved.spectrumPlotVisible);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 // starting and stopping feedback, changes during a run, and a failed start.
 #include "JackWindowTest.h"
 #include "ActionButton.h"
-#include "AudioOperations.h"
-#include "DrawPlots.h"
+#include "AudioEngine.h"
+#include "LivePlots.h"
 #include "EffectProcessor.h"
-#include "Evento.h"
+#include "WindowEvent.h"
 #include "FeedbackControls.h"
 #include "MainWindow.h"
 #include "RunController.h"
@@ -89,12 +89,12 @@ TEST_F(WindowAudioTest, AutoStartRunsFeedbackOnceTheWindowIsUpAndTheStopButtonEn
 {
     MainWindow& window = openWithJack([](AppSettings& s) {
         s.autoStart = true;
-        s.timeVis = true;
+        s.timePlotVisible = true;
     });
     ASSERT_TRUE(waitForMode(Feedback));
     EXPECT_TRUE(window.engine().isRunning());
     EXPECT_TRUE(window.plots().timeVisible()) << "the open plot panel draws during an automatic run";
-    EXPECT_FALSE(window.plots().specVisible());
+    EXPECT_FALSE(window.plots().spectrumVisible());
     EXPECT_TRUE(ui.prompts.shown.empty()) << ui.prompts.texts().join("; ").toStdString();
     EXPECT_TRUE(ui.dialogs.seen.isEmpty());
     EXPECT_EQ(window.widgets().startFeedbackButton->state(), ActionButton::Active);
@@ -148,13 +148,13 @@ TEST_F(WindowAudioTest, TwoStartRequestsPostedBackToBackAreCarriedOutOnce)
     MainWindow& window = openWithJack();
     ASSERT_EQ(window.mode(), Idle);
     int starts = 0;
-    window.dispatch().on(WindowEvent::StartFeedback, [&] {
+    window.dispatch().on(WindowEventKind::StartFeedback, [&] {
         ++starts;
         window.feedback().startFeedback();
     });
 
-    window.start_feedback();
-    window.start_feedback();
+    window.startFeedback();
+    window.startFeedback();
     apptest::settle();
 
     EXPECT_EQ(starts, 1);

@@ -4,14 +4,14 @@
 #include "AppTestSupport.h"
 #include "ActionButton.h"
 #include "AppSettings.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "EffectProcessor.h"
 #include "FeedbackControls.h"
 #include "MainWindow.h"
 #include "StreamSettings.h"
 #include "WindowClosing.h"
 #include "WindowWidgets.h"
-#include "nivelAudio.h"
+#include "PitchVolumeBar.h"
 #include "ui_guiApp.h"
 
 #include <qwt_thermo.h>
@@ -26,7 +26,7 @@ namespace {
 
 using State = ActionButton::State;
 
-bool activeColours(nivelAudio* meter)
+bool activeColours(PitchVolumeBar* meter)
 {
     const QGradient* gradient = meter->findChild<QwtThermo*>()->fillBrush().gradient();
     if (!gradient)
@@ -62,7 +62,7 @@ TEST_F(WindowControlsTest, FirstRunWelcomesOnceTheWindowShowsThenOffersTheOption
         return QMessageBox::Ok;
     });
 
-    ui.window = std::make_unique<MainWindow>(InterfaceLanguage::Portuguese, ui.folder.locations());
+    ui.window = std::make_unique<MainWindow>(InterfaceLanguage::kPortuguese, ui.folder.locations());
     EXPECT_TRUE(ui.prompts.shown.empty()) << "nothing is said before the event loop runs";
     EXPECT_EQ(ui.window->mode(), NoDevices);
     apptest::settle();
@@ -352,7 +352,7 @@ TEST_F(WindowControlsTest, StoredParametersComeBackOnlyWhenTheSettingsAreKept)
         s.firstExecution = false;
         s.delayValue = 120;
         s.pitchValue = -30;
-        s.volumnValue = 70;
+        s.volumePercent = 70;
         s.algorithm = 1;
     });
     window = &ui.open();
@@ -382,7 +382,7 @@ TEST_F(WindowControlsTest, AnErrorReportWithoutACodeShowsNothing)
 {
     ASSERT_EQ(window->engine().errorCode(), 0);
     ui.prompts.shown.clear();
-    emit window->engine().throwErrorSignal();
+    emit window->engine().errorRaised();
     apptest::settle();
     EXPECT_TRUE(ui.prompts.shown.empty());
 }

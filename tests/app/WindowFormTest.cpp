@@ -5,7 +5,7 @@
 #include "ActionButton.h"
 #include "ImageExpand.h"
 #include "MainWindow.h"
-#include "nivelAudio.h"
+#include "PitchVolumeBar.h"
 #include "ui_guiApp.h"
 
 #include <QAbstractButton>
@@ -109,9 +109,9 @@ protected:
     {
         ui.folder.write([](AppSettings& s) {
             s.firstExecution = false;
-            s.fileVis = true;
-            s.timeVis = true;
-            s.specVis = true;
+            s.filePanelVisible = true;
+            s.timePlotVisible = true;
+            s.spectrumPlotVisible = true;
             s.autoSave = true;
         });
         window = &ui.open();
@@ -334,9 +334,9 @@ TEST_F(WindowFormTest, ImageButtonsFillTheirFramesWithTheirToolTips)
         EXPECT_EQ(headers.front()->size(), QSize(11, 11)) << frame;
     }
     // Three meters: two back to back under the pitch slider, one under the volume.
-    EXPECT_EQ(find("frameLeftScale")->findChildren<nivelAudio*>().size(), 1);
-    EXPECT_EQ(find("frameRightScale")->findChildren<nivelAudio*>().size(), 1);
-    EXPECT_EQ(find("frameVScale")->findChildren<nivelAudio*>().size(), 1);
+    EXPECT_EQ(find("frameLeftScale")->findChildren<PitchVolumeBar*>().size(), 1);
+    EXPECT_EQ(find("frameRightScale")->findChildren<PitchVolumeBar*>().size(), 1);
+    EXPECT_EQ(find("frameVScale")->findChildren<PitchVolumeBar*>().size(), 1);
 }
 
 void clickHeader(QWidget* frame)
@@ -383,8 +383,8 @@ TEST_F(WindowFormTest, StoredPanelsOpenAgainOnlyWhenTheSettingsAreKept)
     ui.window.reset();
     ui.folder.write([](AppSettings& s) {
         s.firstExecution = false;
-        s.fileVis = true;
-        s.specVis = true;
+        s.filePanelVisible = true;
+        s.spectrumPlotVisible = true;
         s.autoSave = true;
     });
     window = &ui.open();

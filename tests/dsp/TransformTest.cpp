@@ -1,5 +1,5 @@
 #include "Transform.h"
-#include "Window.h"
+#include "AnalysisWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +57,11 @@ class TransformRoundTrip : public ::testing::TestWithParam<std::tuple<int, Trans
 TEST_P(TransformRoundTrip, InverseReturnsTheInput)
 {
     const auto [length, type] = GetParam();
-    TRANSFORM transform(length);
+    Transform transform(length);
     const auto x = randomSequence(length, 7u + length);
     Split s = split(x);
-    transform.dirtrans(s.re.data(), s.im.data(), type);
-    transform.invtrans(s.re.data(), s.im.data(), type);
+    transform.forward(s.re.data(), s.im.data(), type);
+    transform.inverse(s.re.data(), s.im.data(), type);
     for (int n = 0; n < length / 2; ++n) {
         EXPECT_NEAR(s.re[n], x[2 * n], 1e-9) << "n=" << 2 * n;
         EXPECT_NEAR(s.im[n], x[2 * n + 1], 1e-9) << "n=" << 2 * n + 1;
@@ -78,10 +78,10 @@ TEST_P(TransformClosedForm, OrdinaryDftPacksDcAndNyquistIntoBinZero)
 {
     const int L = GetParam();
     const int M = L / 2;
-    TRANSFORM transform(L);
+    Transform transform(L);
     const auto x = randomSequence(L, 11u);
     Split s = split(x);
-    transform.dirtrans(s.re.data(), s.im.data(), TransformType::Ordinary);
+    transform.forward(s.re.data(), s.im.data(), TransformType::Ordinary);
     const double tolerance = 1e-6;
     EXPECT_NEAR(s.re[0], directBin(x, 0).real(), tolerance);
     EXPECT_NEAR(s.im[0], directBin(x, M).real(), tolerance);
@@ -95,10 +95,10 @@ TEST_P(TransformClosedForm, OrdinaryDftPacksDcAndNyquistIntoBinZero)
 TEST_P(TransformClosedForm, OddDftHasBinsAtHalfIntegerFrequencies)
 {
     const int L = GetParam();
-    TRANSFORM transform(L);
+    Transform transform(L);
     const auto x = randomSequence(L, 13u);
     Split s = split(x);
-    transform.dirtrans(s.re.data(), s.im.data(), TransformType::OddFrequency);
+    transform.forward(s.re.data(), s.im.data(), TransformType::OddFrequency);
     const double tolerance = 1e-6;
     for (int k = 0; k < L / 2; ++k) {
         const auto expected = directBin(x, k + 0.5);
@@ -111,10 +111,10 @@ TEST_P(TransformClosedForm, OddInverseIsTheRealPartOfTheHalfSpectrumSum)
 {
     const int L = GetParam();
     const int M = L / 2;
-    TRANSFORM transform(L);
+    Transform transform(L);
     const auto X = randomSequence(L, 17u); // arbitrary spectrum, re/im interleaved
     Split s = split(X);
-    transform.invtrans(s.re.data(), s.im.data(), TransformType::OddFrequency);
+    transform.inverse(s.re.data(), s.im.data(), TransformType::OddFrequency);
     for (int n = 0; n < L; ++n) {
         std::complex<double> sum = 0.0;
         for (int k = 0; k < M; ++k)
@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TransformClosedForm, ::testing::Values(4, 16, 
 TEST(Transform, OrdinaryDftOfOnesIsAllInTheDcTerm)
 {
     const int L = 1024;
-    TRANSFORM transform(L);
+    Transform transform(L);
     std::vector<double> re(L / 2, 1.0), im(L / 2, 1.0);
-    transform.dirtrans(re.data(), im.data(), TransformType::Ordinary);
+    transform.forward(re.data(), im.data(), TransformType::Ordinary);
     EXPECT_NEAR(re[0], L, 1e-9);
     EXPECT_NEAR(im[0], 0.0, 1e-9);
     for (int k = 1; k < L / 2; ++k) {
@@ -144,10 +144,10 @@ TEST(Transform, OrdinaryDftOfOnesIsAllInTheDcTerm)
 TEST(Transform, PhaseTwiddleRotatesEachBinAndItsInverseKeepsRealParts)
 {
     const int L = 64, M = 32;
-    TRANSFORM transform(L);
+    Transform transform(L);
     const auto x = randomSequence(L, 19u);
     Split s = split(x);
-    transform.dirtrans(s.re.data(), s.im.data(), TransformType::PhaseTwiddle);
+    transform.forward(s.re.data(), s.im.data(), TransformType::PhaseTwiddle);
     for (int k = 0; k < M; ++k) {
         const double theta = (2.0 * k + 1) * (M + 1) * Pi / (2.0 * L);
         const auto expected = std::complex<double>(x[2 * k], x[2 * k + 1]) * std::polar(1.0, -theta);
@@ -155,7 +155,7 @@ TEST(Transform, PhaseTwiddleRotatesEachBinAndItsInverseKeepsRealParts)
         EXPECT_NEAR(s.im[k], expected.imag(), 1e-9);
     }
     Split t = split(x);
-    transform.invtrans(t.re.data(), t.im.data(), TransformType::PhaseTwiddle);
+    transform.inverse(t.re.data(), t.im.data(), TransformType::PhaseTwiddle);
     for (int k = 0; k < M; ++k) {
         const double theta = (2.0 * k + 1) * (M + 1) * Pi / (2.0 * L);
         EXPECT_NEAR(t.re[k], x[2 * k] * std::cos(theta), 1e-9);
@@ -167,13 +167,13 @@ TEST(Transform, PhaseTwiddleRotatesEachBinAndItsInverseKeepsRealParts)
 TEST(Transform, UnknownTypeWarnsAndActsAsOrdinaryDft)
 {
     const int L = 32;
-    TRANSFORM transform(L);
+    Transform transform(L);
     const auto x = randomSequence(L, 23u);
     Split expected = split(x);
-    transform.dirtrans(expected.re.data(), expected.im.data(), TransformType::Ordinary);
+    transform.forward(expected.re.data(), expected.im.data(), TransformType::Ordinary);
     Split s = split(x);
     ::testing::internal::CaptureStderr();
-    transform.dirtrans(s.re.data(), s.im.data(), static_cast<TransformType>(5));
+    transform.forward(s.re.data(), s.im.data(), static_cast<TransformType>(5));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unknown Transform type (DFT considered)\n");
     EXPECT_EQ(s.re, expected.re);
     EXPECT_EQ(s.im, expected.im);
@@ -181,15 +181,15 @@ TEST(Transform, UnknownTypeWarnsAndActsAsOrdinaryDft)
 
 TEST(TransformDeathTest, LengthsBeyondTheTablesEndTheProcess)
 {
-    EXPECT_EXIT(TRANSFORM(4096), ::testing::ExitedWithCode(1), "^ERROR: TRANSFORM::init:11\n$");
-    EXPECT_EXIT(TRANSFORM(1000), ::testing::ExitedWithCode(1), "^ERROR: TRANSFORM::init:9\n$");
-    EXPECT_EXIT(TRANSFORM(2), ::testing::ExitedWithCode(1), "^ERROR: TRANSFORM::init:0\n$");
+    EXPECT_EXIT(Transform(4096), ::testing::ExitedWithCode(1), "^ERROR: TRANSFORM::init:11\n$");
+    EXPECT_EXIT(Transform(1000), ::testing::ExitedWithCode(1), "^ERROR: TRANSFORM::init:9\n$");
+    EXPECT_EXIT(Transform(2), ::testing::ExitedWithCode(1), "^ERROR: TRANSFORM::init:0\n$");
 }
 
 TEST(Window, SineWindowPreservesMeanPower)
 {
     const int L = 512;
-    WINDOW window(L);
+    AnalysisWindow window(L);
     ASSERT_EQ(window.length(), L);
     EXPECT_NEAR(window.values()[0], std::sqrt(2.0) * std::sin(0.5 * Pi / L), 1e-15);
     double sumSquares = 0.0;

@@ -28,7 +28,7 @@ protected:
         std::string error;
         ASSERT_TRUE(server.start(&error)) << error;
         testApplication();
-        engine = std::make_unique<AudioOperations>();
+        engine = std::make_unique<AudioEngine>();
         events = std::make_unique<EngineEvents>(engine.get());
         engine->setEffectProcessor(&effects);
         useShortestDelay(effects);
@@ -45,7 +45,7 @@ protected:
 
     PulseTestServer server{kRate};
     EffectProcessor effects;
-    std::unique_ptr<AudioOperations> engine;
+    std::unique_ptr<AudioEngine> engine;
     std::unique_ptr<EngineEvents> events;
     std::string folder;
 };

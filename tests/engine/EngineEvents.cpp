@@ -1,6 +1,6 @@
 #include "EngineEvents.h"
 
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 
 #include <QElapsedTimer>
 
@@ -34,21 +34,21 @@ void pumpFor(int ms)
     pumpUntil([] { return false; }, ms);
 }
 
-EngineEvents::EngineEvents(AudioOperations* engine)
+EngineEvents::EngineEvents(AudioEngine* engine)
 {
     testApplication();
-    QObject::connect(engine, &AudioOperations::audioStop, this, [this] {
+    QObject::connect(engine, &AudioEngine::runStopped, this, [this] {
         ++stops;
         order.push_back("stop");
         if (QThread::currentThread() != QCoreApplication::instance()->thread())
             everyStopOnGuiThread = false;
     });
-    QObject::connect(engine, &AudioOperations::throwErrorSignal, this, [this, engine] {
+    QObject::connect(engine, &AudioEngine::errorRaised, this, [this, engine] {
         ++errors;
         errorCodes.push_back(engine->errorCode());
         order.push_back("error");
     });
-    QObject::connect(engine, &AudioOperations::percentageChanged, this,
+    QObject::connect(engine, &AudioEngine::playProgressChanged, this,
                      [this](float f) { percentages.push_back(f); });
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class AudioOperations;
+class AudioEngine;
 
 // The Qt application the engine's queued signals need; made once per test
 // program, on the main thread.
@@ -21,16 +21,16 @@ void pumpFor(int ms);
 
 // Records what the engine tells the window, the way the window hears it:
 // receivers live on the GUI thread, so signals from the callback thread
-// arrive queued. Keeps the order of audioStop() and throwErrorSignal().
+// arrive queued. Keeps the order of runStopped() and errorRaised().
 class EngineEvents : public QObject {
 public:
-    explicit EngineEvents(AudioOperations* engine);
+    explicit EngineEvents(AudioEngine* engine);
 
     int stops = 0;
     int errors = 0;
     std::vector<int> errorCodes;         // errorCode() when each error signal arrived
     std::vector<std::string> order;      // "stop" / "error", as they arrived
-    std::vector<float> percentages;      // every percentageChanged value
+    std::vector<float> percentages;      // every playProgressChanged value
     bool everyStopOnGuiThread = true;
 
     void clear();

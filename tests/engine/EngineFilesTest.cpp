@@ -1,4 +1,4 @@
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "EffectProcessor.h"
 #include "EngineEvents.h"
 #include "TestWavFiles.h"
@@ -25,28 +25,28 @@ protected:
 
     std::string folder;
     EffectProcessor effects;
-    AudioOperations engine;
+    AudioEngine engine;
     EngineEvents events{&engine};
 };
 
 TEST(EngineNames, WavNames)
 {
     for (const char* yes : {"a.wav", "A.WAV", "dir/x.Wav", "Gravações Tonvera Pro/07Mar2024_001.wav", "..wav"})
-        EXPECT_TRUE(AudioOperations::isWavName(QString::fromUtf8(yes))) << yes;
+        EXPECT_TRUE(AudioEngine::isWavName(QString::fromUtf8(yes))) << yes;
     for (const char* no : {"", ".wav", "a.wave", "a.wav.bak", "a.wav\n", "wav", "a_wav"})
-        EXPECT_FALSE(AudioOperations::isWavName(QString::fromUtf8(no))) << no;
+        EXPECT_FALSE(AudioEngine::isWavName(QString::fromUtf8(no))) << no;
 }
 
 TEST_F(EngineFiles, NamesThatAreNotWavAreRefusedWithTheirCodes)
 {
     ASSERT_TRUE(engine.setRecordFile(file("take.wav")));
     EXPECT_FALSE(engine.setRecordFile("notes.txt"));
-    EXPECT_EQ(engine.errorCode(), AudioOperations::SaveNameNotWav);
+    EXPECT_EQ(engine.errorCode(), AudioEngine::SaveNameNotWav);
     EXPECT_EQ(engine.recordFileName(), file("take.wav"));
 
     ASSERT_TRUE(engine.setPlayFile(file("voice.wav")));
     EXPECT_FALSE(engine.setPlayFile("voice.mp3"));
-    EXPECT_EQ(engine.errorCode(), AudioOperations::PlayNameNotWav);
+    EXPECT_EQ(engine.errorCode(), AudioEngine::PlayNameNotWav);
     EXPECT_EQ(engine.playFileName(), file("voice.wav"));
 
     EXPECT_FALSE(engine.setPlayFile(QString()));
@@ -76,9 +76,9 @@ TEST_F(EngineFiles, CheckPlayFile)
     } cases[] = {
         {"ok.wav", true, 0},
         {"headset.wav", true, 0},
-        {"fast.wav", false, AudioOperations::PlayRateUnsupported},
-        {"missing.wav", false, AudioOperations::PlayFileUnreadable},
-        {"broken.wav", false, AudioOperations::PlayFileUnreadable},
+        {"fast.wav", false, AudioEngine::PlayRateUnsupported},
+        {"missing.wav", false, AudioEngine::PlayFileUnreadable},
+        {"broken.wav", false, AudioEngine::PlayFileUnreadable},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(engine.setPlayFile(file(c.name)));
@@ -101,7 +101,7 @@ TEST_F(EngineFiles, AnEmptyPlayNameIsNotCheckedAndKeepsTheCode)
 {
     EXPECT_FALSE(engine.setRecordFile("x.txt"));
     EXPECT_FALSE(engine.checkPlayFile());
-    EXPECT_EQ(engine.errorCode(), AudioOperations::SaveNameNotWav);
+    EXPECT_EQ(engine.errorCode(), AudioEngine::SaveNameNotWav);
 }
 
 // The sample-rate rule follows the settings store's interface when there is one.
@@ -112,7 +112,7 @@ TEST_F(EngineFiles, PlaybackRatesFollowTheInterface)
     ASSERT_TRUE(engine.setPlayFile(file("cd.wav")));
     engine.config.apiNumber = AudioApi::kAsio;
     EXPECT_FALSE(engine.checkPlayFile());
-    EXPECT_EQ(engine.errorCode(), AudioOperations::PlayRateUnsupported);
+    EXPECT_EQ(engine.errorCode(), AudioEngine::PlayRateUnsupported);
     engine.config.apiNumber = AudioApi::kAlsa;
     EXPECT_TRUE(engine.checkPlayFile());
 }
@@ -126,7 +126,7 @@ TEST_F(EngineFiles, StartWithBothNamesOpensNothingAndSendsOnlyTheStop)
     EXPECT_EQ(events.order, (std::vector<std::string>{"stop"}));
     EXPECT_EQ(engine.errorCode(), 0);
     EXPECT_EQ(engine.busyTokensAvailable(), 1);
-    EXPECT_EQ(engine.state(), AudioOperations::Stopped);
+    EXPECT_EQ(engine.state(), AudioEngine::Stopped);
 }
 
 // A record file that cannot be created fails before any stream is opened.
@@ -135,7 +135,7 @@ TEST_F(EngineFiles, UnwritableRecordFolderGivesCode3BeforeAnyStream)
     ASSERT_TRUE(engine.setRecordFile(file("no-such-folder/take.wav")));
     EXPECT_FALSE(engine.startAudio());
     pumpFor(10);
-    EXPECT_EQ(engine.errorCode(), AudioOperations::RecordFileUnwritable);
+    EXPECT_EQ(engine.errorCode(), AudioEngine::RecordFileUnwritable);
     EXPECT_EQ(events.order, (std::vector<std::string>{"stop", "error"}));
     EXPECT_EQ(engine.busyTokensAvailable(), 1);
     EXPECT_FALSE(engine.isRecording());
@@ -147,7 +147,7 @@ TEST_F(EngineFiles, LiveStartOnAnInterfaceThatIsNotBuiltInFailsWithCode4)
     engine.config.apiNumber = AudioApi::kDirectSound;
     EXPECT_FALSE(engine.startAudio());
     pumpFor(10);
-    EXPECT_EQ(engine.errorCode(), AudioOperations::StreamOpenFailed);
+    EXPECT_EQ(engine.errorCode(), AudioEngine::StreamOpenFailed);
     EXPECT_EQ(events.order, (std::vector<std::string>{"stop", "error"}));
     EXPECT_EQ(engine.busyTokensAvailable(), 1);
 #endif

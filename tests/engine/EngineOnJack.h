@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "EffectProcessor.h"
 
 // The engine on an interface's first device both ways, one input and two
 // outputs, 512-frame buffers, the way a confirmed options dialog stores them.
-inline void useFirstDevice(AudioOperations& engine, int apiNumber, int sampleRate, int numberOfBuffers)
+inline void useFirstDevice(AudioEngine& engine, int apiNumber, int sampleRate, int numberOfBuffers)
 {
     auto& c = engine.config;
     c.apiNumber = apiNumber;
@@ -19,7 +19,7 @@ inline void useFirstDevice(AudioOperations& engine, int apiNumber, int sampleRat
 }
 
 // As the audio tests run it: on a JACK server's "system" device.
-inline void useJackSystemDevice(AudioOperations& engine, int sampleRate)
+inline void useJackSystemDevice(AudioEngine& engine, int sampleRate)
 {
     useFirstDevice(engine, AudioApi::kJack, sampleRate, 2);
 }

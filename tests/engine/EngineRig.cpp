@@ -11,7 +11,7 @@ EngineRig::EngineRig(JackTestServer::Options serverOptions)
     : server(serverOptions)
 {
     testApplication();
-    engine = std::make_unique<AudioOperations>();
+    engine = std::make_unique<AudioEngine>();
     events = std::make_unique<EngineEvents>(engine.get());
     engine->setEffectProcessor(&effects);
     useShortestDelay(effects);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "EffectProcessor.h"
 #include "EngineEvents.h"
 #include "JackTestPlayer.h"
@@ -45,7 +45,7 @@ public:
 
     tvtest::JackTestServer server;
     EffectProcessor effects;
-    std::unique_ptr<AudioOperations> engine;
+    std::unique_ptr<AudioEngine> engine;
     std::unique_ptr<EngineEvents> events;
 
 private:

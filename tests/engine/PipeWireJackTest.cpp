@@ -22,7 +22,7 @@ TEST(PipeWireJack, FeedbackOnTheSystemDeviceIsTheInputDelayed)
     const int rate = std::atoi(rateText);
     testApplication();
     EffectProcessor effects;
-    AudioOperations engine;
+    AudioEngine engine;
     EngineEvents events(&engine);
     engine.setEffectProcessor(&effects);
     useShortestDelay(effects);

@@ -140,13 +140,13 @@ TEST_F(Playback, AFileAt96000HzIsRefusedWithCode10)
 {
     ASSERT_TRUE(writeWav16(path("dvd.wav"), 96000, 1, std::vector<float>(9600, 0.1f)));
     ASSERT_TRUE(rig.engine->setPlayFile(file("dvd.wav")));
-    expectFailedStart(AudioOperations::PlayRateUnsupported);
+    expectFailedStart(AudioEngine::PlayRateUnsupported);
 }
 
 TEST_F(Playback, AMissingOrCorruptFileIsRefusedWithCode2)
 {
     ASSERT_TRUE(rig.engine->setPlayFile(file("missing.wav")));
-    expectFailedStart(AudioOperations::PlayFileUnreadable);
+    expectFailedStart(AudioEngine::PlayFileUnreadable);
 
     rig.events->clear();
     std::FILE* f = std::fopen(path("corrupt.wav").c_str(), "wb");
@@ -154,7 +154,7 @@ TEST_F(Playback, AMissingOrCorruptFileIsRefusedWithCode2)
     std::fputs("RIFF....WAVEfmt nothing that makes a header follows here.......", f);
     std::fclose(f);
     ASSERT_TRUE(rig.engine->setPlayFile(file("corrupt.wav")));
-    expectFailedStart(AudioOperations::PlayFileUnreadable);
+    expectFailedStart(AudioEngine::PlayFileUnreadable);
 }
 
 // An accepted rate that the server does not run fails when the stream opens.
@@ -162,7 +162,7 @@ TEST_F(Playback, ARateTheServerDoesNotRunFailsWithCode4)
 {
     ASSERT_TRUE(writeWav16(path("cd.wav"), 44100, 1, std::vector<float>(4410, 0.1f)));
     ASSERT_TRUE(rig.engine->setPlayFile(file("cd.wav")));
-    expectFailedStart(AudioOperations::StreamOpenFailed);
+    expectFailedStart(AudioEngine::StreamOpenFailed);
 }
 
 namespace {

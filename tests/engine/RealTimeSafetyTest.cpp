@@ -491,7 +491,7 @@ TEST_F(RealTimeSafety, ASlowDiskNeverHoldsTheCallbackUpAndTheRecordingStaysPlaya
     const auto longStall = window(3500, true);
     pumpFor(500);
     EXPECT_GT(rig.engine->recordingFramesLost(), 22050 / 2);
-    EXPECT_EQ(rig.events->errorCodes, (std::vector<int>{AudioOperations::RecordFileUnwritable}));
+    EXPECT_EQ(rig.events->errorCodes, (std::vector<int>{AudioEngine::RecordFileUnwritable}));
     EXPECT_EQ(rig.events->stops, 0);
     EXPECT_TRUE(rig.engine->isRunning());
     EXPECT_TRUE(rig.engine->isRecording());

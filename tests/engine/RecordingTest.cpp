@@ -138,10 +138,10 @@ TEST_F(Recording, StartedDuringALiveRunIntoAnUnwritableFolderEndsTheRun)
     ASSERT_TRUE(rig.engine->setRecordFile(file("gone/later.wav")));
     EXPECT_FALSE(rig.engine->startRecording());
     pumpFor(50);
-    EXPECT_EQ(rig.engine->errorCode(), AudioOperations::RecordFileUnwritable);
+    EXPECT_EQ(rig.engine->errorCode(), AudioEngine::RecordFileUnwritable);
     EXPECT_EQ(rig.events->order, (std::vector<std::string>{"stop", "error"}));
     EXPECT_EQ(rig.engine->busyTokensAvailable(), 1);
-    EXPECT_EQ(rig.engine->state(), AudioOperations::Stopped);
+    EXPECT_EQ(rig.engine->state(), AudioEngine::Stopped);
     EXPECT_TRUE(rig.engineOutputs().empty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(Recording, UnwritableFolderGivesCode3AndNoStream)
     ASSERT_TRUE(rig.engine->setRecordFile(file("gone/take.wav")));
     EXPECT_FALSE(rig.engine->startAudio());
     pumpFor(50);
-    EXPECT_EQ(rig.engine->errorCode(), AudioOperations::RecordFileUnwritable);
+    EXPECT_EQ(rig.engine->errorCode(), AudioEngine::RecordFileUnwritable);
     EXPECT_EQ(rig.events->order, (std::vector<std::string>{"stop", "error"}));
     EXPECT_TRUE(rig.engineOutputs().empty());
 }
@@ -179,10 +179,10 @@ TEST_F(Recording, AFullDiskKeepsWhatWasRecordedAndStopsTheRun)
     expectConsistentHeader(w, 22050);
     EXPECT_GT(w.fileSize, 30000);
     EXPECT_LE(w.fileSize, 40000);
-    EXPECT_EQ(rig.engine->state(), AudioOperations::Stopped);
+    EXPECT_EQ(rig.engine->state(), AudioEngine::Stopped);
     EXPECT_EQ(rig.engine->busyTokensAvailable(), 1);
     EXPECT_EQ(rig.events->order, (std::vector<std::string>{"stop", "error"}));
-    EXPECT_EQ(rig.engine->errorCode(), AudioOperations::RecordFileUnwritable);
+    EXPECT_EQ(rig.engine->errorCode(), AudioEngine::RecordFileUnwritable);
 }
 
 // Closing the application mid-recording still leaves a file every player opens.

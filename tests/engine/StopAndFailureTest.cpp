@@ -19,7 +19,7 @@ protected:
 } // namespace
 
 // requestStop only asks; the next cycle ends the run and the window hears
-// audioStop() on its own thread.
+// runStopped() on its own thread.
 TEST_F(Stopping, RequestStopEndsTheRunWithinOneMoreCycle)
 {
     ASSERT_TRUE(rig.engine->startAudio());
@@ -31,7 +31,7 @@ TEST_F(Stopping, RequestStopEndsTheRunWithinOneMoreCycle)
     // One cycle ran the stop path; one more may have been under way.
     EXPECT_LE(rig.engine->cycleCount() - before, 2u);
     EXPECT_TRUE(rig.events->everyStopOnGuiThread);
-    EXPECT_EQ(rig.engine->state(), AudioOperations::Stopped);
+    EXPECT_EQ(rig.engine->state(), AudioEngine::Stopped);
     EXPECT_EQ(rig.engine->busyTokensAvailable(), 1);
     pumpFor(200);
     EXPECT_EQ(rig.events->stops, 1);
@@ -49,12 +49,12 @@ TEST_F(Stopping, FailedStartsSendStopThenErrorAndLeaveNoStream)
         const char* what;
         int outputDevice, sampleRate, inputChannels, api, code;
     } cases[] = {
-        {"no such device", 5, 22050, 1, AudioApi::kJack, AudioOperations::StreamOpenFailed},
-        {"rate the server does not run", 0, 44100, 1, AudioApi::kJack, AudioOperations::StreamOpenFailed},
-        {"more inputs than the server has", 0, 22050, 4, AudioApi::kJack, AudioOperations::StreamOpenFailed},
+        {"no such device", 5, 22050, 1, AudioApi::kJack, AudioEngine::StreamOpenFailed},
+        {"rate the server does not run", 0, 44100, 1, AudioApi::kJack, AudioEngine::StreamOpenFailed},
+        {"more inputs than the server has", 0, 22050, 4, AudioApi::kJack, AudioEngine::StreamOpenFailed},
         // RtAudio would fall back to JACK by itself; the device numbers would then be JACK's.
-        {"interface not in this build", 0, 22050, 1, AudioApi::kDirectSound, AudioOperations::StreamOpenFailed},
-        {"number outside the table", 0, 22050, 1, 12, AudioOperations::StreamOpenFailed},
+        {"interface not in this build", 0, 22050, 1, AudioApi::kDirectSound, AudioEngine::StreamOpenFailed},
+        {"number outside the table", 0, 22050, 1, 12, AudioEngine::StreamOpenFailed},
     };
     for (const auto& c : cases) {
         rig.events->clear();
@@ -67,7 +67,7 @@ TEST_F(Stopping, FailedStartsSendStopThenErrorAndLeaveNoStream)
         EXPECT_EQ(rig.engine->errorCode(), c.code) << c.what;
         EXPECT_EQ(rig.events->order, (std::vector<std::string>{"stop", "error"})) << c.what;
         EXPECT_EQ(rig.engine->busyTokensAvailable(), 1) << c.what;
-        EXPECT_EQ(rig.engine->state(), AudioOperations::Stopped) << c.what;
+        EXPECT_EQ(rig.engine->state(), AudioEngine::Stopped) << c.what;
         EXPECT_TRUE(rig.engineOutputs().empty()) << c.what;
     }
 }
@@ -88,7 +88,7 @@ TEST_F(Stopping, NoEffectChainGivesCode9AndTheFirstCycleStops)
     rig.engine->setEffectProcessor(nullptr);
     rig.engine->startAudio();
     ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == 1; }, 3000));
-    EXPECT_EQ(rig.events->errorCodes, (std::vector<int>{AudioOperations::EffectBlockInvalid}));
+    EXPECT_EQ(rig.events->errorCodes, (std::vector<int>{AudioEngine::EffectBlockInvalid}));
     EXPECT_EQ(rig.engine->busyTokensAvailable(), 1);
     EXPECT_LE(rig.engine->cycleCount(), 2u);
 }
@@ -129,9 +129,9 @@ TEST_F(Stopping, AServerThatDiesEndsTheRunAndTheWindowHearsOfIt)
 
     ASSERT_TRUE(pumpUntil([&] { return rig.events->stops == 1 && rig.events->errors == 1; }, 8000));
     EXPECT_EQ(rig.events->order, (std::vector<std::string>{"stop", "error"}));
-    EXPECT_EQ(rig.engine->errorCode(), AudioOperations::StreamStartFailed);
+    EXPECT_EQ(rig.engine->errorCode(), AudioEngine::StreamStartFailed);
     EXPECT_EQ(rig.engine->busyTokensAvailable(), 1);
-    EXPECT_EQ(rig.engine->state(), AudioOperations::Stopped);
+    EXPECT_EQ(rig.engine->state(), AudioEngine::Stopped);
     EXPECT_FALSE(rig.engine->isRecording());
 
     ParsedWav w = readWav44(take);
@@ -145,7 +145,7 @@ TEST_F(Stopping, AServerThatDiesEndsTheRunAndTheWindowHearsOfIt)
     rig.engine->clearRecordFile();
     EXPECT_FALSE(rig.engine->startAudio());
     pumpFor(20);
-    EXPECT_EQ(rig.engine->errorCode(), AudioOperations::StreamOpenFailed);
+    EXPECT_EQ(rig.engine->errorCode(), AudioEngine::StreamOpenFailed);
     EXPECT_EQ(rig.events->order, (std::vector<std::string>{"stop", "error"}));
     removeTree(folder);
 }

@@ -24,11 +24,11 @@ AppSettings::Locations scratchLocations(const char* name)
 
 auto valuesOf(const SettingsValues& v)
 {
-    return std::make_tuple(v.playBackDeviceName, v.playBackDeviceId, v.playBackDeviceChannels, v.recordDeviceName,
-                           v.recordDeviceId, v.recordDeviceChannels, v.sampleRate, v.bufferSize, v.nmrBuffers,
-                           v.apiNumber, v.apiName, v.timeVis, v.specVis, v.advnVis, v.fileVis, v.delayValue,
-                           v.pitchValue, v.volumnValue, v.algorithm, v.autoSave, v.autoStart, v.recentFilePath,
-                           v.recordInterval);
+    return std::make_tuple(v.inputDeviceName, v.inputDeviceId, v.inputChannels, v.outputDeviceName,
+                           v.outputDeviceId, v.outputChannels, v.sampleRate, v.bufferSize, v.numberOfBuffers,
+                           v.apiNumber, v.apiName, v.timePlotVisible, v.spectrumPlotVisible, v.advancedOptionsVisible, v.filePanelVisible, v.delayValue,
+                           v.pitchValue, v.volumePercent, v.algorithm, v.autoSave, v.autoStart, v.recentFilePath,
+                           v.recordingLimitSeconds);
 }
 
 auto fieldsOf(const AppSettings& s)
@@ -41,16 +41,16 @@ void checkUsable(const AppSettings& s)
 {
     FUZZ_CHECK(s.sampleRate >= 8000 && s.sampleRate <= 48000);
     FUZZ_CHECK(s.bufferSize == 128 || s.bufferSize == 256 || s.bufferSize == 512 || s.bufferSize == 1024);
-    FUZZ_CHECK(s.nmrBuffers >= 2 && s.nmrBuffers <= 8 && s.bufferSize * s.nmrBuffers <= 4096);
-    FUZZ_CHECK(s.playBackDeviceChannels >= 1 && s.playBackDeviceChannels <= 2);
-    FUZZ_CHECK(s.recordDeviceChannels >= 1 && s.recordDeviceChannels <= 2);
-    FUZZ_CHECK(s.playBackDeviceId >= 0 && s.recordDeviceId >= 0);
+    FUZZ_CHECK(s.numberOfBuffers >= 2 && s.numberOfBuffers <= 8 && s.bufferSize * s.numberOfBuffers <= 4096);
+    FUZZ_CHECK(s.inputChannels >= 1 && s.inputChannels <= 2);
+    FUZZ_CHECK(s.outputChannels >= 1 && s.outputChannels <= 2);
+    FUZZ_CHECK(s.inputDeviceId >= 0 && s.outputDeviceId >= 0);
     FUZZ_CHECK(!AppSettings::apiNameFor(s.apiNumber).isEmpty() && s.apiName == AppSettings::apiNameFor(s.apiNumber));
     FUZZ_CHECK(s.delayValue >= 40 && s.delayValue <= 200);
     FUZZ_CHECK(s.pitchValue >= -100 && s.pitchValue <= 100);
-    FUZZ_CHECK(s.volumnValue >= 0 && s.volumnValue <= 100);
+    FUZZ_CHECK(s.volumePercent >= 0 && s.volumePercent <= 100);
     FUZZ_CHECK(s.algorithm == 0 || s.algorithm == 1);
-    FUZZ_CHECK(s.recordInterval >= 5 && s.recordInterval <= kLongestRecordingSeconds);
+    FUZZ_CHECK(s.recordingLimitSeconds >= 5 && s.recordingLimitSeconds <= kLongestRecordingSeconds);
     FUZZ_CHECK(s.language == 0 || s.language == 31 || s.language == 91);
 }
 

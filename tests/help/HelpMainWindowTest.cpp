@@ -18,7 +18,7 @@ TEST(MainWindowHelp, WithoutTheManualTheHelpCommandShowsTheCriticalMessage)
     EXPECT_FALSE(window.help().hasWindow());
     t.prompts.shown.clear();
 
-    window.open_help();
+    window.openHelp();
 
     ASSERT_EQ(t.prompts.shown.size(), 1u);
     const UserPrompt::Request& shown = t.prompts.shown[0];

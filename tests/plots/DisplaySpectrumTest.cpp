@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kFrame = DisplaySpectrum::frameLength;
-constexpr int kBins = DisplaySpectrum::binCount;
+constexpr int kFrame = DisplaySpectrum::kFrameLength;
+constexpr int kBins = DisplaySpectrum::kBinCount;
 constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> sine(double frequency, double rate, double amplitude, double phase = 0.0)

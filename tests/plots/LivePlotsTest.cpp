@@ -2,8 +2,8 @@
 // with a test client playing a steady tone into the engine's input: what the
 // plots show, how they stop, hide and come back, and a hand-over under load.
 
-#include "AudioOperations.h"
-#include "DrawPlots.h"
+#include "AudioEngine.h"
+#include "LivePlots.h"
 #include "EffectProcessor.h"
 #include "EngineOnJack.h"
 #include "JackTestPlayer.h"
@@ -33,7 +33,7 @@ constexpr int kPeriod = 100;
 constexpr float kToneAmplitude = 0.5f;
 constexpr float kGain = 0.5f;
 
-double peakOf(const std::array<double, DrawPlots::pointCount>& curve)
+double peakOf(const std::array<double, LivePlots::kPointCount>& curve)
 {
     double peak = 0.0;
     for (double v : curve)
@@ -43,7 +43,7 @@ double peakOf(const std::array<double, DrawPlots::pointCount>& curve)
 
 // An engine streaming live with the plots tapped into it, the way the main
 // window wires them, and a player feeding the tone into the engine's input.
-class LivePlots : public testing::Test {
+class LivePlotsOnJack : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,16 +51,16 @@ protected:
         std::string error;
         ASSERT_TRUE(server.start(&error)) << error;
 
-        engine = std::make_unique<AudioOperations>();
+        engine = std::make_unique<AudioEngine>();
         useJackSystemDevice(*engine, server.rate());
         useShortestDelay(effects);
         engine->setEffectProcessor(&effects);
         engine->setTargetGain(kGain);
 
-        plots = std::make_unique<DrawPlots>(panels.time, panels.spectrum, factsOf(*engine));
+        plots = std::make_unique<LivePlots>(panels.time, panels.spectrum, factsOf(*engine));
         engine->setSampleTap(plots.get());
         // As the window does: the engine's stop report reaches the plots on the GUI thread.
-        QObject::connect(engine.get(), &AudioOperations::audioStop, plots.get(), [this] { plots->stopPlots(); });
+        QObject::connect(engine.get(), &AudioEngine::runStopped, plots.get(), [this] { plots->stopPlots(); });
 
         plots->setVisible(true, true);
         plots->updateScales();
@@ -95,7 +95,7 @@ protected:
     // Waits for `count` redraws made after this call.
     bool waitForRedraws(int count, int timeoutMs = 5000)
     {
-        QSignalSpy redrawn(plots.get(), &DrawPlots::plotsRedrawn);
+        QSignalSpy redrawn(plots.get(), &LivePlots::plotsRedrawn);
         return pumpUntil([&] { return redrawn.count() >= count; }, timeoutMs);
     }
 
@@ -117,14 +117,14 @@ protected:
     JackTestServer server{{kRate, 512, 2, 2}};
     PlotPanels panels;
     EffectProcessor effects;
-    std::unique_ptr<AudioOperations> engine;
-    std::unique_ptr<DrawPlots> plots;
+    std::unique_ptr<AudioEngine> engine;
+    std::unique_ptr<LivePlots> plots;
     std::unique_ptr<JackTestPlayer> player;
 };
 
 // Where, in samples within the tone's period, a trace begins: from the phase
 // of its correlation with a sine and a cosine over whole periods.
-double startPhase(const std::array<double, DrawPlots::pointCount>& trace)
+double startPhase(const std::array<double, LivePlots::kPointCount>& trace)
 {
     double s = 0.0, c = 0.0;
     for (int n = 0; n < 5 * kPeriod; ++n) {
@@ -141,7 +141,7 @@ double phaseGap(double a, double b)
     return std::min(gap, kPeriod - gap);
 }
 
-TEST_F(LivePlots, ShowTheInputTimesTheGainAndItsSpectrum)
+TEST_F(LivePlotsOnJack, ShowTheInputTimesTheGainAndItsSpectrum)
 {
     ASSERT_TRUE(waitForSteadyTone());
     ASSERT_TRUE(waitForRedraws(2));
@@ -151,7 +151,7 @@ TEST_F(LivePlots, ShowTheInputTimesTheGainAndItsSpectrum)
 
     // The spectrum peaks in the bin of 220.5 Hz, at the level of a sine of
     // amplitude 0.25 (full scale reads 114.8 dB), within the window's ripple.
-    const auto& spectrum = plots->shownSpecCurve();
+    const auto& spectrum = plots->shownSpectrumCurve();
     const int loudest = int(std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin());
     EXPECT_NEAR(DisplaySpectrum::binFrequency(loudest, kRate), double(kRate) / kPeriod, double(kRate) / 1024 / 2);
     EXPECT_NEAR(spectrum[size_t(loudest)], 114.8 + 20.0 * std::log10(kToneAmplitude * kGain), 1.5);
@@ -166,7 +166,7 @@ TEST_F(LivePlots, ShowTheInputTimesTheGainAndItsSpectrum)
 // ring starts anywhere in the tone's period; the drawn trace stays put. (A
 // frame during which the server lost a cycle may hold a seam in the tone and
 // is not judged.)
-TEST_F(LivePlots, TheTraceOfASteadyToneStandsStill)
+TEST_F(LivePlotsOnJack, TheTraceOfASteadyToneStandsStill)
 {
     ASSERT_TRUE(waitForSteadyTone());
     const int step = plots->scales().decimation;
@@ -186,13 +186,13 @@ TEST_F(LivePlots, TheTraceOfASteadyToneStandsStill)
 }
 
 // The engine's stop report: the next tick empties both plots and the timer stops.
-TEST_F(LivePlots, StoppingTheStreamClearsThePlotsAndStopsTheTimer)
+TEST_F(LivePlotsOnJack, StoppingTheStreamClearsThePlotsAndStopsTheTimer)
 {
     ASSERT_TRUE(waitForSteadyTone());
     engine->requestStop();
     ASSERT_TRUE(pumpUntil([&] { return plots->isStopped() && !plots->isTimerActive(); }, 3000));
     EXPECT_EQ(peakOf(plots->shownTimeCurve()), 0.0);
-    EXPECT_EQ(peakOf(plots->shownSpecCurve()), 0.0);
+    EXPECT_EQ(peakOf(plots->shownSpectrumCurve()), 0.0);
 
     // Starting again draws again.
     ASSERT_TRUE(pumpUntil([&] { return !engine->isRunning(); }, 3000));
@@ -204,7 +204,7 @@ TEST_F(LivePlots, StoppingTheStreamClearsThePlotsAndStopsTheTimer)
 
 // Closing both panels stops the timer at its next tick and keeps the last
 // picture; opening one brings the drawing back, for that plot alone.
-TEST_F(LivePlots, ClosingBothPanelsPausesTheDrawing)
+TEST_F(LivePlotsOnJack, ClosingBothPanelsPausesTheDrawing)
 {
     ASSERT_TRUE(waitForSteadyTone());
     plots->setVisible(false, false);
@@ -218,7 +218,7 @@ TEST_F(LivePlots, ClosingBothPanelsPausesTheDrawing)
     EXPECT_TRUE(plots->isTimerActive());
     ASSERT_TRUE(waitForRedraws(3));
     EXPECT_EQ(plots->shownTimeCurve(), lastTrace); // the hidden plot is left alone
-    EXPECT_GT(*std::max_element(plots->shownSpecCurve().begin(), plots->shownSpecCurve().end()), 90.0);
+    EXPECT_GT(*std::max_element(plots->shownSpectrumCurve().begin(), plots->shownSpectrumCurve().end()), 90.0);
 }
 
 // A second thread hands over blocks as fast as it can, racing the engine's
@@ -226,7 +226,7 @@ TEST_F(LivePlots, ClosingBothPanelsPausesTheDrawing)
 // restarts, hides and shows the plots. Every push returns, the drawing goes
 // on and nothing but finite, in-range values reach the screen. (Built with
 // -fsanitize=thread this is the data-race check of the hand-over.)
-TEST_F(LivePlots, HandOverUnderLoad)
+TEST_F(LivePlotsOnJack, HandOverUnderLoad)
 {
     ASSERT_TRUE(waitForSteadyTone());
     std::atomic<bool> done{false};
@@ -244,7 +244,7 @@ TEST_F(LivePlots, HandOverUnderLoad)
         }
     });
 
-    QSignalSpy redrawn(plots.get(), &DrawPlots::plotsRedrawn);
+    QSignalSpy redrawn(plots.get(), &LivePlots::plotsRedrawn);
     for (int round = 0; round < 30; ++round) {
         switch (round % 5) {
         case 0: plots->clearPlots(); break;
@@ -256,7 +256,7 @@ TEST_F(LivePlots, HandOverUnderLoad)
         pumpFor(50);
         for (double v : plots->shownTimeCurve())
             ASSERT_TRUE(std::isfinite(v) && std::abs(v) <= 1.0);
-        for (double v : plots->shownSpecCurve())
+        for (double v : plots->shownSpectrumCurve())
             ASSERT_TRUE(std::isfinite(v) && v >= 0.0 && v <= 120.0);
     }
     done.store(true);

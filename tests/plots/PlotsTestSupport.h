@@ -2,8 +2,8 @@
 // Shared by the plot tests: the application object, event pumping, the two
 // panels the plots live in, and WAV files to give the engine a play rate.
 
-#include "AudioOperations.h"
-#include "DrawPlots.h"
+#include "AudioEngine.h"
+#include "LivePlots.h"
 
 #include <QFrame>
 #include <QString>
@@ -39,7 +39,7 @@ bool writeSilentWav(const QString& path, int rate, int frames);
 std::vector<float> loopableSine(int periodSamples, int periods, float amplitude);
 
 // The engine's stream as the plots ask about it, the way the window wires it.
-inline StreamFacts factsOf(AudioOperations& engine)
+inline StreamFacts factsOf(AudioEngine& engine)
 {
     return StreamFacts{[&engine] { return engine.isRunning(); }, [&engine] { return engine.runRate(); }};
 }

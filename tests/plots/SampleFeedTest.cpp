@@ -1,4 +1,4 @@
-#include "DrawPlots.h"
+#include "LivePlots.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kRing = SampleFeed::ringSize;
+constexpr int kRing = SampleFeed::kRingSize;
 
 std::vector<float> ramp(int count, float first)
 {

@@ -1,4 +1,4 @@
-#include "DrawPlots.h"
+#include "LivePlots.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kRing = SampleFeed::ringSize;
-constexpr int kTrace = TraceStabiliser::traceLength;
+constexpr int kRing = SampleFeed::kRingSize;
+constexpr int kTrace = TraceStabiliser::kTraceLength;
 constexpr double kPi = 3.14159265358979323846;
 
 struct RateCase {

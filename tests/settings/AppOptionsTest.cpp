@@ -1,7 +1,7 @@
 #include "AppOptions.h"
 #include "CompensationOptions.h"
 #include "AppSettings.h"
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 #include "StreamSettings.h"
 #include "EffectProcessor.h"
 #include "FakeInterfaces.h"
@@ -74,12 +74,12 @@ protected:
         settings.firstExecution = false;
         settings.settingsInvalid = false;
         settings.setApiNumber(AudioApi::kJack);
-        settings.playBackDeviceId = 0;
-        settings.playBackDeviceName = "system";
-        settings.playBackDeviceChannels = 2;
-        settings.recordDeviceId = 0;
-        settings.recordDeviceName = "system";
-        settings.recordDeviceChannels = 2;
+        settings.inputDeviceId = 0;
+        settings.inputDeviceName = "system";
+        settings.inputChannels = 2;
+        settings.outputDeviceId = 0;
+        settings.outputDeviceName = "system";
+        settings.outputChannels = 2;
         settings.sampleRate = server ? server->rate() : 22050;
     }
 
@@ -156,7 +156,7 @@ protected:
     QTemporaryDir dir;
     AppSettings settings;
     EffectProcessor effects; // outlives the engine, whose callback may still be using it
-    AudioOperations engine;
+    AudioEngine engine;
     QWidget mainWindow;
     std::unique_ptr<tvtest::JackTestServer> server;
     std::unique_ptr<AppOptions> dialog;
@@ -241,7 +241,7 @@ TEST_F(OptionsDialog, RefusedWhileTheEngineRuns)
 {
     ASSERT_TRUE(startServer());
     storedJackChoice();
-    settings.playBackDeviceChannels = 1;
+    settings.inputChannels = 1;
     engine.setEffectProcessor(&effects);
     engine.config = streamConfigFrom(settings);
     engine.setTargetGain(0.5f);
@@ -401,12 +401,12 @@ TEST_F(OptionsDialog, RefreshFindsAJackServerStartedAfterOpening)
     });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(settings.apiNumber, AudioApi::kJack);
-    EXPECT_EQ(settings.playBackDeviceName, "system");
+    EXPECT_EQ(settings.inputDeviceName, "system");
 }
 
 TEST_F(OptionsDialog, TheAdvancedTextOpensAndClosesItsSectionAsTheArrowDoes)
 {
-    settings.advnVis = false;
+    settings.advancedOptionsVisible = false;
     makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
     run([&] {
         QLabel* text = widget<QLabel>("advancedLabel");
@@ -428,7 +428,7 @@ TEST_F(OptionsDialog, TheAdvancedTextOpensAndClosesItsSectionAsTheArrowDoes)
         cancelButton()->setEnabled(true);
         cancelButton()->click();
     });
-    EXPECT_TRUE(settings.advnVis);
+    EXPECT_TRUE(settings.advancedOptionsVisible);
 }
 
 // --- Buttons, buffers and recording time ------------------------------------
@@ -490,12 +490,12 @@ TEST_F(OptionsDialog, FirstExecutionCanOnlyBeConfirmedAndStoresTheProposedDevice
     EXPECT_TRUE(prompts.shown.empty()) << prompts.texts().join("; ").toStdString();
     EXPECT_EQ(settings.apiNumber, AudioApi::kJack);
     EXPECT_EQ(settings.apiName, "UNIX_JACK");
-    EXPECT_EQ(settings.playBackDeviceName, "system");
-    EXPECT_EQ(settings.recordDeviceName, "system");
-    EXPECT_EQ(settings.playBackDeviceId, 0);
-    EXPECT_EQ(settings.recordDeviceId, 0);
-    EXPECT_EQ(settings.playBackDeviceChannels, 2);
-    EXPECT_EQ(settings.recordDeviceChannels, 2);
+    EXPECT_EQ(settings.inputDeviceName, "system");
+    EXPECT_EQ(settings.outputDeviceName, "system");
+    EXPECT_EQ(settings.inputDeviceId, 0);
+    EXPECT_EQ(settings.outputDeviceId, 0);
+    EXPECT_EQ(settings.inputChannels, 2);
+    EXPECT_EQ(settings.outputChannels, 2);
     EXPECT_EQ(settings.sampleRate, 22050);
     EXPECT_FALSE(settings.firstExecution);
     EXPECT_FALSE(settings.settingsInvalid);
@@ -514,8 +514,8 @@ TEST_F(OptionsDialog, DevicesWithManyChannelsAreStoredWithTwo)
     freshStart();
     makeDialog();
     EXPECT_TRUE(run([&] { okButton()->click(); }));
-    EXPECT_EQ(settings.playBackDeviceChannels, 2);
-    EXPECT_EQ(settings.recordDeviceChannels, 2);
+    EXPECT_EQ(settings.inputChannels, 2);
+    EXPECT_EQ(settings.outputChannels, 2);
     ASSERT_TRUE(settings.write());
     AppSettings again(AppSettings::Locations{dir.path() + "/Config.ini", dir.path() + "/Documents"});
     EXPECT_TRUE(again.read()) << "the stored choice passes the store's checks at the next start";
@@ -526,7 +526,7 @@ TEST_F(OptionsDialog, BufferSizeLimitsTheNumberOfBuffers)
     ASSERT_TRUE(startServer());
     storedJackChoice();
     settings.bufferSize = 256;
-    settings.nmrBuffers = 6;
+    settings.numberOfBuffers = 6;
     makeDialog();
     const bool accepted = run([&] {
         QComboBox* buffers = widget<QComboBox>("nmrBuffersBox");
@@ -542,7 +542,7 @@ TEST_F(OptionsDialog, BufferSizeLimitsTheNumberOfBuffers)
     });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(settings.bufferSize, 1024);
-    EXPECT_EQ(settings.nmrBuffers, 4);
+    EXPECT_EQ(settings.numberOfBuffers, 4);
     EXPECT_EQ(engine.config.bufferSize, 1024);
     EXPECT_EQ(engine.config.numberOfBuffers, 4);
 }
@@ -557,7 +557,7 @@ TEST_F(OptionsDialog, CompensationIsStoredAndEachBufferChoiceShowsItsMinimum)
     settings.compensatedDelay = false;
     settings.algorithm = EffectProcessor::kFrequencyDomain;
     settings.bufferSize = 512;
-    settings.nmrBuffers = 3;
+    settings.numberOfBuffers = 3;
     makeDialog(fake::factory(
         {{platformInterfaces()[1].apiNumber, {fake::device("system", 2, 2, 2, {22050, 48000}, true, true)}}}));
     const auto minimums = [](QComboBox* box) {
@@ -599,7 +599,7 @@ TEST_F(OptionsDialog, CompensationIsStoredAndEachBufferChoiceShowsItsMinimum)
 
 TEST_F(OptionsDialog, RecordingTimeRunsFrom5SecondsToTwoHours)
 {
-    settings.recordInterval = 30;
+    settings.recordingLimitSeconds = 30;
     makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
     run([&] {
         QComboBox* minutes = widget<QComboBox>("minComboBox");
@@ -635,7 +635,7 @@ class RecordingTime : public OptionsDialog, public ::testing::WithParamInterface
 TEST_P(RecordingTime, IsShownAndStoredAgainOnConfirm)
 {
     const StoredTime& t = GetParam();
-    settings.recordInterval = t.stored;
+    settings.recordingLimitSeconds = t.stored;
     makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
     run([&] {
         EXPECT_EQ(widget<QComboBox>("minComboBox")->currentText(), t.minutes);
@@ -644,7 +644,7 @@ TEST_P(RecordingTime, IsShownAndStoredAgainOnConfirm)
         okButton()->setEnabled(true);
         okButton()->click();  // no device to apply: closes rejected, the time is kept
     });
-    EXPECT_EQ(settings.recordInterval, t.storedAgain);
+    EXPECT_EQ(settings.recordingLimitSeconds, t.storedAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(OptionsDialog, RecordingTime,
@@ -665,7 +665,7 @@ TEST_F(OptionsDialog, DuplexInputTakesTheOutputAlong)
     tvtest::JackTestRecorder recorder(2, 1024, "tv-listener");
     ASSERT_TRUE(recorder.open());
     storedJackChoice();
-    settings.recordDeviceName = "whatever";
+    settings.outputDeviceName = "whatever";
     const QString jack = QLatin1String(platformInterfaces()[1].label);
     const QString listener = QString::fromStdString(recorder.clientName());
     makeDialog();
@@ -676,8 +676,8 @@ TEST_F(OptionsDialog, DuplexInputTakesTheOutputAlong)
         okButton()->click();
     });
     EXPECT_TRUE(accepted) << prompts.texts().join("; ").toStdString();
-    EXPECT_EQ(settings.recordDeviceName, "system");
-    EXPECT_EQ(settings.recordDeviceId, settings.playBackDeviceId);
+    EXPECT_EQ(settings.outputDeviceName, "system");
+    EXPECT_EQ(settings.outputDeviceId, settings.inputDeviceId);
     EXPECT_EQ(settings.apiNumber, AudioApi::kJack);
 }
 
@@ -725,7 +725,7 @@ TEST_F(OptionsDialog, DevicesWithNoCommonRateAreExplainedAndTheDialogStaysOpen)
     const QString text = prompts.shown[0].text;
     EXPECT_TRUE(text.contains(QStringLiteral("Entrada: 48000Hz"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("Saída: 22050Hz, 44100Hz"))) << text.toStdString();
-    EXPECT_EQ(settings.playBackDeviceName, "system") << "nothing stored";
+    EXPECT_EQ(settings.inputDeviceName, "system") << "nothing stored";
 }
 
 TEST_F(OptionsDialog, DevicesOnDifferentInterfacesNeedADuplexOne)
@@ -734,7 +734,7 @@ TEST_F(OptionsDialog, DevicesOnDifferentInterfacesNeedADuplexOne)
     const int lowLatency = platformInterfaces()[1].apiNumber;
     storedJackChoice();
     settings.autoStart = false;
-    settings.advnVis = true;
+    settings.advancedOptionsVisible = true;
     makeDialog(
         fake::factory({{general, {fake::device("Mic", 1, 0, 0)}}, {lowLatency, {fake::device("Phones", 0, 2, 0)}}}));
     const bool accepted = run([&] {
@@ -751,11 +751,11 @@ TEST_F(OptionsDialog, DevicesOnDifferentInterfacesNeedADuplexOne)
     EXPECT_EQ(prompts.shown[0].text,
               QString::fromUtf8("Dispositivos que não suportem o modo \"full duplex\" têm de pertencer à mesma API "
                                 "áudio\n(Ex. Direct Sound)"));
-    EXPECT_EQ(settings.playBackDeviceName, "system") << "the stored devices are unchanged";
+    EXPECT_EQ(settings.inputDeviceName, "system") << "the stored devices are unchanged";
     EXPECT_EQ(settings.apiNumber, AudioApi::kJack);
     EXPECT_TRUE(settings.autoStart) << "the options are stored all the same";
-    EXPECT_FALSE(settings.advnVis);
-    EXPECT_EQ(settings.recordInterval, 4 * 60 + 30);
+    EXPECT_FALSE(settings.advancedOptionsVisible);
+    EXPECT_EQ(settings.recordingLimitSeconds, 4 * 60 + 30);
 }
 
 TEST_F(OptionsDialog, FailedDeviceTestStillStoresTheOptions)
@@ -774,9 +774,9 @@ TEST_F(OptionsDialog, FailedDeviceTestStillStoresTheOptions)
     EXPECT_EQ(prompts.texts(),
         QStringList {QString::fromUtf8("Não foi possível carregar as novas configurações para o àudio")});
     EXPECT_FALSE(settings.autoSave);
-    EXPECT_EQ(settings.recordInterval, 50);
+    EXPECT_EQ(settings.recordingLimitSeconds, 50);
     EXPECT_FALSE(settings.settingsInvalid);
-    EXPECT_EQ(settings.playBackDeviceName, "system");
+    EXPECT_EQ(settings.inputDeviceName, "system");
 }
 
 TEST_F(OptionsDialog, AsioWithALowRateFileAsksFirst)
@@ -822,7 +822,7 @@ TEST_F(OptionsDialog, AsioWithALowRateFileAsksFirst)
 
 TEST_F(OptionsDialog, CollapsedAdvancedSectionSurvivesCancelAndTheNextStart)
 {
-    settings.advnVis = true;
+    settings.advancedOptionsVisible = true;
     makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
     run([&] {
         QGroupBox* advanced = widget<QGroupBox>("advancedGroupBox");
@@ -835,7 +835,7 @@ TEST_F(OptionsDialog, CollapsedAdvancedSectionSurvivesCancelAndTheNextStart)
         cancelButton()->setEnabled(true);
         cancelButton()->click();
     });
-    EXPECT_FALSE(settings.advnVis);
+    EXPECT_FALSE(settings.advancedOptionsVisible);
 
     run([&] {
         EXPECT_FALSE(widget<QGroupBox>("advancedGroupBox")->isVisible());
@@ -848,26 +848,26 @@ TEST_F(OptionsDialog, CollapsedAdvancedSectionSurvivesCancelAndTheNextStart)
 
 TEST_F(OptionsDialog, EscapeKeepsTheAdvancedSectionStateLikeCancel)
 {
-    settings.advnVis = false;
+    settings.advancedOptionsVisible = false;
     makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
     const bool accepted = run([&] {
         QTest::mouseClick(dialog->findChild<ImageExpand*>(), Qt::LeftButton);
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
     });
     EXPECT_FALSE(accepted);
-    EXPECT_TRUE(settings.advnVis);
+    EXPECT_TRUE(settings.advancedOptionsVisible);
 }
 
 TEST_F(OptionsDialog, HeaderSignalsOtherThanShowOrHideAreIgnored)
 {
-    settings.advnVis = true;
+    settings.advancedOptionsVisible = true;
     makeDialog(fake::factory({{platformInterfaces()[0].apiNumber, {}}}));
     run([&] {
-        dialog->show_expand_collapse(7);
+        dialog->showAdvancedOptions(7);
         EXPECT_TRUE(widget<QGroupBox>("advancedGroupBox")->isVisible());
-        dialog->show_expand_collapse(0);
+        dialog->showAdvancedOptions(0);
         EXPECT_FALSE(widget<QGroupBox>("advancedGroupBox")->isVisible());
-        dialog->show_expand_collapse(1);
+        dialog->showAdvancedOptions(1);
         EXPECT_TRUE(widget<QGroupBox>("advancedGroupBox")->isVisible());
     });
 }

@@ -15,11 +15,11 @@ namespace {
 
 auto fieldsOf(const SettingsValues& v)
 {
-    return std::make_tuple(v.playBackDeviceName, v.playBackDeviceId, v.playBackDeviceChannels, v.recordDeviceName,
-                           v.recordDeviceId, v.recordDeviceChannels, v.sampleRate, v.bufferSize, v.nmrBuffers,
-                           v.apiNumber, v.apiName, v.timeVis, v.specVis, v.advnVis, v.fileVis, v.delayValue,
-                           v.pitchValue, v.volumnValue, v.algorithm, v.autoSave, v.autoStart, v.recentFilePath,
-                           v.recordInterval, v.compensatedDelay);
+    return std::make_tuple(v.inputDeviceName, v.inputDeviceId, v.inputChannels, v.outputDeviceName,
+                           v.outputDeviceId, v.outputChannels, v.sampleRate, v.bufferSize, v.numberOfBuffers,
+                           v.apiNumber, v.apiName, v.timePlotVisible, v.spectrumPlotVisible, v.advancedOptionsVisible, v.filePanelVisible, v.delayValue,
+                           v.pitchValue, v.volumePercent, v.algorithm, v.autoSave, v.autoStart, v.recentFilePath,
+                           v.recordingLimitSeconds, v.compensatedDelay);
 }
 
 bool sameValues(const SettingsValues& a, const SettingsValues& b) { return fieldsOf(a) == fieldsOf(b); }
@@ -66,15 +66,15 @@ TEST_F(SettingsFolder, NoFileGivesDefaultsAndFirstExecution)
     ASSERT_TRUE(s.read());
     EXPECT_TRUE(s.firstExecution);
     EXPECT_FALSE(s.settingsInvalid);
-    EXPECT_EQ(s.playBackDeviceName, QString::fromUtf8("Não definido"));
-    EXPECT_EQ(s.recordDeviceName, QString::fromUtf8("Não definido"));
-    EXPECT_EQ(s.playBackDeviceId, 0);
-    EXPECT_EQ(s.recordDeviceId, 0);
-    EXPECT_EQ(s.playBackDeviceChannels, 1);
-    EXPECT_EQ(s.recordDeviceChannels, 2);
+    EXPECT_EQ(s.inputDeviceName, QString::fromUtf8("Não definido"));
+    EXPECT_EQ(s.outputDeviceName, QString::fromUtf8("Não definido"));
+    EXPECT_EQ(s.inputDeviceId, 0);
+    EXPECT_EQ(s.outputDeviceId, 0);
+    EXPECT_EQ(s.inputChannels, 1);
+    EXPECT_EQ(s.outputChannels, 2);
     EXPECT_EQ(s.sampleRate, 22050);
     EXPECT_EQ(s.bufferSize, 512);
-    EXPECT_EQ(s.nmrBuffers, 3);
+    EXPECT_EQ(s.numberOfBuffers, 3);
 #ifdef Q_OS_WIN
     EXPECT_EQ(s.apiNumber, 6);
     EXPECT_EQ(s.apiName, QStringLiteral("WINDOWS_DS"));
@@ -82,15 +82,15 @@ TEST_F(SettingsFolder, NoFileGivesDefaultsAndFirstExecution)
     EXPECT_EQ(s.apiNumber, 1);
     EXPECT_EQ(s.apiName, QStringLiteral("LINUX_ALSA"));
 #endif
-    EXPECT_FALSE(s.timeVis || s.specVis || s.advnVis || s.fileVis);
+    EXPECT_FALSE(s.timePlotVisible || s.spectrumPlotVisible || s.advancedOptionsVisible || s.filePanelVisible);
     EXPECT_EQ(s.delayValue, 40);
     EXPECT_EQ(s.pitchValue, 0);
-    EXPECT_EQ(s.volumnValue, 50);
+    EXPECT_EQ(s.volumePercent, 50);
     EXPECT_EQ(s.algorithm, 0);
     EXPECT_TRUE(s.autoSave);
     EXPECT_FALSE(s.autoStart);
     EXPECT_TRUE(s.recentFilePath.isEmpty());
-    EXPECT_EQ(s.recordInterval, 30);
+    EXPECT_EQ(s.recordingLimitSeconds, 30);
     EXPECT_TRUE(s.compensatedDelay) << "a new user hears the delay the control says";
     EXPECT_EQ(s.iniVersion, 0);
     EXPECT_FALSE(QFileInfo::exists(iniPath())) << "reading must not create the file";
@@ -100,29 +100,29 @@ TEST_F(SettingsFolder, NoFileGivesDefaultsAndFirstExecution)
 // back shows.
 void setEveryValueAwayFromItsDefault(AppSettings& s)
 {
-    s.playBackDeviceName = QString::fromUtf8("Microfone (Áudio USB), traseiro «2» 😀");
-    s.playBackDeviceId = 12;
-    s.playBackDeviceChannels = 2;
-    s.recordDeviceName = QString::fromUtf8("Auscultadores \"Não definido\" = ; # [x]");
-    s.recordDeviceId = 7;
-    s.recordDeviceChannels = 1;
+    s.inputDeviceName = QString::fromUtf8("Microfone (Áudio USB), traseiro «2» 😀");
+    s.inputDeviceId = 12;
+    s.inputChannels = 2;
+    s.outputDeviceName = QString::fromUtf8("Auscultadores \"Não definido\" = ; # [x]");
+    s.outputDeviceId = 7;
+    s.outputChannels = 1;
     s.sampleRate = 32000;
     s.bufferSize = 1024;
-    s.nmrBuffers = 4;
+    s.numberOfBuffers = 4;
     s.setApiNumber(3);
-    s.timeVis = true;
-    s.specVis = true;
-    s.advnVis = true;
-    s.fileVis = true;
+    s.timePlotVisible = true;
+    s.spectrumPlotVisible = true;
+    s.advancedOptionsVisible = true;
+    s.filePanelVisible = true;
     s.language = 31;
     s.delayValue = 200;
     s.pitchValue = -100;
-    s.volumnValue = 0;
+    s.volumePercent = 0;
     s.algorithm = 1;
     s.autoSave = false;
     s.autoStart = true;
     s.recentFilePath = QString::fromUtf8("/home/zé/sessão, 1.wav");
-    s.recordInterval = 7200;
+    s.recordingLimitSeconds = 7200;
     s.firstExecution = false;
     s.compensatedDelay = true;  // a file without the key but with a delay reads as false
     s.iniVersion = 7;
@@ -133,9 +133,9 @@ TEST_F(SettingsFolder, WrittenValuesReadBackExactly)
     AppSettings out(locations());
     out.read();
     setEveryValueAwayFromItsDefault(out);
-    out.playBackDeviceName = QString::fromUtf8("Microfone (Áudio USB), traseiro «2» 中文 😀");
+    out.inputDeviceName = QString::fromUtf8("Microfone (Áudio USB), traseiro «2» 中文 😀");
     out.recentFilePath = QString::fromUtf8("/home/zé/Gravações Tonvera Pro/sessão, 1.wav");
-    out.recordInterval = 600;
+    out.recordingLimitSeconds = 600;
     out.compensatedDelay = false;
     ASSERT_TRUE(out.write());
     EXPECT_FALSE(out.writeFailed);
@@ -175,7 +175,7 @@ TEST_F(SettingsFolder, FileListsSectionsAndKeysInTheStoresOrder)
 {
     AppSettings s(locations());
     s.read();
-    s.recordDeviceName = QString::fromUtf8("Saída, traseira = 2");
+    s.outputDeviceName = QString::fromUtf8("Saída, traseira = 2");
     ASSERT_TRUE(s.write());
     QFile f(iniPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -194,7 +194,7 @@ TEST_F(SettingsFolder, FileListsSectionsAndKeysInTheStoresOrder)
                                   "compensatedDelay", "[IniInfo]", "IniVersion"}));
     AppSettings again(locations());
     ASSERT_TRUE(again.read());
-    EXPECT_EQ(again.recordDeviceName, s.recordDeviceName);
+    EXPECT_EQ(again.outputDeviceName, s.outputDeviceName);
 }
 
 // Other programs and older versions read this file: its bytes stay as they
@@ -302,8 +302,8 @@ TEST_F(SettingsFolder, HandEditedUtf8AndEscapedNamesBothReadBack)
              "RecordDeviceName=N\\xe3o definido\n");
     AppSettings s(locations());
     ASSERT_TRUE(s.read());
-    EXPECT_EQ(s.playBackDeviceName, QString::fromUtf8("Microfone Áudio não"));
-    EXPECT_EQ(s.recordDeviceName, QString::fromUtf8("Não definido"));
+    EXPECT_EQ(s.inputDeviceName, QString::fromUtf8("Microfone Áudio não"));
+    EXPECT_EQ(s.outputDeviceName, QString::fromUtf8("Não definido"));
 }
 
 // A hand-edited file with one bad value: every value returns to its default,
@@ -380,8 +380,8 @@ TEST_P(AcceptedValue, PassesTheChecks)
     AppSettings s(locations());
     EXPECT_TRUE(s.read());
     EXPECT_FALSE(s.settingsInvalid);
-    EXPECT_TRUE(s.timeVis) << "the other values are kept";
-    EXPECT_EQ(s.recordDeviceId, 4);
+    EXPECT_TRUE(s.timePlotVisible) << "the other values are kept";
+    EXPECT_EQ(s.outputDeviceId, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -550,18 +550,18 @@ TEST_F(SettingsFolder, NamesStartingWithAnAtSignReadAsText)
     writeIni("[AudioIO]\nPlayBackDeviceName=@@Variant(1)\nRecordDeviceName=@home, @@office\n");
     AppSettings s(locations());
     ASSERT_TRUE(s.read());
-    EXPECT_EQ(s.playBackDeviceName, QStringLiteral("@Variant(1)"));
-    EXPECT_EQ(s.recordDeviceName, QStringLiteral("@home, @office"));
+    EXPECT_EQ(s.inputDeviceName, QStringLiteral("@Variant(1)"));
+    EXPECT_EQ(s.outputDeviceName, QStringLiteral("@home, @office"));
 
     // QSettings writes text holding a NUL as "@String(...)", the one typed
     // form that is text.
-    s.playBackDeviceName = QStringLiteral("@Rect(1 2 3 4)");
-    s.recordDeviceName = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    s.inputDeviceName = QStringLiteral("@Rect(1 2 3 4)");
+    s.outputDeviceName = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
     ASSERT_TRUE(s.write());
     AppSettings again(locations());
     ASSERT_TRUE(again.read());
-    EXPECT_EQ(again.playBackDeviceName, QStringLiteral("@Rect(1 2 3 4)"));
-    EXPECT_EQ(again.recordDeviceName, s.recordDeviceName);
+    EXPECT_EQ(again.inputDeviceName, QStringLiteral("@Rect(1 2 3 4)"));
+    EXPECT_EQ(again.outputDeviceName, s.outputDeviceName);
 }
 
 TEST_F(SettingsFolder, FileOfUnclosedHeadersIsReadInOnePass)
@@ -681,12 +681,12 @@ TEST(SettingsStore, DeviceRefsFollowTheHistoricalKeyMapping)
     QTemporaryDir dir;
     AppSettings s({dir.path() + "/Config.ini", dir.path()});
     s.setApiNumber(3);
-    s.playBackDeviceId = 2;
-    s.playBackDeviceName = "in";
-    s.playBackDeviceChannels = 1;
-    s.recordDeviceId = 5;
-    s.recordDeviceName = "out";
-    s.recordDeviceChannels = 2;
+    s.inputDeviceId = 2;
+    s.inputDeviceName = "in";
+    s.inputChannels = 1;
+    s.outputDeviceId = 5;
+    s.outputDeviceName = "out";
+    s.outputChannels = 2;
     const AudioDeviceRef in = s.inputDevice();
     const AudioDeviceRef out = s.outputDevice();
     EXPECT_EQ(std::make_tuple(in.apiNumber, in.deviceNumber, in.name, in.channels),

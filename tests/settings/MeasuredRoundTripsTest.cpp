@@ -96,11 +96,11 @@ TEST_F(RoundTripFile, StoredSettingsNameTheirSetup)
     AppSettings s(locations());
     s.read();
     s.setApiNumber(3);
-    s.setPlayBackDeviceName(QStringLiteral("system"));
-    s.setRecordDeviceName(QStringLiteral("system"));
+    s.setInputDeviceName(QStringLiteral("system"));
+    s.setOutputDeviceName(QStringLiteral("system"));
     s.sampleRate = 22050;
     s.bufferSize = 128;
-    s.nmrBuffers = 3;
+    s.numberOfBuffers = 3;
     EXPECT_EQ(MeasuredRoundTrips::keyFor(s.roundTripSetup(512)), MeasuredRoundTrips::keyFor(jackSetup()));
     EXPECT_EQ(MeasuredRoundTrips::keyFor(jackSetup()), QStringLiteral("UNIX_JACK|system|system|22050|512|3"));
 }

@@ -38,9 +38,9 @@ TEST(StreamSettingsRoundTrip, FiguresAreFiledUnderTheStreamsFramesPerCycle)
     AppSettings s({dir.path() + QStringLiteral("/Config.ini"), dir.path() + QStringLiteral("/Documents")});
     s.read();
     ASSERT_TRUE(s.setApiNumber(AudioApi::kAlsa));
-    s.setPlayBackDeviceName(QStringLiteral("USB Audio"));
-    s.setRecordDeviceName(QStringLiteral("USB Audio"));
-    s.nmrBuffers = 3;
+    s.setInputDeviceName(QStringLiteral("USB Audio"));
+    s.setOutputDeviceName(QStringLiteral("USB Audio"));
+    s.numberOfBuffers = 3;
 
     choose(s, {22050, kTime, 128});
     EXPECT_EQ(roundTripSetupFrom(s).framesPerCycle, 512);

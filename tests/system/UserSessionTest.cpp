@@ -25,8 +25,8 @@
 #include "ActionButton.h"
 #include "AppSettings.h"
 #include "ApplicationLoop.h"
-#include "AudioOperations.h"
-#include "DrawPlots.h"
+#include "AudioEngine.h"
+#include "LivePlots.h"
 #include "EffectProcessor.h"
 #include "FilePanel.h"
 #include "GuiScript.h"
@@ -526,7 +526,7 @@ private:
         const bool back = GuiScript::waitUntil(
             [this] {
                 return window_->isVisible() && !window_->tray().inTray() && !window_->tray().icon().isVisible()
-                       && window_->plots().timeVisible() && window_->plots().specVisible();
+                       && window_->plots().timeVisible() && window_->plots().spectrumVisible();
             },
             10000);
         SCRIPT_CHECK(back, "the restore entry did not bring the window back with its plots");
@@ -930,10 +930,10 @@ TEST_F(UserSessionTest, ChoosingEnglishBuildsTheApplicationAgainAfterOneQuestion
         AppSettings earlier(locations());
         earlier.read();
         earlier.setApiNumber(3);  // JACK
-        earlier.playBackDeviceName = earlier.recordDeviceName = QStringLiteral("system");
-        earlier.playBackDeviceId = earlier.recordDeviceId = 0;
-        earlier.playBackDeviceChannels = 1;
-        earlier.recordDeviceChannels = 2;
+        earlier.inputDeviceName = earlier.outputDeviceName = QStringLiteral("system");
+        earlier.inputDeviceId = earlier.outputDeviceId = 0;
+        earlier.inputChannels = 1;
+        earlier.outputChannels = 2;
         earlier.sampleRate = kRate;
         earlier.bufferSize = kPeriod;
         earlier.delayValue = 90;

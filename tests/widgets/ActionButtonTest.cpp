@@ -22,8 +22,8 @@ struct Step
     Act act;
     int state;        // expected state afterwards
     Pic shown;        // expected picture afterwards
-    int actived;      // expected totals of the two signals so far
-    int disactived;
+    int activated;      // expected totals of the two signals so far
+    int deactivated;
 };
 
 struct ButtonCase
@@ -97,8 +97,8 @@ TEST_P(ActionButtonSequence, FollowsStatesPicturesAndSignals)
     ButtonFixture f(c.missing);
     f.button.setActivable(c.activable);
     f.button.setKeepActive(c.keepActive);
-    QSignalSpy actived(&f.button, SIGNAL(actived(int)));
-    QSignalSpy disactived(&f.button, SIGNAL(disactived()));
+    QSignalSpy activated(&f.button, SIGNAL(activated(int)));
+    QSignalSpy deactivated(&f.button, SIGNAL(deactivated()));
 
     ASSERT_EQ(f.button.state(), ActionButton::Enabled);
     ASSERT_EQ(f.shown(), Pic::Enabled);
@@ -108,8 +108,8 @@ TEST_P(ActionButtonSequence, FollowsStatesPicturesAndSignals)
         SCOPED_TRACE("step " + std::to_string(index++));
         EXPECT_EQ(f.button.state(), s.state);
         EXPECT_STREQ(picName(f.shown()), picName(s.shown));
-        EXPECT_EQ(actived.count(), s.actived);
-        EXPECT_EQ(disactived.count(), s.disactived);
+        EXPECT_EQ(activated.count(), s.activated);
+        EXPECT_EQ(deactivated.count(), s.deactivated);
     }
 }
 
@@ -167,10 +167,10 @@ TEST(ActionButton, BothClickSignalsFireTogetherWithTheIdentifier)
 {
     ButtonFixture f;
     f.button.setIdentifier(7);
-    QSignalSpy withId(&f.button, SIGNAL(actived(int)));
+    QSignalSpy withId(&f.button, SIGNAL(activated(int)));
     int plainCount = 0;
-    QObject::connect(&f.button, SIGNAL(actived()), &f.button, SLOT(setEnable()));
-    QObject::connect(&f.button, &ActionButton::actived, [&] { ++plainCount; });
+    QObject::connect(&f.button, SIGNAL(activated()), &f.button, SLOT(setEnable()));
+    QObject::connect(&f.button, &ActionButton::activated, [&] { ++plainCount; });
 
     QTest::mouseClick(&f.button, Qt::LeftButton);
 
@@ -182,7 +182,7 @@ TEST(ActionButton, BothClickSignalsFireTogetherWithTheIdentifier)
 TEST(ActionButton, SlotThatDisablesThePlainButtonLeavesItGreyed)
 {
     ButtonFixture f;
-    QObject::connect(&f.button, SIGNAL(actived()), &f.button, SLOT(setDisable()));
+    QObject::connect(&f.button, SIGNAL(activated()), &f.button, SLOT(setDisable()));
 
     QTest::mouseClick(&f.button, Qt::LeftButton);
 
@@ -223,21 +223,21 @@ TEST(ActionButton, FitToScalesEveryPictureToTheFrame)
 TEST(ActionButton, EachPressKeyClicksOnceAndOnlyWhileClickable)
 {
     ButtonFixture f;
-    QSignalSpy actived(&f.button, SIGNAL(actived(int)));
+    QSignalSpy activated(&f.button, SIGNAL(activated(int)));
     const Qt::Key keys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter};
     int expected = 0;
     for (Qt::Key key : keys) {
         QTest::keyPress(&f.button, key);
-        EXPECT_EQ(actived.count(), ++expected) << key;
+        EXPECT_EQ(activated.count(), ++expected) << key;
         QTest::keyRelease(&f.button, key);
-        EXPECT_EQ(actived.count(), expected) << key;
+        EXPECT_EQ(activated.count(), expected) << key;
     }
     EXPECT_EQ(f.button.focusPolicy(), Qt::TabFocus);
 
     f.button.setDisable();
     for (Qt::Key key : keys)
         QTest::keyClick(&f.button, key);
-    EXPECT_EQ(actived.count(), expected);
+    EXPECT_EQ(activated.count(), expected);
     EXPECT_EQ(f.button.focusPolicy(), Qt::NoFocus);
 }
 

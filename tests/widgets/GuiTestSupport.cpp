@@ -18,14 +18,14 @@ void ensureApplication()
 
 ColourPictures::ColourPictures()
 {
-    EXPECT_TRUE(m_dir.isValid());
+    EXPECT_TRUE(dir_.isValid());
 }
 
 QString ColourPictures::make(const QString &name, const QColor &colour, int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
-    const QString path = m_dir.filePath(name + QStringLiteral(".png"));
+    const QString path = dir_.filePath(name + QStringLiteral(".png"));
     EXPECT_TRUE(image.save(path)) << path.toStdString();
     return path;
 }

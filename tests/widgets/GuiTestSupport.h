@@ -29,7 +29,7 @@ public:
     QString make(const QString &name, const QColor &colour, int width = 20, int height = 10);
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 // The colour at the centre of an image, or invalid for a null image.

@@ -32,7 +32,7 @@ TEST_F(ImageExpandTest, ClicksAlternateBetweenHideAndShow)
 {
     ImageExpand header;
     header.setImages(collapsedName, expandedName);
-    QSignalSpy spy(&header, &ImageExpand::shownew);
+    QSignalSpy spy(&header, &ImageExpand::visibilityRequested);
     ASSERT_FALSE(header.isCollapsed());
     EXPECT_EQ(shown(header), QColor(Qt::blue));
 
@@ -53,7 +53,7 @@ TEST_F(ImageExpandTest, OwnerRestoresStateSilently)
 {
     ImageExpand header;
     header.setImages(collapsedName, expandedName);
-    QSignalSpy spy(&header, &ImageExpand::shownew);
+    QSignalSpy spy(&header, &ImageExpand::visibilityRequested);
 
     header.setCollapsed(true);
     EXPECT_EQ(shown(header), QColor(Qt::red));
@@ -69,7 +69,7 @@ TEST_F(ImageExpandTest, MissingPictureStillForwardsTheRequest)
 {
     ImageExpand header;
     header.setImages(QString(), expandedName);
-    QSignalSpy spy(&header, &ImageExpand::shownew);
+    QSignalSpy spy(&header, &ImageExpand::visibilityRequested);
 
     QTest::mouseClick(&header, Qt::LeftButton);
     QTest::mouseClick(&header, Qt::LeftButton);

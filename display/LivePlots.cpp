@@ -1,6 +1,6 @@
-#include "DrawPlots.h"
+#include "LivePlots.h"
 
-#include "escalaFreq.h"
+#include "PlotScale.h"
 #include "BackgroundPicture.h"
 
 #include <qwt_plot.h>
@@ -25,7 +25,7 @@ PlotScales PlotScales::forRate(int sampleRate)
     PlotScales scales;
     const float rate = float(sampleRate);
     scales.kHzFull = rate / 2000.0f;
-    scales.msFull = float(TraceStabiliser::traceLength) / rate * 1000.0f;
+    scales.msFull = float(TraceStabiliser::kTraceLength) / rate * 1000.0f;
     if (sampleRate < 16000) {
         scales.searchRange = 125;
         scales.decimation = 1;
@@ -49,11 +49,11 @@ void SampleFeed::push(int count, const float* samples, float gain)
     if (!tryLock())
         return; // the GUI thread is clearing the ring: this cycle is not shown
 
-    const int n = std::min(count, ringSize);
+    const int n = std::min(count, kRingSize);
     int pos = writePos_.load(std::memory_order_relaxed);
     for (int i = 0; i < n; ++i) {
         ring_[size_t(pos)] = samples[i] * gain;
-        if (++pos == ringSize)
+        if (++pos == kRingSize)
             pos = 0;
     }
     writePos_.store(pos, std::memory_order_relaxed);
@@ -97,9 +97,9 @@ int TraceStabiliser::stabilise(const float* snapshot, const PlotScales& scales, 
 {
     // Bounded so that every index below stays inside the snapshot, whatever
     // the scales say.
-    const int searchRange = std::clamp(scales.searchRange, 1, SampleFeed::ringSize - traceLength + 1);
+    const int searchRange = std::clamp(scales.searchRange, 1, SampleFeed::kRingSize - kTraceLength + 1);
     const int decimation =
-        std::clamp(scales.decimation, 1, (SampleFeed::ringSize - searchRange) / (referenceLength - 1));
+        std::clamp(scales.decimation, 1, (SampleFeed::kRingSize - searchRange) / (kReferenceLength - 1));
 
     // Only a positive match moves the start: with no reference (all zero)
     // every score is 0 and the trace starts at the oldest sample.
@@ -107,7 +107,7 @@ int TraceStabiliser::stabilise(const float* snapshot, const PlotScales& scales, 
     float bestScore = 0.0f;
     for (int offset = 0; offset < searchRange; ++offset) {
         float score = 0.0f;
-        for (int k = 0; k < referenceLength; ++k)
+        for (int k = 0; k < kReferenceLength; ++k)
             score += reference_[size_t(k)] * snapshot[offset + k * decimation];
         if (score > bestScore) {
             bestScore = score;
@@ -115,9 +115,9 @@ int TraceStabiliser::stabilise(const float* snapshot, const PlotScales& scales, 
         }
     }
 
-    for (int k = 0; k < referenceLength; ++k)
+    for (int k = 0; k < kReferenceLength; ++k)
         reference_[size_t(k)] = snapshot[best + k * decimation];
-    for (int k = 0; k < traceLength; ++k)
+    for (int k = 0; k < kTraceLength; ++k)
         trace[k] = snapshot[best + k];
     return best;
 }
@@ -147,7 +147,7 @@ void PlotRenderer::render()
         stabiliser_.stabilise(snapshot, job_.scales, timeCurve_.data());
     if (job_.drawSpectrum) {
         spectrum_.analyse(snapshot);
-        std::copy_n(spectrum_.levels(), DisplaySpectrum::binCount, specCurve_.begin());
+        std::copy_n(spectrum_.levels(), DisplaySpectrum::kBinCount, spectrumCurve_.begin());
     }
 
     busy_.store(false, std::memory_order_release);
@@ -155,12 +155,12 @@ void PlotRenderer::render()
 }
 
 // ---------------------------------------------------------------------------
-// DrawPlots
+// LivePlots
 
 namespace {
 
 // Qwt scale steps: eight grid columns over the 512 points.
-constexpr double kXMax = DrawPlots::pointCount - 1;
+constexpr double kXMax = LivePlots::kPointCount - 1;
 constexpr double kXStep = kXMax / 8.0;
 
 // Until the engine names a rate: the settings' default.
@@ -171,29 +171,29 @@ const QColor kCurveColour(18, 225, 220, 255);
 
 } // namespace
 
-DrawPlots::DrawPlots(QWidget* timePanel, QWidget* specPanel, StreamFacts stream, QObject* parent)
+LivePlots::LivePlots(QWidget* timePanel, QWidget* spectrumPanel, StreamFacts stream, QObject* parent)
     : QObject(parent), stream_(std::move(stream)), scales_(PlotScales::forRate(kInitialRate)),
       renderer_(std::make_unique<PlotRenderer>(feed_))
 {
-    for (int i = 0; i < pointCount; ++i)
+    for (int i = 0; i < kPointCount; ++i)
         xIndex_[size_t(i)] = i;
 
-    timer_.setInterval(timerIntervalMs);
-    connect(&timer_, &QTimer::timeout, this, &DrawPlots::call_timer_timeout);
+    timer_.setInterval(kTimerIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &LivePlots::renderNextFrame);
 
     time_ = buildPlot(timePanel, -1.0, 1.0, 0.5, shownTimeCurve_.data(), &scales_.msFull);
-    spec_ = buildPlot(specPanel, 20.0, 120.0, 20.0, shownSpecCurve_.data(), &scales_.kHzFull);
+    spec_ = buildPlot(spectrumPanel, 20.0, 120.0, 20.0, shownSpectrumCurve_.data(), &scales_.kHzFull);
 
     // One worker for the object's life rather than a thread per frame.
     renderer_->moveToThread(&workerThread_);
-    connect(renderer_.get(), &PlotRenderer::rendered, this, &DrawPlots::afterThread, Qt::QueuedConnection);
+    connect(renderer_.get(), &PlotRenderer::rendered, this, &LivePlots::showRenderedFrame, Qt::QueuedConnection);
     workerThread_.setObjectName(QStringLiteral("tv-plots"));
     workerThread_.start(QThread::LowPriority);
 
     clearPlots();
 }
 
-DrawPlots::~DrawPlots()
+LivePlots::~LivePlots()
 {
     timer_.stop();
     workerThread_.quit();
@@ -206,7 +206,7 @@ DrawPlots::~DrawPlots()
     delete spec_.scale;
 }
 
-DrawPlots::PlotParts DrawPlots::buildPlot(QWidget* panel, double yMin, double yMax, double yStep,
+LivePlots::PlotParts LivePlots::buildPlot(QWidget* panel, double yMin, double yMax, double yStep,
                                           const double* yData, const float* scaleMaximum)
 {
     PlotParts parts;
@@ -241,10 +241,10 @@ DrawPlots::PlotParts DrawPlots::buildPlot(QWidget* panel, double yMin, double yM
 
     tv::setBackgroundPicture(plot, QStringLiteral(":/image/innerplot.png"));
     // The curve reads these arrays at every paint; only the GUI thread writes them.
-    curve->setRawSamples(xIndex_.data(), yData, pointCount);
+    curve->setRawSamples(xIndex_.data(), yData, kPointCount);
     plot->show();
 
-    auto* scale = new escalaFreq(panel, scaleMaximum);
+    auto* scale = new PlotScale(panel, scaleMaximum);
     parts.scale = scale;
     const QRect plotRect = plot->geometry();
     scale->setGeometry(QRect(QPoint(plotRect.x() - 4, plotRect.y() + plotRect.height() + 5),
@@ -253,18 +253,18 @@ DrawPlots::PlotParts DrawPlots::buildPlot(QWidget* panel, double yMin, double yM
     return parts;
 }
 
-void DrawPlots::pushSamples(int count, const float* samples, float gain)
+void LivePlots::pushSamples(int count, const float* samples, float gain)
 {
     feed_.push(count, samples, gain);
 }
 
-void DrawPlots::setVisible(bool timeShown, bool specShown)
+void LivePlots::setVisible(bool timeShown, bool specShown)
 {
     // A snapshot kept from before the panels were closed is stale by now.
     if (!anyVisible() && !rendering_ && !stopped_)
         feed_.requestSnapshot();
     timeVisible_ = timeShown;
-    specVisible_ = specShown;
+    spectrumVisible_ = specShown;
     feed_.setAccepting(anyVisible());
     if (!anyVisible())
         return; // the next tick stops the timer
@@ -273,14 +273,14 @@ void DrawPlots::setVisible(bool timeShown, bool specShown)
         timer_.start();
 }
 
-void DrawPlots::startPlots()
+void LivePlots::startPlots()
 {
     if (!engineStreaming())
         return;
     stopped_ = false;
     clearPlots();
     // A render still in flight from the previous run owns the snapshot;
-    // afterThread() asks for a fresh one when it is done.
+    // showRenderedFrame() asks for a fresh one when it is done.
     if (!rendering_)
         feed_.requestSnapshot();
     if (anyVisible()) {
@@ -290,13 +290,13 @@ void DrawPlots::startPlots()
     }
 }
 
-void DrawPlots::stopPlots()
+void LivePlots::stopPlots()
 {
     stopped_ = true;
     feed_.holdSnapshot();
 }
 
-void DrawPlots::updateScales()
+void LivePlots::updateScales()
 {
     const int rate = displayRate();
     if (rate < 1)
@@ -308,7 +308,7 @@ void DrawPlots::updateScales()
         spec_.scale->update();
 }
 
-void DrawPlots::clearPlots()
+void LivePlots::clearPlots()
 {
     feed_.clearRing();
     resetReference_ = true;
@@ -317,11 +317,11 @@ void DrawPlots::clearPlots()
     if (rendering_)
         discardRender_ = true;
     shownTimeCurve_.fill(0.0);
-    shownSpecCurve_.fill(0.0);
+    shownSpectrumCurve_.fill(0.0);
     replotBoth();
 }
 
-void DrawPlots::call_timer_timeout()
+void LivePlots::renderNextFrame()
 {
     if (!anyVisible()) {
         timer_.stop();
@@ -339,11 +339,11 @@ void DrawPlots::call_timer_timeout()
         startRender();
 }
 
-void DrawPlots::startRender()
+void LivePlots::startRender()
 {
     PlotRenderer::Job job;
     job.drawTime = timeVisible_;
-    job.drawSpectrum = specVisible_;
+    job.drawSpectrum = spectrumVisible_;
     job.resetReference = resetReference_;
     job.scales = scales_;
     resetReference_ = false;
@@ -352,7 +352,7 @@ void DrawPlots::startRender()
     QMetaObject::invokeMethod(renderer_.get(), "render", Qt::QueuedConnection);
 }
 
-void DrawPlots::afterThread()
+void LivePlots::showRenderedFrame()
 {
     if (!rendering_ || !renderer_->idle())
         return;
@@ -371,26 +371,26 @@ void DrawPlots::afterThread()
         feed_.requestSnapshot();
 }
 
-void DrawPlots::showRender()
+void LivePlots::showRender()
 {
     const PlotRenderer::Job& job = renderer_->lastJob();
     if (timeVisible_ && job.drawTime)
         shownTimeCurve_ = renderer_->timeCurve();
-    if (specVisible_ && job.drawSpectrum)
-        shownSpecCurve_ = renderer_->specCurve();
+    if (spectrumVisible_ && job.drawSpectrum)
+        shownSpectrumCurve_ = renderer_->spectrumCurve();
     replotVisible();
     emit plotsRedrawn();
 }
 
-void DrawPlots::replotVisible()
+void LivePlots::replotVisible()
 {
     if (timeVisible_ && time_.plot)
         time_.plot->replot();
-    if (specVisible_ && spec_.plot)
+    if (spectrumVisible_ && spec_.plot)
         spec_.plot->replot();
 }
 
-void DrawPlots::replotBoth()
+void LivePlots::replotBoth()
 {
     if (time_.plot)
         time_.plot->replot();
@@ -398,12 +398,12 @@ void DrawPlots::replotBoth()
         spec_.plot->replot();
 }
 
-bool DrawPlots::engineStreaming() const
+bool LivePlots::engineStreaming() const
 {
     return stream_.running && stream_.running();
 }
 
-int DrawPlots::displayRate() const
+int LivePlots::displayRate() const
 {
     return stream_.rate ? stream_.rate() : 0;
 }

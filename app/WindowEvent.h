@@ -5,7 +5,7 @@
 // The window's own event types. Every command of the main window is posted as
 // one of these and carried out later by the window's event filter, which runs
 // only the most recently posted event of each type.
-namespace WindowEvent {
+namespace WindowEventKind {
 enum Type : int {
     PlayFile = 2001,
     OpenFile = 2002,
@@ -20,9 +20,9 @@ enum Type : int {
     Volume = 2022,
     StartUp = 2031,
 };
-constexpr int First = 2001;
-constexpr int Last = 2199;
-} // namespace WindowEvent
+constexpr int kFirst = 2001;
+constexpr int kLast = 2199;
+} // namespace WindowEventKind
 
 // A command event with a per-type sequence number. Constructing one bumps the
 // counter of its type (modulo 10000) and takes the new value, so an event whose
@@ -30,18 +30,18 @@ constexpr int Last = 2199;
 //
 // GUI thread only: events are constructed and posted there, so the counters,
 // shared by the whole process and kept across a language restart, need no lock.
-class Evento : public QEvent {
+class WindowEvent : public QEvent {
 public:
-    explicit Evento(int type);
+    explicit WindowEvent(int type);
 
     // 0 for a type outside the window's range, which gets no number.
     int sequence() const { return sequence_; }
 
     // Whether the window's range holds this type.
-    static bool inRange(int type) { return type >= WindowEvent::First && type <= WindowEvent::Last; }
+    static bool inRange(int type) { return type >= WindowEventKind::kFirst && type <= WindowEventKind::kLast; }
     // The number the newest event of that type was given (0 before the first).
     static int latestSequence(int type);
-    // True when event is an Evento of the window's range and a newer event of
+    // True when event is a WindowEvent of the window's range and a newer event of
     // its type has been posted since it was made.
     static bool isSuperseded(const QEvent* event);
     // Posts a new event of that type to receiver (which takes ownership).

@@ -1,4 +1,4 @@
-#include "AudioOperations.h"
+#include "AudioEngine.h"
 
 #include "CycleTimeLog.h"
 #include "EffectProcessor.h"
@@ -32,14 +32,14 @@ bool isUsableBlockRequest(int frames)
 
 } // namespace
 
-AudioOperations::AudioOperations(QObject* parent)
+AudioEngine::AudioEngine(QObject* parent)
     : QObject(parent)
 {
     watch_.setInterval(kWatchIntervalMs);
-    connect(&watch_, &QTimer::timeout, this, &AudioOperations::watchRun);
+    connect(&watch_, &QTimer::timeout, this, &AudioEngine::watchRun);
 }
 
-AudioOperations::~AudioOperations()
+AudioEngine::~AudioEngine()
 {
     watch_.stop();
     state_.store(Stopped, std::memory_order_release);
@@ -57,7 +57,7 @@ AudioOperations::~AudioOperations()
 // ---------------------------------------------------------------------------
 // Starting and stopping
 
-bool AudioOperations::startAudio()
+bool AudioEngine::startAudio()
 {
     state_.store(Stopped, std::memory_order_release);
     acquireBusyToken();
@@ -82,11 +82,11 @@ bool AudioOperations::startAudio()
         failureExit();
     }
     if (errorCode() != NoError)
-        emit throwErrorSignal();
+        emit errorRaised();
     return started;
 }
 
-void AudioOperations::prepareEffects(int rate, bool fromSilence)
+void AudioEngine::prepareEffects(int rate, bool fromSilence)
 {
     const int requested = ChainLatencyPlan::blockRequest(config.bufferSize);
     blockFrames_.store(requested);
@@ -100,7 +100,7 @@ void AudioOperations::prepareEffects(int rate, bool fromSilence)
     gain_.start(rate, fromSilence);
 }
 
-bool AudioOperations::startLive()
+bool AudioEngine::startLive()
 {
     releaseAudio();
     if (config.sampleRate < 1) {
@@ -119,7 +119,7 @@ bool AudioOperations::startLive()
     return openAndStartStream(false);
 }
 
-bool AudioOperations::startPlayback()
+bool AudioEngine::startPlayback()
 {
     releaseAudio();
     if (openPlayFile() < 1) {
@@ -135,7 +135,7 @@ bool AudioOperations::startPlayback()
 
 // The common end of both starts, once the effects and files are ready: a
 // live run opens input and output, a file's playback the output alone.
-bool AudioOperations::openAndStartStream(bool playFile)
+bool AudioEngine::openAndStartStream(bool playFile)
 {
     prepareCallback();
     if (effects_)
@@ -166,12 +166,12 @@ bool AudioOperations::openAndStartStream(bool playFile)
     return startStream();
 }
 
-bool AudioOperations::openStream(const StreamSession::Request& request)
+bool AudioEngine::openStream(const StreamSession::Request& request)
 {
-    return session_.open(request, &AudioOperations::audioCallback, this);
+    return session_.open(request, &AudioEngine::audioCallback, this);
 }
 
-void AudioOperations::noteStreamGeometry(bool duplex)
+void AudioEngine::noteStreamGeometry(bool duplex)
 {
     const unsigned int frames = session_.framesPerCycle();
     streamFrames_.store(int(frames));
@@ -187,7 +187,7 @@ void AudioOperations::noteStreamGeometry(bool duplex)
                         duplex ? config.measuredRoundTripFrames : -1);
 }
 
-bool AudioOperations::startStream()
+bool AudioEngine::startStream()
 {
     state_.store(Running, std::memory_order_release);
     cycles_.store(0);
@@ -218,7 +218,7 @@ bool AudioOperations::startStream()
 }
 
 // The callback's working state for the run about to start.
-void AudioOperations::prepareCallback()
+void AudioEngine::prepareCallback()
 {
     n_ = effects_ ? effects_->blockSize() : 0;
     adapter_.prepare(n_);
@@ -237,19 +237,19 @@ void AudioOperations::prepareCallback()
 }
 
 // Every failed start ends here: the token goes back and the window hears
-// audioStop() before any error signal.
-void AudioOperations::failureExit()
+// runStopped() before any error signal.
+void AudioEngine::failureExit()
 {
     state_.store(Stopped, std::memory_order_release);
     recording_.store(false);
     busy_.release();
-    emit audioStop();
+    emit runStopped();
 }
 
 // The token is held by a run until the GUI thread has finished it. A run
 // that has just ended in the callback is finished here at once; one whose
 // device stopped delivering cycles is ended after a bounded wait.
-void AudioOperations::acquireBusyToken()
+void AudioEngine::acquireBusyToken()
 {
     const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + stallLimitMs();
     for (;;) {
@@ -265,13 +265,13 @@ void AudioOperations::acquireBusyToken()
     busy_.acquire();
 }
 
-void AudioOperations::requestStop()
+void AudioEngine::requestStop()
 {
     int running = Running;
     state_.compare_exchange_strong(running, Stopped, std::memory_order_acq_rel);
 }
 
-void AudioOperations::releaseAudio()
+void AudioEngine::releaseAudio()
 {
     // Closing the session waits for RtAudio's callback thread; no cycle
     // runs after this line.
@@ -285,7 +285,7 @@ void AudioOperations::releaseAudio()
     closeRecordFile();
 }
 
-bool AudioOperations::testAudioConfig(int outputDeviceId, int outputChannels, int inputDeviceId, int inputChannels,
+bool AudioEngine::testAudioConfig(int outputDeviceId, int outputChannels, int inputDeviceId, int inputChannels,
                                       int sampleRate, int bufferFrames, int numberOfBuffers, int apiNumber)
 {
     collectEndedRun();
@@ -314,15 +314,15 @@ bool AudioOperations::testAudioConfig(int outputDeviceId, int outputChannels, in
 // samples between the device, the block adapter, the chain, the recorder's
 // and player's queues and the plots' tap, and leaves the rest in atomics.
 
-int AudioOperations::audioCallback(void* outputBuffer, void* inputBuffer, unsigned int nFrames, double,
+int AudioEngine::audioCallback(void* outputBuffer, void* inputBuffer, unsigned int nFrames, double,
                                    RtAudioStreamStatus status, void* userData)
 {
-    auto* self = static_cast<AudioOperations*>(userData);
+    auto* self = static_cast<AudioEngine*>(userData);
     return self->runCycle(static_cast<float*>(outputBuffer), static_cast<const float*>(inputBuffer), nFrames,
                           status);
 }
 
-int AudioOperations::runCycle(float* out, const float* in, unsigned int frames, RtAudioStreamStatus status)
+int AudioEngine::runCycle(float* out, const float* in, unsigned int frames, RtAudioStreamStatus status)
 {
     // The GUI thread may end a run whose device stalled (see abandonRun);
     // this flag and runActive_ make sure it never closes the files under a
@@ -354,7 +354,7 @@ int AudioOperations::runCycle(float* out, const float* in, unsigned int frames, 
     return result;
 }
 
-void AudioOperations::serveCycle(float* out, const float* in, int frames)
+void AudioEngine::serveCycle(float* out, const float* in, int frames)
 {
     GainRamp::Cycle gain = gain_.beginCycle();
     const bool bypassed = bypass();
@@ -372,7 +372,7 @@ void AudioOperations::serveCycle(float* out, const float* in, int frames)
     gain_.endCycle(gain);
 }
 
-void AudioOperations::takeLiveInput(const float* in, int frames, float gain)
+void AudioEngine::takeLiveInput(const float* in, int frames, float gain)
 {
     const float* fresh = adapter_.appendInput(in, frames, inputStride_);
     if (SampleTap* tap = tap_.load(std::memory_order_acquire))
@@ -386,7 +386,7 @@ void AudioOperations::takeLiveInput(const float* in, int frames, float gain)
 // Takes whole blocks, only as many as the output still needs: a device that
 // runs shorter cycles than a block must not make the file run ahead. After
 // the end of the file, blocks of silence carry its last samples out.
-void AudioOperations::takeFileInput(int frames, float gain)
+void AudioEngine::takeFileInput(int frames, float gain)
 {
     const int start = adapter_.pendingInput();
     while (adapter_.needsInput(frames)) {
@@ -404,7 +404,7 @@ void AudioOperations::takeFileInput(int frames, float gain)
         tap->pushSamples(adapter_.pendingInput() - start, adapter_.input() + start, gain);
 }
 
-void AudioOperations::runBlocks(bool bypassed)
+void AudioEngine::runBlocks(bool bypassed)
 {
     EffectProcessor* effects = effects_;
     adapter_.runBlocks([effects, bypassed](float* in, float* out) { effects->process(in, out, bypassed); });
@@ -412,7 +412,7 @@ void AudioOperations::runBlocks(bool bypassed)
 
 // The gain moves on every sample, silent ones included, so a volume change
 // takes the same 500 ms whether or not output is flowing yet.
-void AudioOperations::giveOutput(float* out, int frames, GainRamp::Cycle& gain)
+void AudioEngine::giveOutput(float* out, int frames, GainRamp::Cycle& gain)
 {
     const float* ready = adapter_.readyOutput(frames);
     const int channels = outputChannels_;
@@ -428,7 +428,7 @@ void AudioOperations::giveOutput(float* out, int frames, GainRamp::Cycle& gain)
 }
 
 // Once the file's last sample has been played, the next cycle ends the run.
-void AudioOperations::countDownFileTail(int frames)
+void AudioEngine::countDownFileTail(int frames)
 {
     if (fileTail_ < 0)
         return;
@@ -437,7 +437,7 @@ void AudioOperations::countDownFileTail(int frames)
         state_.store(Stopped, std::memory_order_release);
 }
 
-void AudioOperations::silence(float* out, int frames)
+void AudioEngine::silence(float* out, int frames)
 {
     if (out && frames > 0)
         std::fill_n(out, std::size_t(frames) * std::size_t(outputChannels_), 0.0f);
@@ -445,7 +445,7 @@ void AudioOperations::silence(float* out, int frames)
 
 // The end of a run, inside a cycle: RtAudio stops the stream when the
 // callback returns 1; the GUI thread does the rest (finishRun).
-void AudioOperations::endRunInCycle()
+void AudioEngine::endRunInCycle()
 {
     state_.store(Stopped, std::memory_order_release);
     if (claimRun())
@@ -460,7 +460,7 @@ void AudioOperations::endRunInCycle()
 // stream that RtAudio reported broken, or that has not run a cycle for a long
 // while (a JACK server that died, a device that was unplugged), ends the run
 // so the window hears of it; playback progress is published.
-void AudioOperations::watchRun()
+void AudioEngine::watchRun()
 {
     if (collectEndedRun() || !runActive_.load()) {
         watch_.stop();
@@ -486,10 +486,10 @@ void AudioOperations::watchRun()
     }
 }
 
-// A write that failed ends the run (audioStop(), then code 3, as for any
+// A write that failed ends the run (runStopped(), then code 3, as for any
 // failed write); audio the disk was too slow to take is reported once and
 // the run goes on.
-void AudioOperations::reportRecordingTrouble()
+void AudioEngine::reportRecordingTrouble()
 {
     if (!recorder_.isOpen())
         return;
@@ -500,11 +500,11 @@ void AudioOperations::reportRecordingTrouble()
     if (recorder_.framesLost() > 0 && !recordLossReported_ && !recordWriteFailed_) {
         recordLossReported_ = true;
         errorCode_.store(RecordFileUnwritable);
-        emit throwErrorSignal();
+        emit errorRaised();
     }
 }
 
-void AudioOperations::publishProgress()
+void AudioEngine::publishProgress()
 {
     if (!player_.isOpen()) {
         progress_.store(0.0f);
@@ -515,11 +515,11 @@ void AudioOperations::publishProgress()
     progress_.store(fraction);
     if (fraction != publishedProgress_) {
         publishedProgress_ = fraction;
-        emit percentageChanged(fraction);
+        emit playProgressChanged(fraction);
     }
 }
 
-bool AudioOperations::collectEndedRun()
+bool AudioEngine::collectEndedRun()
 {
     if (!endedInCycle_.exchange(false))
         return false;
@@ -527,12 +527,12 @@ bool AudioOperations::collectEndedRun()
     return true;
 }
 
-bool AudioOperations::claimRun()
+bool AudioEngine::claimRun()
 {
     return runActive_.exchange(false);
 }
 
-bool AudioOperations::waitUntilOutsideCycle(int timeoutMs)
+bool AudioEngine::waitUntilOutsideCycle(int timeoutMs)
 {
     const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs;
     while (inCycle_.load()) {
@@ -544,11 +544,11 @@ bool AudioOperations::waitUntilOutsideCycle(int timeoutMs)
 }
 
 // The rest of a run's end, once it is claimed: files closed (the recording's
-// header completed), token back, audioStop(), then the recording's failure.
+// header completed), token back, runStopped(), then the recording's failure.
 // A cycle that had already begun is waited for; one that will not finish
 // leaves the files to the next releaseAudio(), which joins the callback
 // thread first.
-void AudioOperations::finishRun(bool announce)
+void AudioEngine::finishRun(bool announce)
 {
     state_.store(Stopped, std::memory_order_release);
     watch_.stop();
@@ -565,28 +565,28 @@ void AudioOperations::finishRun(bool announce)
     busy_.release();
     if (!announce)
         return;
-    emit audioStop();
+    emit runStopped();
     if (recordWriteFailed_) {
         recordWriteFailed_ = false;
         errorCode_.store(RecordFileUnwritable);
-        emit throwErrorSignal();
+        emit errorRaised();
     }
 }
 
-void AudioOperations::abandonRun(int code)
+void AudioEngine::abandonRun(int code)
 {
     if (!claimRun())
         return;
     finishRun(true);
     if (code != NoError) {
         errorCode_.store(code);
-        emit throwErrorSignal();
+        emit errorRaised();
     }
 }
 
 // Asks the interface afresh why a stream did not open; no stream of ours is
 // open at this point.
-void AudioOperations::explainOpenFailure(const StreamSession::Request& request)
+void AudioEngine::explainOpenFailure(const StreamSession::Request& request)
 {
     const bool playback = request.inputChannels == 0;
     failure_ = StreamDiagnosis::explainOpenFailure({request.apiNumber, request.outputDeviceId,
@@ -596,7 +596,7 @@ void AudioOperations::explainOpenFailure(const StreamSession::Request& request)
 
 // A run that had been running stopped by itself: whether the server is gone
 // tells "start the server again" from "the device stopped".
-void AudioOperations::explainLostStream()
+void AudioEngine::explainLostStream()
 {
     const StreamSession::Request& r = lastRequest_;
     const bool playback = r.inputChannels == 0;
@@ -604,7 +604,7 @@ void AudioOperations::explainLostStream()
         {r.apiNumber, r.outputDeviceId, playback ? -1 : r.inputDeviceId, r.sampleRate, playback, std::string()});
 }
 
-int AudioOperations::stallLimitMs() const
+int AudioEngine::stallLimitMs() const
 {
     const int rate = std::max(activeRate(), 1);
     const int cycleMs = int(std::max(streamFrames(), 1) * 1000LL / rate);
@@ -614,7 +614,7 @@ int AudioOperations::stallLimitMs() const
 // ---------------------------------------------------------------------------
 // Latency
 
-long AudioOperations::totalLatencyFrames() const
+long AudioEngine::totalLatencyFrames() const
 {
     LatencyReport::Chain chain;
     chain.bypass = bypass();
@@ -626,14 +626,14 @@ long AudioOperations::totalLatencyFrames() const
     return latency_.totalFrames(chain);
 }
 
-void AudioOperations::setBypass(bool on)
+void AudioEngine::setBypass(bool on)
 {
     bypass_.store(on, std::memory_order_relaxed);
     if (isRunning())
         applyCompensation(true);
 }
 
-void AudioOperations::setDelayCompensation(bool on)
+void AudioEngine::setDelayCompensation(bool on)
 {
     compensate_ = on;
     applyCompensation(isRunning());
@@ -643,7 +643,7 @@ void AudioOperations::setDelayCompensation(bool on)
 // gives way: the effect processor takes it as (delay - all the rest).
 // fromStream: the stream of this run is open and its figures are noted;
 // otherwise the plan stands in until the next start.
-void AudioOperations::applyCompensation(bool fromStream)
+void AudioEngine::applyCompensation(bool fromStream)
 {
     if (!effects_)
         return;
@@ -652,7 +652,7 @@ void AudioOperations::applyCompensation(bool fromStream)
     effects_->setCompensation(compensate_, chain);
 }
 
-ChainLatencyPlan AudioOperations::plannedChain() const
+ChainLatencyPlan AudioEngine::plannedChain() const
 {
     ChainLatencyPlan plan;
     plan.sampleRate = config.sampleRate;
@@ -665,7 +665,7 @@ ChainLatencyPlan AudioOperations::plannedChain() const
     return plan;
 }
 
-double AudioOperations::reachableMinimumMs() const
+double AudioEngine::reachableMinimumMs() const
 {
     if (isRunning() && effects_) {
         const long chain = latency_.chainFrames(bypass(), effects_->latencySamples());
@@ -675,12 +675,12 @@ double AudioOperations::reachableMinimumMs() const
     return plannedChain().minimumMs();
 }
 
-bool AudioOperations::roundTripMeasured() const
+bool AudioEngine::roundTripMeasured() const
 {
     return isRunning() ? latency_.roundTripMeasured() : config.measuredRoundTripFrames >= 0;
 }
 
-double AudioOperations::totalLatencyMs() const
+double AudioEngine::totalLatencyMs() const
 {
     const int rate = activeRate();
     return rate > 0 ? double(totalLatencyFrames()) * 1000.0 / rate : 0.0;
@@ -689,7 +689,7 @@ double AudioOperations::totalLatencyMs() const
 // ---------------------------------------------------------------------------
 // Files
 
-bool AudioOperations::isWavName(const QString& name)
+bool AudioEngine::isWavName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^.+\\.wav\\z"),
                                             QRegularExpression::CaseInsensitiveOption
@@ -697,7 +697,7 @@ bool AudioOperations::isWavName(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
-bool AudioOperations::setPlayFile(const QString& name)
+bool AudioEngine::setPlayFile(const QString& name)
 {
     if (name.isEmpty())
         return false;
@@ -706,11 +706,11 @@ bool AudioOperations::setPlayFile(const QString& name)
         return true;
     }
     errorCode_.store(PlayNameNotWav);
-    emit throwErrorSignal();
+    emit errorRaised();
     return false;
 }
 
-bool AudioOperations::setRecordFile(const QString& name)
+bool AudioEngine::setRecordFile(const QString& name)
 {
     if (name.isEmpty())
         return false;
@@ -719,11 +719,11 @@ bool AudioOperations::setRecordFile(const QString& name)
         return true;
     }
     errorCode_.store(SaveNameNotWav);
-    emit throwErrorSignal();
+    emit errorRaised();
     return false;
 }
 
-bool AudioOperations::checkPlayFile()
+bool AudioEngine::checkPlayFile()
 {
     if (playFileName_.isEmpty())
         return false;
@@ -740,19 +740,19 @@ bool AudioOperations::checkPlayFile()
     return true;
 }
 
-void AudioOperations::setPlaybackPaused(bool paused)
+void AudioEngine::setPlaybackPaused(bool paused)
 {
     if (playbackRun_.load() && runActive_.load())
         player_.setPaused(paused);
 }
 
-void AudioOperations::seekPlayback(std::int64_t frame)
+void AudioEngine::seekPlayback(std::int64_t frame)
 {
     if (playbackRun_.load() && runActive_.load())
         player_.requestSeek(frame);
 }
 
-bool AudioOperations::startRecording()
+bool AudioEngine::startRecording()
 {
     collectEndedRun();
     if (!runActive_.load() || playbackRun_.load() || recording_.load())
@@ -769,17 +769,17 @@ bool AudioOperations::startRecording()
         }
         return true;
     }
-    // releaseAudio() ends the run: token back, audioStop(), before the error.
+    // releaseAudio() ends the run: token back, runStopped(), before the error.
     releaseAudio();
     recording_.store(false);
-    emit throwErrorSignal();
+    emit errorRaised();
     return false;
 }
 
 // The callback checks recording_ inside its cycle: after clearing it, one
 // moment outside a cycle is enough to know that no push is in progress or to
 // come, and the queue can be drained and the file closed.
-bool AudioOperations::stopRecording()
+bool AudioEngine::stopRecording()
 {
     if (!recording_.exchange(false))
         return false;
@@ -792,19 +792,19 @@ bool AudioOperations::stopRecording()
     closeRecordFile();
     if (recorder_.writeFailed()) {
         errorCode_.store(RecordFileUnwritable);
-        emit throwErrorSignal();
+        emit errorRaised();
     }
     return true;
 }
 
-std::string AudioOperations::filePath(const QString& name)
+std::string AudioEngine::filePath(const QString& name)
 {
     return QFile::encodeName(QDir::toNativeSeparators(name)).toStdString();
 }
 
 // Opens the play file and checks it: 1 when it may be played, else 0 with
 // code 7, 2 or 10 (a file of a refused rate stays open until closed).
-int AudioOperations::openPlayFile()
+int AudioEngine::openPlayFile()
 {
     closePlayFile();
     if (!isWavName(playFileName_)) {
@@ -830,17 +830,17 @@ int AudioOperations::openPlayFile()
     return 1;
 }
 
-void AudioOperations::closePlayFile()
+void AudioEngine::closePlayFile()
 {
     const bool wasOpen = player_.isOpen();
     player_.close();
     progress_.store(0.0f);
     publishedProgress_ = 0.0f;
     if (wasOpen)
-        emit percentageChanged(0.0f);
+        emit playProgressChanged(0.0f);
 }
 
-bool AudioOperations::openRecordFile()
+bool AudioEngine::openRecordFile()
 {
     closeRecordFile();
     if (!isWavName(recordFileName_)) {
@@ -855,7 +855,7 @@ bool AudioOperations::openRecordFile()
     return true;
 }
 
-void AudioOperations::closeRecordFile()
+void AudioEngine::closeRecordFile()
 {
     recorder_.close();
 }

@@ -1,6 +1,6 @@
-#include "StatSeg.h"
+#include "SegmentAnalysis.h"
 #include "Transform.h"
-#include "Window.h"
+#include "AnalysisWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 const double Pi = 3.14159265358979323846;
 
-void fillHarmonic(STATSEG& seg, int sampleRate, double f0)
+void fillHarmonic(SegmentAnalysis& seg, int sampleRate, double f0)
 {
     for (int n = 0; n < seg.size(); ++n) {
         double v = 0.0;
@@ -27,11 +27,11 @@ void fillHarmonic(STATSEG& seg, int sampleRate, double f0)
 TEST(StatSeg, PowerOfSilenceIsTheFloor)
 {
     const int S = 512;
-    STATSEG seg(S);
-    TRANSFORM transform(S);
-    WINDOW window(S);
-    seg.dirsegtrans(transform, window);
-    seg.powspec(S);
+    SegmentAnalysis seg(S);
+    Transform transform(S);
+    AnalysisWindow window(S);
+    seg.transformSegment(transform, window);
+    seg.computePowerSpectrum(S);
     for (int k = 0; k < S / 2; ++k) {
         EXPECT_DOUBLE_EQ(seg.power()[k], 0.0001) << k;
         EXPECT_DOUBLE_EQ(seg.powerCopy()[k], 0.0001) << k;
@@ -43,14 +43,14 @@ TEST(StatSeg, PowerOfSilenceIsTheFloor)
 TEST(StatSeg, WholeSegmentSpectrumIsTheWindowedOddDft)
 {
     const int S = 64;
-    STATSEG seg(S);
-    TRANSFORM transform(S);
-    WINDOW window(S);
+    SegmentAnalysis seg(S);
+    Transform transform(S);
+    AnalysisWindow window(S);
     std::vector<double> x(S);
     for (int n = 0; n < S; ++n)
         x[n] = seg.segment()[n] = std::cos(0.3 * n) * 100.0 + n;
-    seg.dirsegtrans(transform, window);
-    seg.powspec(S);
+    seg.transformSegment(transform, window);
+    seg.computePowerSpectrum(S);
     for (int k = 0; k < S / 2; ++k) {
         std::complex<double> bin = 0.0;
         for (int n = 0; n < S; ++n)
@@ -65,15 +65,15 @@ TEST(StatSeg, WholeSegmentSpectrumIsTheWindowedOddDft)
 TEST(StatSeg, SubsegmentsComeFromTheMiddleAndKeepThePower)
 {
     const int S = 256, n = 64;
-    STATSEG seg(S);
-    TRANSFORM small(n);
-    WINDOW window(n);
+    SegmentAnalysis seg(S);
+    Transform small(n);
+    AnalysisWindow window(n);
     std::vector<double> x(S);
     for (int i = 0; i < S; ++i)
         x[i] = seg.segment()[i] = std::sin(0.1 * i * i);
-    seg.dirsegtrans(small, window);
+    seg.transformSegment(small, window);
     ASSERT_EQ(seg.subsegmentRatio(), 4);
-    seg.powspec(n);
+    seg.computePowerSpectrum(n);
     for (int j = 0; j < 4; ++j) {
         const int start = j * n / 2 + S / 4 - n / 4;
         for (int k = 0; k < n / 2; ++k) {
@@ -103,7 +103,7 @@ class LowestQuefrency : public ::testing::TestWithParam<QuefrencyCase> {};
 TEST_P(LowestQuefrency, IsTheBinOf2100HzButAtLeast18)
 {
     const auto c = GetParam();
-    EXPECT_EQ(STATSEG::lowestQuefrency(c.sampleRate, c.segmentLength), c.expected);
+    EXPECT_EQ(SegmentAnalysis::lowestQuefrency(c.sampleRate, c.segmentLength), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, LowestQuefrency,
@@ -124,33 +124,33 @@ class CepstralCandidates : public ::testing::TestWithParam<PitchCase> {};
 TEST_P(CepstralCandidates, StrongestCandidateIsThePitchPeriod)
 {
     const auto c = GetParam();
-    STATSEG seg(c.size);
-    TRANSFORM transform(c.size);
-    WINDOW window(c.size);
+    SegmentAnalysis seg(c.size);
+    Transform transform(c.size);
+    AnalysisWindow window(c.size);
     fillHarmonic(seg, c.sampleRate, c.f0);
-    seg.dirsegtrans(transform, window);
-    seg.powspec(c.size);
+    seg.transformSegment(transform, window);
+    seg.computePowerSpectrum(c.size);
     EXPECT_GT(seg.power()[0], 0.0);
-    seg.pitchcand(transform, c.sampleRate, c.size);
+    seg.findPitchCandidates(transform, c.sampleRate, c.size);
 
     for (int k = 0; k < c.size / 2; ++k)
         ASSERT_EQ(seg.power()[k], 0.0) << "candidates clear the power";
     ASSERT_GE(seg.candidateCount(), 2);
-    ASSERT_LE(seg.candidateCount(), STATSEG::MaxCandidates);
+    ASSERT_LE(seg.candidateCount(), SegmentAnalysis::kMaxCandidates);
     const double period = c.sampleRate / c.f0;
-    const int found = static_cast<int>(c.size / seg.candValue(0));
+    const int found = static_cast<int>(c.size / seg.candidateValue(0));
     EXPECT_NEAR(found, period, 1.5);
     for (int i = 1; i < seg.candidateCount(); ++i)
-        EXPECT_LE(seg.candAmp(i), seg.candAmp(i - 1)) << "strongest first";
+        EXPECT_LE(seg.candidateAmplitude(i), seg.candidateAmplitude(i - 1)) << "strongest first";
     for (int i = 0; i < seg.candidateCount(); ++i) {
-        EXPECT_GT(seg.candAmp(i), 0.0);
-        const double quefrency = c.size / seg.candValue(i);
-        EXPECT_GE(quefrency, STATSEG::lowestQuefrency(c.sampleRate, c.size) - 1e-9);
+        EXPECT_GT(seg.candidateAmplitude(i), 0.0);
+        const double quefrency = c.size / seg.candidateValue(i);
+        EXPECT_GE(quefrency, SegmentAnalysis::lowestQuefrency(c.sampleRate, c.size) - 1e-9);
         EXPECT_LT(quefrency, c.size / 2);
     }
-    for (int i = seg.candidateCount(); i < STATSEG::MaxCandidates; ++i) {
-        EXPECT_EQ(seg.candAmp(i), 0.0);
-        EXPECT_EQ(seg.candValue(i), 1.0);
+    for (int i = seg.candidateCount(); i < SegmentAnalysis::kMaxCandidates; ++i) {
+        EXPECT_EQ(seg.candidateAmplitude(i), 0.0);
+        EXPECT_EQ(seg.candidateValue(i), 1.0);
     }
 }
 
@@ -160,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Voices, CepstralCandidates,
 
 TEST(StatSegDeathTest, MismatchedSizesEndTheProcessWithTheirTextAtSetUp)
 {
-    STATSEG seg(256);
-    TRANSFORM t512(512), t256(256), t128(128), t16(16);
-    WINDOW w256(256), w128(128), w64(64);
+    SegmentAnalysis seg(256);
+    Transform t512(512), t256(256), t128(128), t16(16);
+    AnalysisWindow w256(256), w128(128), w64(64);
     EXPECT_EXIT(seg.requireFit(t512, w256, false), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_1\n$");
     EXPECT_EXIT(seg.requireFit(t256, w128, false), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_2\n$");
     EXPECT_EXIT(seg.requireFit(t16, w64, false), ::testing::ExitedWithCode(1), "^STATSEG::dirsegtrans_3\n$");
@@ -176,13 +176,13 @@ TEST(StatSegDeathTest, MismatchedSizesEndTheProcessWithTheirTextAtSetUp)
 // they neither print nor end the process, and leave the analysis untouched.
 TEST(StatSeg, PerBlockCallsWithSizesThatDoNotFitDoNothing)
 {
-    STATSEG seg(256);
-    TRANSFORM t512(512), t128(128);
-    WINDOW w256(256);
+    SegmentAnalysis seg(256);
+    Transform t512(512), t128(128);
+    AnalysisWindow w256(256);
     std::fill(seg.segment(), seg.segment() + 256, 0.5);
-    seg.dirsegtrans(t512, w256);
+    seg.transformSegment(t512, w256);
     EXPECT_EQ(seg.segment()[0], 0.5) << "the segment was not touched";
-    seg.pitchcand(t128, 22050, 256);
+    seg.findPitchCandidates(t128, 22050, 256);
     EXPECT_EQ(seg.candidateCount(), 0);
 }
 

@@ -9,13 +9,13 @@
 #include <QVector>
 #include <QWidget>
 
-class escalaFreq : public QWidget
+class PlotScale : public QWidget
 {
     Q_OBJECT
 
 public:
     // maximum: owned by the caller and must outlive this widget.
-    escalaFreq(QWidget *parent, const float *maximum);
+    PlotScale(QWidget *parent, const float *maximum);
 
     struct Label
     {
@@ -32,9 +32,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    const float *m_maximum;
-    float m_startFraction = 0.0f;
-    float m_endFraction = 1.0f;
-    float m_step = 0.125f;
-    int m_labelCount = 9;
+    const float *maximum_;
+    float startFraction_ = 0.0f;
+    float endFraction_ = 1.0f;
+    float step_ = 0.125f;
+    int labelCount_ = 9;
 };

@@ -1,5 +1,5 @@
 #include "GuiTestSupport.h"
-#include "nivelAudio.h"
+#include "PitchVolumeBar.h"
 
 #include <QFrame>
 #include <QImage>
@@ -13,7 +13,7 @@ struct Row
 {
     std::vector<QColor> pixels;
 
-    static Row of(nivelAudio &meter)
+    static Row of(PitchVolumeBar &meter)
     {
         const QImage image = meter.grab().toImage();
         Row row;
@@ -37,7 +37,7 @@ struct Row
     }
 };
 
-class nivelAudioTest : public ::testing::Test
+class PitchVolumeBarTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -56,12 +56,12 @@ struct FillCase
     int firstFilled, lastFilled;  // inclusive columns of the 200-pixel bar, +-2
 };
 
-class nivelAudioFill : public nivelAudioTest, public ::testing::WithParamInterface<FillCase> {};
+class PitchVolumeBarFill : public PitchVolumeBarTest, public ::testing::WithParamInterface<FillCase> {};
 
-TEST_P(nivelAudioFill, FillsFromTheSideOfTheSmallerValue)
+TEST_P(PitchVolumeBarFill, FillsFromTheSideOfTheSmallerValue)
 {
     const FillCase c = GetParam();
-    nivelAudio meter(&host, c.start, c.end);
+    PitchVolumeBar meter(&host, c.start, c.end);
     meter.setLevel(c.level);
     EXPECT_EQ(meter.size(), host.size());
 
@@ -74,18 +74,18 @@ TEST_P(nivelAudioFill, FillsFromTheSideOfTheSmallerValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Widgets, nivelAudioFill,
+    Widgets, PitchVolumeBarFill,
     ::testing::Values(FillCase{0, 1, 0.25f, 0, 49},      // grows rightward
                       FillCase{1, 0, 0.25f, 150, 199},   // grows leftward, from the value 0
                       FillCase{1, 0, 1.0f, 0, 199},
                       FillCase{0, 1, 0.0f, 0, 0},       // at most a hairline
                       FillCase{0, 1, 0.5f, 0, 99}));
 
-TEST_F(nivelAudioTest, GradientRunsGreenToRedAlongTheGrowth)
+TEST_F(PitchVolumeBarTest, GradientRunsGreenToRedAlongTheGrowth)
 {
     for (const bool leftward : {false, true}) {
         SCOPED_TRACE(leftward ? "range 1 to 0" : "range 0 to 1");
-        nivelAudio meter(&host, leftward ? 1 : 0, leftward ? 0 : 1);
+        PitchVolumeBar meter(&host, leftward ? 1 : 0, leftward ? 0 : 1);
         meter.setLevel(1.0f);
         const Row row = Row::of(meter);
         const QColor origin = leftward ? row.pixels.back() : row.pixels.front();
@@ -97,9 +97,9 @@ TEST_F(nivelAudioTest, GradientRunsGreenToRedAlongTheGrowth)
     }
 }
 
-TEST_F(nivelAudioTest, ColourChangesKeepTheLevel)
+TEST_F(PitchVolumeBarTest, ColourChangesKeepTheLevel)
 {
-    nivelAudio meter(&host, 0, 1);
+    PitchVolumeBar meter(&host, 0, 1);
     EXPECT_FLOAT_EQ(meter.level(), 0.0f);
     meter.setLevel(0.5f);
 

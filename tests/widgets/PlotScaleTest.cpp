@@ -1,5 +1,5 @@
 #include "GuiTestSupport.h"
-#include "escalaFreq.h"
+#include "PlotScale.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -15,27 +15,27 @@ struct ScaleCase
     QStringList texts;
 };
 
-class escalaFreqLabels : public ::testing::TestWithParam<ScaleCase>
+class PlotScaleLabels : public ::testing::TestWithParam<ScaleCase>
 {
 protected:
     void SetUp() override { tvtest::ensureApplication(); }
 };
 
-TEST_P(escalaFreqLabels, ShowsNineRoundedValuesFromZeroToTheMaximum)
+TEST_P(PlotScaleLabels, ShowsNineRoundedValuesFromZeroToTheMaximum)
 {
     const ScaleCase c = GetParam();
     float maximum = c.maximum;
-    escalaFreq scale(nullptr, &maximum);
+    PlotScale scale(nullptr, &maximum);
     scale.resize(449, 10);
 
     QStringList texts;
-    for (const escalaFreq::Label &label : scale.labels())
+    for (const PlotScale::Label &label : scale.labels())
         texts << label.text;
     EXPECT_EQ(texts, c.texts) << texts.join(", ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Widgets, escalaFreqLabels,
+    Widgets, PlotScaleLabels,
     ::testing::Values(
         // 22050 Hz in kHz
         ScaleCase{"Spectrum22050", 11.025f,
@@ -48,15 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"0", "2.6", "5.7", "8.7", "11.8", "14.9", "17.9", "21.0", "24"}}),
     [](const ::testing::TestParamInfo<ScaleCase> &info) { return std::string(info.param.name); });
 
-TEST(escalaFreq, LabelsSpreadOverTheWidthAndReadTheMaximumEachTime)
+TEST(PlotScale, LabelsSpreadOverTheWidthAndReadTheMaximumEachTime)
 {
     tvtest::ensureApplication();
     float maximum = 11.025f;
-    escalaFreq scale(nullptr, &maximum);
+    PlotScale scale(nullptr, &maximum);
     scale.resize(449, 10);
-    const QFontMetrics metrics(escalaFreq::labelFont());
+    const QFontMetrics metrics(PlotScale::labelFont());
 
-    QVector<escalaFreq::Label> labels = scale.labels();
+    QVector<PlotScale::Label> labels = scale.labels();
     ASSERT_EQ(labels.size(), 9);
     EXPECT_EQ(labels.first().x, 2);
     EXPECT_EQ(labels.last().x + metrics.horizontalAdvance(labels.last().text), 449);
@@ -71,14 +71,14 @@ TEST(escalaFreq, LabelsSpreadOverTheWidthAndReadTheMaximumEachTime)
     EXPECT_EQ(labels.last().text, QString("24"));
 }
 
-TEST(escalaFreq, PaintsGreyTextAtEachLabel)
+TEST(PlotScale, PaintsGreyTextAtEachLabel)
 {
     tvtest::ensureApplication();
     float maximum = 11.025f;
-    escalaFreq scale(nullptr, &maximum);
+    PlotScale scale(nullptr, &maximum);
     scale.resize(449, 10);
     scale.setAttribute(Qt::WA_TranslucentBackground, false);
-    const QFontMetrics metrics(escalaFreq::labelFont());
+    const QFontMetrics metrics(PlotScale::labelFont());
 
     QImage image(scale.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -91,8 +91,8 @@ TEST(escalaFreq, PaintsGreyTextAtEachLabel)
                     return true;
         return false;
     };
-    const QVector<escalaFreq::Label> labels = scale.labels();
-    for (const escalaFreq::Label &label : labels)
+    const QVector<PlotScale::Label> labels = scale.labels();
+    for (const PlotScale::Label &label : labels)
         EXPECT_TRUE(inked(label.x, label.x + metrics.horizontalAdvance(label.text)))
             << label.text.toStdString();
     // Nothing is drawn between the labels: no ticks or lines.

@@ -49,7 +49,7 @@ class SampleTap;
 //     memory: it shares atomics with the GUI thread, pushes to the recorder's
 //     queue and takes from the player's. It ends a run by setting a flag and
 //     returning 1; a GUI-thread timer (every 10 ms during a run) then closes
-//     the files, gives the busy token back and emits audioStop(), and turns
+//     the files, gives the busy token back and emits runStopped(), and turns
 //     the recorder's and the stream's reports into error codes.
 //   - The recorder's writer thread and the player's reader thread do the file
 //     work; they are started and joined on the GUI thread.
@@ -57,7 +57,7 @@ class SampleTap;
 // The busy token (one permit) is held by a run from startAudio() until the
 // GUI thread has finished the run, and briefly by checkPlayFile() and
 // testAudioConfig(), so none of them ever overlap.
-class AudioOperations : public QObject {
+class AudioEngine : public QObject {
     Q_OBJECT
 
 public:
@@ -100,12 +100,12 @@ public:
     // longer cycles is served in slices, so the block stores never overrun.
     static constexpr int kMaxSliceFrames = BlockAdapter::kMaxSlice;
 
-    explicit AudioOperations(QObject* parent = nullptr);
+    explicit AudioEngine(QObject* parent = nullptr);
     // Stops a running stream: waits (bounded) for the callback to end the
     // run, so a recording is always completed; then releases the stream.
-    ~AudioOperations() override;
-    AudioOperations(const AudioOperations&) = delete;
-    AudioOperations& operator=(const AudioOperations&) = delete;
+    ~AudioEngine() override;
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
 
     // Wiring, while no run is active. The engine owns none of them.
     void setEffectProcessor(EffectProcessor* effects) { effects_ = effects; }
@@ -117,14 +117,14 @@ public:
     // --- Runs -------------------------------------------------------------
 
     // Starts a run in the mode the file names give (see the class comment).
-    // On failure: audioStop() first, then throwErrorSignal() when an error
+    // On failure: runStopped() first, then errorRaised() when an error
     // code was left. Call only while stopped.
     bool startAudio();
     // Asks the running stream to stop; the next callback cycle ends the run
-    // and audioStop() follows on the GUI thread. Any thread.
+    // and runStopped() follows on the GUI thread. Any thread.
     void requestStop();
     // Closes and deletes the stream and closes both files. A run still in
-    // progress ends here (audioStop() is emitted).
+    // progress ends here (runStopped() is emitted).
     void releaseAudio();
     // Opens (without starting) a live stream with these parameters to see
     // whether the devices work. False at once while a run is active.
@@ -136,10 +136,10 @@ public:
     // True for names of at least one character followed by ".wav", any case.
     static bool isWavName(const QString& name);
     // Empty: false, nothing changes. WAV name: taken. Otherwise error 7 and
-    // throwErrorSignal().
+    // errorRaised().
     bool setPlayFile(const QString& name);
     // Empty: false, nothing changes. WAV name: taken. Otherwise error 8 and
-    // throwErrorSignal().
+    // errorRaised().
     bool setRecordFile(const QString& name);
     void clearPlayFile() { playFileName_.clear(); }
     void clearRecordFile() { recordFileName_.clear(); }
@@ -150,12 +150,12 @@ public:
     bool checkPlayFile();
     // Starts writing the record file during a live run. False without any
     // effect when no live run is active or it already records. When the file
-    // cannot be created the run ends (audioStop(), then throwErrorSignal()
+    // cannot be created the run ends (runStopped(), then errorRaised()
     // with 1 or 3).
     bool startRecording();
     // Ends the recording of a live run and completes its file; the run goes
     // on. False when nothing was recording. A write that had failed is
-    // reported as error 3 (throwErrorSignal()), the take being kept.
+    // reported as error 3 (errorRaised()), the take being kept.
     bool stopRecording();
     // How much audio the recording queue holds (from the next recording on):
     // the longest disk stall a recording survives without a gap.
@@ -177,7 +177,7 @@ public:
     float currentGain() const { return gain_.current(); }
     // The gain's change per sample while it ramps.
     float gainStep() const { return gain_.step(); }
-    static constexpr float rampTimeMs() { return GainRamp::rampTimeMs; }
+    static constexpr float rampTimeMs() { return GainRamp::kRampTimeMs; }
     // GUI thread: under compensation the ring follows the shifter's lag,
     // which bypass takes out of the chain.
     void setBypass(bool on);
@@ -225,7 +225,7 @@ public:
     // Frames per callback cycle the device really runs (JACK imposes its period).
     int streamFrames() const { return streamFrames_.load(std::memory_order_relaxed); }
     // Playback progress, 0.0 .. 1.0 of the play file's bytes; 0.0 when no
-    // file plays. percentageChanged() follows it on the GUI thread.
+    // file plays. playProgressChanged() follows it on the GUI thread.
     float playProgress() const { return progress_.load(std::memory_order_relaxed); }
     // Frames of sound in the play file last opened (by checkPlayFile() or a
     // playback's start); kept after the run ends.
@@ -260,11 +260,11 @@ public:
 
 signals:
     // A run has ended, or a start failed.
-    void audioStop();
+    void runStopped();
     // Playback progress, 0.0 .. 1.0; 0.0 when the play file closes.
-    void percentageChanged(float fraction);
+    void playProgressChanged(float fraction);
     // errorCode() holds a code for the shell to show.
-    void throwErrorSignal();
+    void errorRaised();
 
 private:
     // Starts.

@@ -2,8 +2,8 @@
 // clearing, the scales that follow the engine's rate, and what start and the
 // panel flags do (and do not do) while nothing streams.
 
-#include "AudioOperations.h"
-#include "DrawPlots.h"
+#include "AudioEngine.h"
+#include "LivePlots.h"
 #include "PlotsTestSupport.h"
 
 #include <qwt_plot.h>
@@ -19,14 +19,14 @@ using namespace plotstest;
 
 namespace {
 
-class DrawPlotsIdle : public testing::Test {
+class LivePlotsIdle : public testing::Test {
 protected:
-    DrawPlotsIdle() { plots = std::make_unique<DrawPlots>(panels.time, panels.spectrum, factsOf(engine)); }
-    ~DrawPlotsIdle() override { plots.reset(); }
+    LivePlotsIdle() { plots = std::make_unique<LivePlots>(panels.time, panels.spectrum, factsOf(engine)); }
+    ~LivePlotsIdle() override { plots.reset(); }
 
     PlotPanels panels;
-    AudioOperations engine;
-    std::unique_ptr<DrawPlots> plots;
+    AudioEngine engine;
+    std::unique_ptr<LivePlots> plots;
 };
 
 QwtPlotCurve* curveOf(QwtPlot* plot)
@@ -49,9 +49,9 @@ struct AxisCase {
     double yMin, yMax;
 };
 
-TEST_F(DrawPlotsIdle, PlotsAndScalesSitInTheirPanels)
+TEST_F(LivePlotsIdle, PlotsAndScalesSitInTheirPanels)
 {
-    for (QwtPlot* plot : {plots->timePlot(), plots->specPlot()}) {
+    for (QwtPlot* plot : {plots->timePlot(), plots->spectrumPlot()}) {
         ASSERT_NE(plot, nullptr);
         // (38, 8) to (width - 6, height - 31) of a 489 x 130 panel, corners included.
         EXPECT_EQ(plot->geometry(), QRect(QPoint(38, 8), QPoint(483, 99)));
@@ -61,21 +61,21 @@ TEST_F(DrawPlotsIdle, PlotsAndScalesSitInTheirPanels)
         EXPECT_EQ(plot->itemList(QwtPlotItem::Rtti_PlotGrid).size(), 1);
     }
     EXPECT_EQ(plots->timePlot()->parentWidget(), panels.time);
-    EXPECT_EQ(plots->specPlot()->parentWidget(), panels.spectrum);
-    for (escalaFreq* scale : {plots->timeScale(), plots->specScale()}) {
+    EXPECT_EQ(plots->spectrumPlot()->parentWidget(), panels.spectrum);
+    for (PlotScale* scale : {plots->timeScale(), plots->spectrumScale()}) {
         ASSERT_NE(scale, nullptr);
         EXPECT_EQ(scale->geometry(), QRect(QPoint(34, 105), QPoint(483, 114)));
     }
     EXPECT_EQ(plots->timeScale()->parentWidget(), panels.time);
-    EXPECT_EQ(plots->specScale()->parentWidget(), panels.spectrum);
+    EXPECT_EQ(plots->spectrumScale()->parentWidget(), panels.spectrum);
 }
 
-TEST_F(DrawPlotsIdle, AxesSpanTheCurvesAndTheirLevels)
+TEST_F(LivePlotsIdle, AxesSpanTheCurvesAndTheirLevels)
 {
     const AxisCase cases[] = {{"time", -1.0, 1.0}, {"spectrum", 20.0, 120.0}};
     for (const AxisCase& c : cases) {
         SCOPED_TRACE(c.plot);
-        QwtPlot* plot = std::string(c.plot) == "time" ? plots->timePlot() : plots->specPlot();
+        QwtPlot* plot = std::string(c.plot) == "time" ? plots->timePlot() : plots->spectrumPlot();
         const QwtScaleDiv x = plot->axisScaleDiv(QwtPlot::xBottom);
         EXPECT_DOUBLE_EQ(x.lowerBound(), 0.0);
         EXPECT_DOUBLE_EQ(x.upperBound(), 511.0);
@@ -94,19 +94,19 @@ TEST_F(DrawPlotsIdle, AxesSpanTheCurvesAndTheirLevels)
     }
 }
 
-TEST_F(DrawPlotsIdle, StartsEmptyIdleAndHidden)
+TEST_F(LivePlotsIdle, StartsEmptyIdleAndHidden)
 {
     EXPECT_EQ(curveValues(plots->timePlot()), std::vector<double>(512, 0.0));
-    EXPECT_EQ(curveValues(plots->specPlot()), std::vector<double>(512, 0.0));
+    EXPECT_EQ(curveValues(plots->spectrumPlot()), std::vector<double>(512, 0.0));
     EXPECT_TRUE(plots->isStopped());
     EXPECT_FALSE(plots->isTimerActive());
     EXPECT_FALSE(plots->timeVisible());
-    EXPECT_FALSE(plots->specVisible());
+    EXPECT_FALSE(plots->spectrumVisible());
 }
 
 // Without a running stream neither start nor opening a panel starts drawing;
 // the panel flags are kept and the scales follow the configured rate.
-TEST_F(DrawPlotsIdle, NothingDrawsWhileTheEngineIsStopped)
+TEST_F(LivePlotsIdle, NothingDrawsWhileTheEngineIsStopped)
 {
     engine.config.sampleRate = 44100;
     plots->startPlots();
@@ -115,7 +115,7 @@ TEST_F(DrawPlotsIdle, NothingDrawsWhileTheEngineIsStopped)
 
     plots->setVisible(true, false);
     EXPECT_TRUE(plots->timeVisible());
-    EXPECT_FALSE(plots->specVisible());
+    EXPECT_FALSE(plots->spectrumVisible());
     EXPECT_FALSE(plots->isTimerActive());
     EXPECT_EQ(plots->scales().searchRange, 500);
 
@@ -138,7 +138,7 @@ struct RateCase {
 
 // The display rate is the play file's while a WAV file is chosen for playing,
 // the configured one otherwise; the scales' labels follow at once.
-TEST_F(DrawPlotsIdle, ScalesFollowTheEnginesRate)
+TEST_F(LivePlotsIdle, ScalesFollowTheEnginesRate)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -160,12 +160,12 @@ TEST_F(DrawPlotsIdle, ScalesFollowTheEnginesRate)
         EXPECT_EQ(plots->scales().searchRange, c.searchRange);
         EXPECT_EQ(plots->scales().decimation, c.decimation);
         EXPECT_EQ(plots->timeScale()->labels().back().text, QString(c.lastTimeLabel));
-        EXPECT_EQ(plots->specScale()->labels().back().text, QString(c.lastFreqLabel));
+        EXPECT_EQ(plots->spectrumScale()->labels().back().text, QString(c.lastFreqLabel));
     }
 }
 
 // An engine with no usable rate yet must not turn the labels into "inf".
-TEST_F(DrawPlotsIdle, ARateOfZeroKeepsTheScales)
+TEST_F(LivePlotsIdle, ARateOfZeroKeepsTheScales)
 {
     engine.config.sampleRate = 8000;
     plots->updateScales();
@@ -173,16 +173,16 @@ TEST_F(DrawPlotsIdle, ARateOfZeroKeepsTheScales)
     plots->updateScales();
     EXPECT_EQ(plots->scales().searchRange, 125);
     EXPECT_FLOAT_EQ(plots->scales().kHzFull, 4.0f);
-    EXPECT_EQ(plots->specScale()->labels().back().text, QStringLiteral("4"));
+    EXPECT_EQ(plots->spectrumScale()->labels().back().text, QStringLiteral("4"));
 }
 
 // The panels may be destroyed before the plot worker (they own the plots as
 // Qt children); the worker must not touch them afterwards.
 TEST(DrawPlotsLifetime, SurvivesItsPanelsGoingFirst)
 {
-    AudioOperations engine;
+    AudioEngine engine;
     auto panels = std::make_unique<PlotPanels>();
-    auto plots = std::make_unique<DrawPlots>(panels->time, panels->spectrum, factsOf(engine));
+    auto plots = std::make_unique<LivePlots>(panels->time, panels->spectrum, factsOf(engine));
     panels.reset();
     EXPECT_EQ(plots->timePlot(), nullptr);
     plots->clearPlots();

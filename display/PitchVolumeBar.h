@@ -9,30 +9,30 @@
 
 class QwtThermo;
 
-class nivelAudio : public QWidget
+class PitchVolumeBar : public QWidget
 {
     Q_OBJECT
 
 public:
     // Becomes a child of host and takes its size.
-    nivelAudio(QWidget *host, double rangeStart, double rangeEnd);
+    PitchVolumeBar(QWidget *host, double rangeStart, double rangeEnd);
 
     void setLevel(float level);
-    float level() const { return m_level; }
+    float level() const { return level_; }
 
     // Green to red along the growth of the bar.
     void setActiveColours();
     // Light grey to dark grey, for a control that currently has no effect.
     void setInactiveColours();
 
-    double rangeStart() const { return m_rangeStart; }
-    double rangeEnd() const { return m_rangeEnd; }
+    double rangeStart() const { return rangeStart_; }
+    double rangeEnd() const { return rangeEnd_; }
 
 private:
     void setGradient(const QColor &atStart, const QColor &atEnd);
 
-    double m_rangeStart;
-    double m_rangeEnd;
-    float m_level;
-    QwtThermo *m_thermo;
+    double rangeStart_;
+    double rangeEnd_;
+    float level_;
+    QwtThermo *thermo_;
 };

@@ -2,7 +2,7 @@
 
 #include "DisplaySpectrum.h"
 #include "SampleTap.h"
-#include "escalaFreq.h"
+#include "PlotScale.h"
 
 #include <qwt_plot.h>
 
@@ -48,7 +48,7 @@ struct PlotScales {
 // method except snapshot(), which the reader calls only while snapshotReady().
 class SampleFeed {
 public:
-    static constexpr int ringSize = 1024;
+    static constexpr int kRingSize = 1024;
 
     // Keeps the first ringSize of count samples, each times gain. Returns at
     // once, allocates nothing. Does nothing while not accepting or held.
@@ -95,8 +95,8 @@ private:
     std::atomic<bool> accepting_{false};
     std::atomic<bool> snapshotReady_{true};
     std::atomic<int> writePos_{0};   // next slot of ring_ to write
-    std::array<float, ringSize> ring_{};     // under ringBusy_
-    std::array<float, ringSize> snapshot_{}; // audio thread while !snapshotReady_, reader while set
+    std::array<float, kRingSize> ring_{};     // under ringBusy_
+    std::array<float, kRingSize> snapshot_{}; // audio thread while !snapshotReady_, reader while set
 };
 
 // Keeps a periodic trace standing still: each new 512-sample trace starts at
@@ -106,18 +106,18 @@ private:
 // Threads: the plot worker's alone.
 class TraceStabiliser {
 public:
-    static constexpr int referenceLength = 100;
-    static constexpr int traceLength = 512;
+    static constexpr int kReferenceLength = 100;
+    static constexpr int kTraceLength = 512;
 
     // Forgets the previous trace; the next one then starts at offset 0.
     void reset() { reference_.fill(0.0f); }
 
-    // Writes traceLength samples of snapshot (SampleFeed::ringSize long) into
+    // Writes traceLength samples of snapshot (SampleFeed::kRingSize long) into
     // trace and returns the start offset it chose.
     int stabilise(const float* snapshot, const PlotScales& scales, double* trace);
 
 private:
-    std::array<float, referenceLength> reference_{};
+    std::array<float, kReferenceLength> reference_{};
 };
 
 // The plot worker's half: turns one snapshot into the curve data of both plots.
@@ -147,8 +147,8 @@ public:
 
     // GUI thread, while idle(): what the last render() was asked to do and made.
     const Job& lastJob() const { return job_; }
-    const std::array<double, TraceStabiliser::traceLength>& timeCurve() const { return timeCurve_; }
-    const std::array<double, DisplaySpectrum::binCount>& specCurve() const { return specCurve_; }
+    const std::array<double, TraceStabiliser::kTraceLength>& timeCurve() const { return timeCurve_; }
+    const std::array<double, DisplaySpectrum::kBinCount>& spectrumCurve() const { return spectrumCurve_; }
 
 public slots:
     // Worker thread.
@@ -163,8 +163,8 @@ private:
     Job job_;
     TraceStabiliser stabiliser_;
     DisplaySpectrum spectrum_;
-    std::array<double, TraceStabiliser::traceLength> timeCurve_{};
-    std::array<double, DisplaySpectrum::binCount> specCurve_{};
+    std::array<double, TraceStabiliser::kTraceLength> timeCurve_{};
+    std::array<double, DisplaySpectrum::kBinCount> spectrumCurve_{};
 };
 
 // The two live plots of the main window: an oscilloscope trace of the latest
@@ -180,20 +180,20 @@ private:
 // Threads: pushSamples() on the audio thread (never waits, never allocates).
 // Everything else, the plots and the timer on the GUI thread. The worker
 // thread runs PlotRenderer::render() only.
-class DrawPlots : public QObject, public SampleTap {
+class LivePlots : public QObject, public SampleTap {
     Q_OBJECT
 
 public:
-    static constexpr int timerIntervalMs = 40;
-    static constexpr int pointCount = 512;
+    static constexpr int kTimerIntervalMs = 40;
+    static constexpr int kPointCount = 512;
 
-    // timePanel, specPanel: the window's timePlotBox and specPlotBox frames,
+    // timePanel, spectrumPanel: the window's timePlotBox and specPlotBox frames,
     // which get the plots and their scales as children. stream: asked by
     // setVisible(), startPlots() and updateScales(). Stop or delete the
     // stream's engine before deleting this object: its callback calls
     // pushSamples().
-    DrawPlots(QWidget* timePanel, QWidget* specPanel, StreamFacts stream, QObject* parent = nullptr);
-    ~DrawPlots() override;
+    LivePlots(QWidget* timePanel, QWidget* spectrumPanel, StreamFacts stream, QObject* parent = nullptr);
+    ~LivePlots() override;
 
     // Audio thread.
     void pushSamples(int count, const float* samples, float gain) override;
@@ -215,21 +215,21 @@ public:
     void clearPlots();
 
     bool timeVisible() const { return timeVisible_; }
-    bool specVisible() const { return specVisible_; }
+    bool spectrumVisible() const { return spectrumVisible_; }
     bool isStopped() const { return stopped_; }
     bool isTimerActive() const { return timer_.isActive(); }
     const PlotScales& scales() const { return scales_; }
     QwtPlot* timePlot() const { return time_.plot; }
-    QwtPlot* specPlot() const { return spec_.plot; }
-    escalaFreq* timeScale() const { return time_.scale; }
-    escalaFreq* specScale() const { return spec_.scale; }
+    QwtPlot* spectrumPlot() const { return spec_.plot; }
+    PlotScale* timeScale() const { return time_.scale; }
+    PlotScale* spectrumScale() const { return spec_.scale; }
     // The curve data on screen (GUI thread).
-    const std::array<double, pointCount>& shownTimeCurve() const { return shownTimeCurve_; }
-    const std::array<double, pointCount>& shownSpecCurve() const { return shownSpecCurve_; }
+    const std::array<double, kPointCount>& shownTimeCurve() const { return shownTimeCurve_; }
+    const std::array<double, kPointCount>& shownSpectrumCurve() const { return shownSpectrumCurve_; }
 
 public slots:
-    void call_timer_timeout();
-    void afterThread();
+    void renderNextFrame();
+    void showRenderedFrame();
 
 signals:
     // A fresh render reached the screen.
@@ -239,11 +239,11 @@ private:
     // Children of a panel: the panel may be destroyed first and take them along.
     struct PlotParts {
         QPointer<QwtPlot> plot;
-        QPointer<escalaFreq> scale;
+        QPointer<PlotScale> scale;
     };
     PlotParts buildPlot(QWidget* panel, double yMin, double yMax, double yStep, const double* yData,
                         const float* scaleMaximum);
-    bool anyVisible() const { return timeVisible_ || specVisible_; }
+    bool anyVisible() const { return timeVisible_ || spectrumVisible_; }
     bool engineStreaming() const;
     int displayRate() const;
     void startRender();
@@ -256,16 +256,16 @@ private:
 
     // GUI thread only.
     bool timeVisible_ = false;
-    bool specVisible_ = false;
+    bool spectrumVisible_ = false;
     bool stopped_ = true;
     bool rendering_ = false;        // a render is in flight (the worker owns the snapshot)
     bool discardRender_ = false;    // the plots were cleared while it was in flight
     bool resetReference_ = true;    // the next render forgets the previous trace
     PlotScales scales_;
     QTimer timer_;
-    std::array<double, pointCount> xIndex_{};
-    std::array<double, pointCount> shownTimeCurve_{};
-    std::array<double, pointCount> shownSpecCurve_{};
+    std::array<double, kPointCount> xIndex_{};
+    std::array<double, kPointCount> shownTimeCurve_{};
+    std::array<double, kPointCount> shownSpectrumCurve_{};
     PlotParts time_, spec_;
 
     QThread workerThread_;
