@@ -37,6 +37,13 @@ KeyboardAccess::KeyboardAccess(MainWindow& window)
     nameShortcutsInToolTips();
 }
 
+void KeyboardAccess::appendToTabChain(QWidget* widget)
+{
+    if (!chain_.isEmpty())
+        QWidget::setTabOrder(chain_.last(), widget);
+    chain_ << widget;
+}
+
 void KeyboardAccess::buildTabChain()
 {
     Ui::guiAppClass& f = window_.form();

@@ -25,6 +25,9 @@ public:
 
     // Every control in Tab order (hidden or unusable ones are skipped by Tab).
     const QList<QWidget*>& tabChain() const { return chain_; }
+    // A control made after the window's own (the client choice) joins the
+    // end of the chain.
+    void appendToTabChain(QWidget* widget);
 
     // The window's shortcuts.
     void toggleFeedback();

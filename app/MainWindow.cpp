@@ -2,6 +2,7 @@
 
 #include "ClientList.h"
 #include "ClientPicker.h"
+#include <QToolButton>
 #include "ClientSession.h"
 #include "PracticeDatabase.h"
 #include "PracticeLog.h"
@@ -328,6 +329,7 @@ void MainWindow::setUpPractice(const QString& iniFile)
     clientPicker_ = new ClientPicker(form_->paramsFrame, QRect(384, 0, 100, 18), *clientSession_, *clients_,
                                      *practiceLog_, [this](const QString& path) { return files_->playRecording(path); },
                                      this);
+    keyboard_->appendToTabChain(clientPicker_->button());
     clientSession_->restoreRemembered();
 }
 

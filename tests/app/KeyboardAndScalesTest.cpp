@@ -300,7 +300,7 @@ TEST_F(KeyboardTest, TabReachesEveryUsableControlInOrder)
         names << (w ? w->objectName() + QLatin1Char(':') + QLatin1String(w->metaObject()->className()) : "none");
     // The two radio buttons form one stop: Tab goes to the chosen one.
     expected.removeAll(form().fpitchBtn);
-    EXPECT_EQ(expected.size(), 20);
+    EXPECT_EQ(expected.size(), 21);
     EXPECT_EQ(reached, expected) << names.join(", ").toStdString();
 
     // In Feedback the stop button is a stop, the start button is not.
