@@ -146,37 +146,27 @@ bool ClientList::saveParameters(qint64 id, const ClientParameters& parameters)
 
 bool ClientList::remove(qint64 id, History history)
 {
-    if (!database_.isOpen())
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(database_.connectionName());
     // The client and (when asked) their runs go together or not at all.
-    if (!db.transaction()) {
-        lastError_ = db.lastError().text();
-        return false;
-    }
-    QSqlQuery query(db);
-    if (history == History::Delete) {
-        query.prepare(QStringLiteral("DELETE FROM runs WHERE client_id = :id"));
-        query.bindValue(QStringLiteral(":id"), id);
-        if (!query.exec()) {
-            lastError_ = query.lastError().text();
-            db.rollback();
-            return false;
-        }
-    }
-    query.prepare(QStringLiteral("DELETE FROM clients WHERE id = :id"));
-    query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || query.numRowsAffected() != 1) {
-        lastError_ = query.lastError().text();
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        lastError_ = db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
+    return database_.inTransaction(
+        [&](QSqlDatabase& db, QString& error) {
+            QSqlQuery query(db);
+            if (history == History::Delete) {
+                query.prepare(QStringLiteral("DELETE FROM runs WHERE client_id = :id"));
+                query.bindValue(QStringLiteral(":id"), id);
+                if (!query.exec()) {
+                    error = query.lastError().text();
+                    return false;
+                }
+            }
+            query.prepare(QStringLiteral("DELETE FROM clients WHERE id = :id"));
+            query.bindValue(QStringLiteral(":id"), id);
+            if (!query.exec() || query.numRowsAffected() != 1) {
+                error = query.lastError().text();
+                return false;
+            }
+            return true;
+        },
+        lastError_);
 }
 
 bool ClientList::execChanging(QSqlQuery& query)

@@ -270,3 +270,26 @@ bool PracticeDatabase::open(const QString& path)
     open_ = true;
     return true;
 }
+
+bool PracticeDatabase::inTransaction(const std::function<bool(QSqlDatabase&, QString&)>& work, QString& error) const
+{
+    if (!isOpen()) {
+        error = QStringLiteral("the practice database is not open");
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(connectionName_);
+    if (!db.transaction()) {
+        error = db.lastError().text();
+        return false;
+    }
+    if (!work(db, error)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QSqlDatabase;
+
 // The SQLite file that holds the clients and the practice log, beside the
 // settings file. It is the user's data: a file that cannot be read, or one
 // written by a newer version of the program, is moved aside (never
@@ -38,6 +42,12 @@ public:
 
     // The Qt SQL connection ClientList and PracticeLog work through.
     QString connectionName() const { return connectionName_; }
+
+    // Runs work in one transaction: committed when it returns true, rolled
+    // back when it returns false or the commit fails (a full disk shows
+    // there), so the rows stored before stay as they were. error gets the
+    // reason; work sets it itself when it returns false.
+    bool inTransaction(const std::function<bool(QSqlDatabase&, QString& error)>& work, QString& error) const;
 
     // "Practice.sqlite" in the folder of the given settings file (the
     // settings store knows where the user's Config.ini is).

@@ -106,27 +106,14 @@ PracticeLog::PracticeLog(PracticeDatabase& database) : database_(database) {}
 
 bool PracticeLog::execInTransaction(QSqlQuery& query)
 {
-    if (!database_.isOpen()) {
-        lastError_ = QStringLiteral("the practice database is not open");
-        return false;
-    }
-    QSqlDatabase db = QSqlDatabase::database(database_.connectionName());
-    if (!db.transaction()) {
-        lastError_ = db.lastError().text();
-        return false;
-    }
-    if (!query.exec()) {
-        lastError_ = query.lastError().text();
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        // A full disk shows here; the rollback leaves the rows stored before.
-        lastError_ = db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
+    return database_.inTransaction(
+        [&](QSqlDatabase&, QString& error) {
+            if (query.exec())
+                return true;
+            error = query.lastError().text();
+            return false;
+        },
+        lastError_);
 }
 
 qint64 PracticeLog::begin(const PracticeRun& run)
