@@ -8,11 +8,9 @@ if(NOT TARGET tv_widgets OR NOT TARGET tv_chain)
 endif()
 
 add_library(tv_plots
-  ${CMAKE_CURRENT_LIST_DIR}/DisplaySpectrum.h
-  ${CMAKE_CURRENT_LIST_DIR}/DisplaySpectrum.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LivePlots.h
-  ${CMAKE_CURRENT_LIST_DIR}/LivePlots.cpp
+  DisplaySpectrum.h DisplaySpectrum.cpp
+  LivePlots.h LivePlots.cpp
 )
 set_target_properties(tv_plots PROPERTIES AUTOMOC ON)
-target_include_directories(tv_plots PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(tv_plots PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tv_plots PUBLIC tv_widgets tv_chain Qt5::Widgets Qwt::Qwt Threads::Threads)

@@ -6,15 +6,12 @@ if(NOT TARGET tv_dsp)
 endif()
 
 add_library(tv_chain STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/EffectProcessor.h
-  ${CMAKE_CURRENT_LIST_DIR}/EffectProcessor.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BlockAdapter.h
-  ${CMAKE_CURRENT_LIST_DIR}/BlockAdapter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SpscFifo.h
-  ${CMAKE_CURRENT_LIST_DIR}/SampleTap.h
-  ${CMAKE_CURRENT_LIST_DIR}/GainRamp.h
-  ${CMAKE_CURRENT_LIST_DIR}/WavStream.h
-  ${CMAKE_CURRENT_LIST_DIR}/WavStream.cpp
+  EffectProcessor.h EffectProcessor.cpp
+  BlockAdapter.h BlockAdapter.cpp
+  SpscFifo.h
+  SampleTap.h
+  GainRamp.h
+  WavStream.h WavStream.cpp
 )
-target_include_directories(tv_chain PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(tv_chain PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tv_chain PUBLIC tv_dsp)

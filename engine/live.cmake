@@ -6,34 +6,22 @@ if(NOT TARGET tv_chain)
 endif()
 
 add_library(tv_engine STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/AudioApi.h
-  ${CMAKE_CURRENT_LIST_DIR}/AudioApi.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/AudioEngine.h
-  ${CMAKE_CURRENT_LIST_DIR}/AudioEngine.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LatencyReport.h
-  ${CMAKE_CURRENT_LIST_DIR}/LatencyReport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ChainLatencyPlan.h
-  ${CMAKE_CURRENT_LIST_DIR}/ChainLatencyPlan.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Player.h
-  ${CMAKE_CURRENT_LIST_DIR}/Player.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Recorder.h
-  ${CMAKE_CURRENT_LIST_DIR}/Recorder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StreamSession.h
-  ${CMAKE_CURRENT_LIST_DIR}/StreamSession.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/JackShutdownHandler.h
-  ${CMAKE_CURRENT_LIST_DIR}/JackShutdownHandler.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RoundTripMeasurement.h
-  ${CMAKE_CURRENT_LIST_DIR}/RoundTripMeasurement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StreamFailure.h
-  ${CMAKE_CURRENT_LIST_DIR}/StreamDiagnosis.h
-  ${CMAKE_CURRENT_LIST_DIR}/StreamDiagnosis.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CycleTimeLog.h
-  ${CMAKE_CURRENT_LIST_DIR}/CycleTimeLog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WavHeaderRefresher.h
-  ${CMAKE_CURRENT_LIST_DIR}/WavHeaderRefresher.cpp
+  AudioApi.h AudioApi.cpp
+  AudioEngine.h AudioEngine.cpp
+  LatencyReport.h LatencyReport.cpp
+  ChainLatencyPlan.h ChainLatencyPlan.cpp
+  Player.h Player.cpp
+  Recorder.h Recorder.cpp
+  StreamSession.h StreamSession.cpp
+  JackShutdownHandler.h JackShutdownHandler.cpp
+  RoundTripMeasurement.h RoundTripMeasurement.cpp
+  StreamFailure.h
+  StreamDiagnosis.h StreamDiagnosis.cpp
+  CycleTimeLog.h CycleTimeLog.cpp
+  WavHeaderRefresher.h WavHeaderRefresher.cpp
 )
 set_target_properties(tv_engine PROPERTIES AUTOMOC ON)
-target_include_directories(tv_engine PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(tv_engine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tv_engine PUBLIC tv_chain Qt5::Core PkgConfig::RTAUDIO Threads::Threads)
 # Where JACK's headers are at hand the engine takes the server's shutdown
 # notice from RtAudio (see JackShutdownHandler.h).
