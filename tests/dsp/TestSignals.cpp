@@ -1,5 +1,7 @@
 #include "TestSignals.h"
 
+#include "SignalAnalysis.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -50,27 +52,11 @@ std::vector<double> hannWeighted(const float* x, int length)
     return w;
 }
 
-// Goertzel: one multiply-add per sample and frequency.
-double goertzel(const std::vector<double>& w, int sampleRate, double frequency)
-{
-    const double omega = 2.0 * Pi * frequency / sampleRate;
-    const double coefficient = 2.0 * std::cos(omega);
-    double s1 = 0.0, s2 = 0.0;
-    for (double v : w) {
-        const double s0 = v + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double re = s1 - s2 * std::cos(omega);
-    const double im = s2 * std::sin(omega);
-    return std::sqrt(re * re + im * im);
-}
-
 } // namespace
 
 double magnitudeAt(const float* x, int length, int sampleRate, double frequency)
 {
-    return goertzel(hannWeighted(x, length), sampleRate, frequency);
+    return tvtest::goertzelMagnitude(hannWeighted(x, length), sampleRate, frequency);
 }
 
 double lowestStrongPeak(const float* x, int length, int sampleRate, double fmin, double fmax,
@@ -80,7 +66,7 @@ double lowestStrongPeak(const float* x, int length, int sampleRate, double fmin,
     std::vector<double> freq, mag;
     for (double f = fmin; f <= fmax; f += step) {
         freq.push_back(f);
-        mag.push_back(goertzel(w, sampleRate, f));
+        mag.push_back(tvtest::goertzelMagnitude(w, sampleRate, f));
     }
     double strongest = 0.0;
     for (double m : mag)
@@ -96,7 +82,7 @@ double strongestFrequency(const float* x, int length, int sampleRate, double fmi
     const auto w = hannWeighted(x, length);
     double best = 0.0, bestFreq = 0.0;
     for (double f = fmin; f <= fmax; f += step) {
-        const double m = goertzel(w, sampleRate, f);
+        const double m = tvtest::goertzelMagnitude(w, sampleRate, f);
         if (m > best) {
             best = m;
             bestFreq = f;

@@ -134,18 +134,8 @@ double lowestStrongPeakHz(const float* x, size_t count, int sampleRate, double m
         windowed[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(count - 1)));
     const double step = 0.5;
     std::vector<double> magnitude;
-    for (double f = minHz; f <= maxHz; f += step) {
-        // Goertzel: one DFT bin at any frequency.
-        const double w = 2.0 * M_PI * f / sampleRate;
-        const double coefficient = 2.0 * std::cos(w);
-        double s1 = 0.0, s2 = 0.0;
-        for (double v : windowed) {
-            const double s0 = v + coefficient * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        magnitude.push_back(std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2)));
-    }
+    for (double f = minHz; f <= maxHz; f += step)
+        magnitude.push_back(goertzelMagnitude(windowed, sampleRate, f));
     const double strongest = *std::max_element(magnitude.begin(), magnitude.end());
     if (strongest <= 1e-9)
         return 0.0;
@@ -153,6 +143,18 @@ double lowestStrongPeakHz(const float* x, size_t count, int sampleRate, double m
         if (magnitude[i] >= fraction * strongest && magnitude[i] >= magnitude[i - 1] && magnitude[i] >= magnitude[i + 1])
             return minHz + step * double(i);
     return minHz + step * double(std::max_element(magnitude.begin(), magnitude.end()) - magnitude.begin());
+}
+
+double goertzelMagnitude(const std::vector<double>& windowed, int sampleRate, double frequencyHz)
+{
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequencyHz / sampleRate);
+    double s1 = 0.0, s2 = 0.0;
+    for (double v : windowed) {
+        const double s0 = v + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2));
 }
 
 double rms(const float* samples, size_t count)

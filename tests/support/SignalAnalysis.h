@@ -34,6 +34,10 @@ double fundamentalHz(const float* samples, size_t count, int sampleRate, double 
 double lowestStrongPeakHz(const float* samples, size_t count, int sampleRate, double minHz, double maxHz,
                           double fraction = 0.5);
 
+// Magnitude of one DFT bin at any frequency (Goertzel: one multiply-add per
+// sample) of a signal the caller has already windowed.
+double goertzelMagnitude(const std::vector<double>& windowed, int sampleRate, double frequencyHz);
+
 double rms(const float* samples, size_t count);
 
 // Largest |a[i] - b[i]| over the common length.
