@@ -69,23 +69,27 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"single-digit month and day", QDate(2025, 3, 5), {}, "2025-03-05_001.wav"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return caseName(info.param.what); });
 
-TEST(RecordingNameCounter, KeepsThreeDigitsThroughTheHundreds)
+// Three digits through the hundreds; a full day never proposes a name that
+// is taken: past 999 the counter grows a digit. Each step takes the name
+// proposed before it.
+TEST(RecordingNameCounter, CountsOnFromTheDaysHighestTake)
 {
-    QTemporaryDir folder;
-    touch(folder.filePath(QStringLiteral("2026-12-14_099.wav")));
-    EXPECT_EQ(defaultRecordingName(folder.path(), QDate(2026, 12, 14)), QStringLiteral("2026-12-14_100.wav"));
-    touch(folder.filePath(QStringLiteral("2026-12-14_100.wav")));
-    EXPECT_EQ(defaultRecordingName(folder.path(), QDate(2026, 12, 14)), QStringLiteral("2026-12-14_101.wav"));
-}
-
-// A full day never proposes a name that is taken: the counter grows a digit.
-TEST(RecordingNameCounter, PastNineHundredNinetyNineTheCounterGrowsADigit)
-{
-    QTemporaryDir folder;
-    touch(folder.filePath(QStringLiteral("2026-12-14_999.wav")));
-    EXPECT_EQ(defaultRecordingName(folder.path(), QDate(2026, 12, 14)), QStringLiteral("2026-12-14_1000.wav"));
-    touch(folder.filePath(QStringLiteral("2026-12-14_1000.wav")));
-    EXPECT_EQ(defaultRecordingName(folder.path(), QDate(2026, 12, 14)), QStringLiteral("2026-12-14_1001.wav"));
+    const struct {
+        const char* highest;
+        std::vector<const char*> next;
+    } runs[] = {
+        {"2026-12-14_099.wav", {"2026-12-14_100.wav", "2026-12-14_101.wav"}},
+        {"2026-12-14_999.wav", {"2026-12-14_1000.wav", "2026-12-14_1001.wav"}},
+    };
+    for (const auto& run : runs) {
+        QTemporaryDir folder;
+        touch(folder.filePath(QString::fromUtf8(run.highest)));
+        for (const char* expected : run.next) {
+            const QString proposed = defaultRecordingName(folder.path(), QDate(2026, 12, 14));
+            EXPECT_EQ(proposed.toStdString(), expected) << "after " << run.highest;
+            touch(folder.filePath(proposed));
+        }
+    }
 }
 
 TEST(RecordingNameCounter, AFolderOfThatNameTakesTheNameToo)

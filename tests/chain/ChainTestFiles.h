@@ -1,20 +1,38 @@
 #pragma once
 
-// Small file helpers shared by the chain tests: a private scratch folder and
-// hand-built WAV files, so the reader is checked against bytes we control.
+// Small helpers shared by the chain tests: a private scratch folder,
+// hand-built WAV files, so the reader is checked against bytes we control,
+// and repeatable noise to fill them or to feed the chain.
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <random>
 #include <system_error>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
 namespace chaintest {
 
 using Bytes = std::vector<unsigned char>;
+
+// Uniform noise in -amplitude..amplitude, the same for the same seed: float
+// samples for the chain, integer ones for PCM written by hand.
+template <typename Sample>
+std::vector<Sample> uniformNoise(std::size_t count, Sample amplitude, unsigned seed)
+{
+    using Distribution = std::conditional_t<std::is_integral_v<Sample>, std::uniform_int_distribution<Sample>,
+                                            std::uniform_real_distribution<Sample>>;
+    std::mt19937 generator(seed);
+    Distribution distribution(-amplitude, amplitude);
+    std::vector<Sample> samples(count);
+    for (Sample& sample : samples)
+        sample = distribution(generator);
+    return samples;
+}
 
 class TempDir {
 public:

@@ -1,3 +1,4 @@
+#include "ChainTestFiles.h"
 #include "EffectProcessor.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,7 @@ std::vector<float> runChain(EffectProcessor& fx, const std::vector<float>& signa
 
 std::vector<float> noise(std::size_t length, float amplitude, unsigned seed = 7)
 {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
-    std::vector<float> v(length);
-    for (float& x : v)
-        x = dist(gen);
-    return v;
+    return chaintest::uniformNoise(length, amplitude, seed);
 }
 
 // A steady vowel-like tone: 150 Hz with a few harmonics.

@@ -114,20 +114,10 @@ std::set<std::string> listFolder(const std::filesystem::path& dir)
     return names;
 }
 
-std::vector<int> randomPcm(std::size_t count, int amplitude, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_int_distribution<int> dist(-amplitude, amplitude);
-    std::vector<int> v(count);
-    for (int& x : v)
-        x = dist(gen);
-    return v;
-}
-
 // A stereo 16-bit file whose left channel is `left` and right channel loud noise.
 Bytes stereoWav(const std::vector<int>& left, std::uint32_t rate)
 {
-    const std::vector<int> right = randomPcm(left.size(), 30000, 99);
+    const std::vector<int> right = uniformNoise<int>(left.size(), 30000, 99);
     std::vector<int> interleaved;
     for (std::size_t i = 0; i < left.size(); ++i) {
         interleaved.push_back(left[i]);
@@ -145,7 +135,7 @@ Bytes monoWav(std::uint32_t rate, unsigned tag = 1, unsigned channels = 1)
     layout.rate = rate;
     layout.formatTag = tag;
     layout.channels = channels;
-    return makeWav(layout, pcm16(randomPcm(4000 * channels, 8000, 5)));
+    return makeWav(layout, pcm16(uniformNoise<int>(4000 * channels, 8000, 5)));
 }
 
 std::vector<float> readMono(const std::string& path, int* rate)
@@ -257,7 +247,7 @@ TEST_P(RenderInterrupted, LeavesNothingBehind)
     TempDir dir;
     WavLayout layout;
     layout.rate = 44100;
-    writeBytes(dir.file("long.wav"), makeWav(layout, pcm16(randomPcm(44100 * 300, 8000, 3))));
+    writeBytes(dir.file("long.wav"), makeWav(layout, pcm16(uniformNoise<int>(44100 * 300, 8000, 3))));
     RenderProcess render({"--algorithm", "frequency", dir.file("long.wav"), dir.file("out.wav")});
     ASSERT_TRUE(render.started());
 
@@ -299,7 +289,7 @@ TEST(RenderTool, HelpDescribesTheOptions)
 TEST(RenderTool, BypassRoundTripIsTheDelayedScaledLeftChannel)
 {
     TempDir dir;
-    const std::vector<int> left = randomPcm(5000, 30000, 11);
+    const std::vector<int> left = uniformNoise<int>(5000, 30000, 11);
     writeBytes(dir.file("in.wav"), stereoWav(left, 22050));
     writeBytes(dir.file("out.wav"), Bytes(10, 'o'));  // replaced once the render succeeds
 
@@ -362,7 +352,7 @@ TEST_P(RenderShifted, SummaryTellsWhereTheOutputLags)
 {
     const ShifterCase& c = GetParam();
     TempDir dir;
-    const std::vector<int> input = randomPcm(20000, 8000, 21);
+    const std::vector<int> input = uniformNoise<int>(20000, 8000, 21);
     WavLayout layout;
     layout.rate = 44100;
     writeBytes(dir.file("noise.wav"), makeWav(layout, pcm16(input)));
@@ -412,7 +402,7 @@ TEST_P(RenderCompensated, TheOutputLagsByExactlyTheDelay)
 {
     const CompensatedCase& c = GetParam();
     TempDir dir;
-    const std::vector<int> input = randomPcm(30000, 8000, 5);
+    const std::vector<int> input = uniformNoise<int>(30000, 8000, 5);
     WavLayout layout;
     layout.rate = std::uint32_t(c.rate);
     writeBytes(dir.file("noise.wav"), makeWav(layout, pcm16(input)));
@@ -447,7 +437,7 @@ TEST(RenderTool, ACompensatedDelayBelowTheShiftersLatencyIsRefused)
     TempDir dir;
     WavLayout layout;
     layout.rate = 44100;
-    writeBytes(dir.file("noise.wav"), makeWav(layout, pcm16(randomPcm(5000, 8000, 3))));
+    writeBytes(dir.file("noise.wav"), makeWav(layout, pcm16(uniformNoise<int>(5000, 8000, 3))));
     const RunResult r = runRender({"--compensated", "--algorithm", "frequency", "--delay", "40",
                                    dir.file("noise.wav"), dir.file("out.wav")});
     EXPECT_EQ(r.exitCode, 2);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -84,15 +85,33 @@ TEST(WavStreamWrite, FailsCleanlyWhereNothingCanBeWritten)
 
 // ------------------------------------------------------------------ reading
 
+// Integer PCM read back as floats on channel 0. In the extensible header the
+// samples fill their container from the top; the bits below the valid ones
+// are not part of the signal.
 struct DecodeCase {
     const char* name;
     unsigned bits;
     unsigned channels;
     Bytes data;
     std::vector<float> expected;  // channel 0, one value per frame
+    // Set: the extensible header with this many valid bits (0: not stated).
+    std::optional<unsigned> extensibleValidBits;
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+WavLayout layoutOf(const DecodeCase& c)
+{
+    WavLayout layout;
+    layout.bits = c.bits;
+    layout.channels = c.channels;
+    if (c.extensibleValidBits) {
+        layout.formatTag = 0xFFFE;
+        layout.fmtExtension = extensibleFmt(*c.extensibleValidBits);
+        layout.chunksBeforeData = {chunk("fact", Bytes(4, 0))};
+    }
+    return layout;
+}
 
 class WavStreamDecode : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -101,19 +120,17 @@ TEST_P(WavStreamDecode, ReadsChannelZeroAtFullScale)
     const DecodeCase& c = GetParam();
     TempDir dir;
     const std::string path = dir.file("in.wav");
-    WavLayout layout;
-    layout.bits = c.bits;
-    layout.channels = c.channels;
-    writeBytes(path, makeWav(layout, c.data));
+    writeBytes(path, makeWav(layoutOf(c), c.data));
 
     WavStream wav;
     ASSERT_TRUE(wav.openRead(path));
+    EXPECT_TRUE(wav.readFormat().isPcm());
     EXPECT_EQ(wav.readFormat().bitsPerSample, int(c.bits));
     EXPECT_EQ(wav.readFormat().channels, int(c.channels));
     std::vector<float> out(c.expected.size() + 3, 99.0f);
     ASSERT_EQ(wav.read(out.data(), int(out.size())), int(c.expected.size()));
     for (std::size_t k = 0; k < c.expected.size(); ++k)
-        EXPECT_NEAR(out[k], c.expected[k], 1e-6) << "frame " << k;
+        EXPECT_NEAR(out[k], c.expected[k], 1e-7) << "frame " << k;
     for (std::size_t k = c.expected.size(); k < out.size(); ++k)
         EXPECT_EQ(out[k], 0.0f) << "padding " << k;
 }
@@ -133,57 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {1.0f, -0.5f}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
-// Integer PCM in the extensible header: the samples fill their container from
-// the top; the bits below the valid ones are not part of the signal.
-struct ExtensibleCase {
-    const char* name;
-    unsigned bits;
-    unsigned channels;
-    unsigned validBits;
-    Bytes data;
-    std::vector<float> expected;
-};
-
-void PrintTo(const ExtensibleCase& c, std::ostream* os) { *os << c.name; }
-
-class WavStreamExtensible : public ::testing::TestWithParam<ExtensibleCase> {};
-
-TEST_P(WavStreamExtensible, ReadsLikePlainPcm)
-{
-    const ExtensibleCase& c = GetParam();
-    TempDir dir;
-    const std::string path = dir.file("in.wav");
-    WavLayout layout;
-    layout.formatTag = 0xFFFE;
-    layout.bits = c.bits;
-    layout.channels = c.channels;
-    layout.fmtExtension = extensibleFmt(c.validBits);
-    layout.chunksBeforeData = {chunk("fact", Bytes(4, 0))};
-    writeBytes(path, makeWav(layout, c.data));
-
-    WavStream wav;
-    ASSERT_TRUE(wav.openRead(path));
-    EXPECT_TRUE(wav.readFormat().isPcm());
-    std::vector<float> out(c.expected.size() + 2, 99.0f);
-    ASSERT_EQ(wav.read(out.data(), int(out.size())), int(c.expected.size()));
-    for (std::size_t k = 0; k < c.expected.size(); ++k)
-        EXPECT_NEAR(out[k], c.expected[k], 1e-7) << "frame " << k;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Widths, WavStreamExtensible,
+    ExtensibleWidths, WavStreamDecode,
     ::testing::Values(
-        ExtensibleCase{"u8", 8, 1, 8, {128, 255}, {0.0f, 1.0f}},
-        ExtensibleCase{"s16_with_12_valid_bits", 16, 1, 12, {0x0F, 0x40, 0x0F, 0x80},
-                       {16384.0f / 32767, -32768.0f / 32767}},
-        ExtensibleCase{"s24", 24, 1, 24, {0xFF, 0xFF, 0x7F, 0x01, 0x00, 0x00}, {1.0f, 1.0f / 8388607}},
-        ExtensibleCase{"s24_with_20_valid_bits", 24, 1, 20, {0x0F, 0xFF, 0x7F, 0x0F, 0x00, 0x80},
-                       {8388352.0f / 8388607, -8388608.0f / 8388607}},
-        ExtensibleCase{"s24_valid_bits_not_stated", 24, 1, 0, {0x01, 0x00, 0x00}, {1.0f / 8388607}},
-        ExtensibleCase{"s32_stereo_with_24_valid_bits", 32, 2, 24,
-                       {0xFF, 0x00, 0x00, 0x40, 0x12, 0x34, 0x56, 0x78, 0x00, 0x01, 0x00, 0xC0, 0, 0, 0, 0},
-                       {1073741824.0f / 2147483647, -1073741568.0f / 2147483647}}),
-    [](const ::testing::TestParamInfo<ExtensibleCase>& info) { return std::string(info.param.name); });
+        DecodeCase{"u8", 8, 1, {128, 255}, {0.0f, 1.0f}, 8},
+        DecodeCase{"s16_with_12_valid_bits", 16, 1, {0x0F, 0x40, 0x0F, 0x80},
+                   {16384.0f / 32767, -32768.0f / 32767}, 12},
+        DecodeCase{"s24", 24, 1, {0xFF, 0xFF, 0x7F, 0x01, 0x00, 0x00}, {1.0f, 1.0f / 8388607}, 24},
+        DecodeCase{"s24_with_20_valid_bits", 24, 1, {0x0F, 0xFF, 0x7F, 0x0F, 0x00, 0x80},
+                   {8388352.0f / 8388607, -8388608.0f / 8388607}, 20},
+        DecodeCase{"s24_valid_bits_not_stated", 24, 1, {0x01, 0x00, 0x00}, {1.0f / 8388607}, 0},
+        DecodeCase{"s32_stereo_with_24_valid_bits", 32, 2,
+                   {0xFF, 0x00, 0x00, 0x40, 0x12, 0x34, 0x56, 0x78, 0x00, 0x01, 0x00, 0xC0, 0, 0, 0, 0},
+                   {1073741824.0f / 2147483647, -1073741568.0f / 2147483647}, 24}),
+    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 // sox writes 24- and 32-bit integer PCM with the extensible header, as many
 // recorders do. Its conversion of our 16-bit file keeps every value exactly.
@@ -254,45 +234,44 @@ struct LayoutCase {
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
-class WavStreamLayout : public ::testing::TestWithParam<LayoutCase> {};
+// Five values in a file of the case's layout, open for reading.
+class WavStreamLayout : public ::testing::TestWithParam<LayoutCase> {
+protected:
+    void SetUp() override
+    {
+        const std::string path = dir_.file("layout.wav");
+        writeBytes(path, makeWav(GetParam().layout, pcm16(values_)));
+        ASSERT_TRUE(wav_.openRead(path));
+    }
+
+    TempDir dir_;
+    const std::vector<int> values_ = {100, -200, 300, -400, 500};
+    WavStream wav_;
+};
 
 TEST_P(WavStreamLayout, SamplesStartAtTheDataChunk)
 {
-    TempDir dir;
-    const std::string path = dir.file("layout.wav");
-    const std::vector<int> values = {100, -200, 300, -400, 500};
-    writeBytes(path, makeWav(GetParam().layout, pcm16(values)));
-
-    WavStream wav;
-    ASSERT_TRUE(wav.openRead(path));
     std::vector<float> out(16, 9.0f);
-    ASSERT_EQ(wav.read(out.data(), 16), int(values.size()));
-    for (std::size_t k = 0; k < values.size(); ++k)
-        EXPECT_FLOAT_EQ(out[k], values[k] / 32767.0f) << "frame " << k;
+    ASSERT_EQ(wav_.read(out.data(), 16), int(values_.size()));
+    for (std::size_t k = 0; k < values_.size(); ++k)
+        EXPECT_FLOAT_EQ(out[k], values_[k] / 32767.0f) << "frame " << k;
 }
 
 // A seek lands on the frame asked for (clamped to the sound), and the frame
 // count holds only the sound, whatever chunks surround it.
 TEST_P(WavStreamLayout, SeeksToAFrameAndCountsOnlyTheSound)
 {
-    TempDir dir;
-    const std::string path = dir.file("layout.wav");
-    const std::vector<int> values = {100, -200, 300, -400, 500};
-    writeBytes(path, makeWav(GetParam().layout, pcm16(values)));
-
-    WavStream wav;
-    ASSERT_TRUE(wav.openRead(path));
-    EXPECT_EQ(wav.readTotalFrames(), std::int64_t(values.size()));
+    EXPECT_EQ(wav_.readTotalFrames(), std::int64_t(values_.size()));
     std::vector<float> out(16, 9.0f);
     const struct {
         std::int64_t to;
         std::size_t from;
-    } seeks[] = {{3, 3}, {0, 0}, {4, 4}, {-7, 0}, {99, values.size()}};
+    } seeks[] = {{3, 3}, {0, 0}, {4, 4}, {-7, 0}, {99, values_.size()}};
     for (const auto& s : seeks) {
-        ASSERT_TRUE(wav.seekReadFrame(s.to)) << s.to;
-        ASSERT_EQ(wav.read(out.data(), 16), int(values.size() - s.from)) << s.to;
-        for (std::size_t k = s.from; k < values.size(); ++k)
-            EXPECT_FLOAT_EQ(out[k - s.from], values[k] / 32767.0f) << "seek " << s.to << ", frame " << k;
+        ASSERT_TRUE(wav_.seekReadFrame(s.to)) << s.to;
+        ASSERT_EQ(wav_.read(out.data(), 16), int(values_.size() - s.from)) << s.to;
+        for (std::size_t k = s.from; k < values_.size(); ++k)
+            EXPECT_FLOAT_EQ(out[k - s.from], values_[k] / 32767.0f) << "seek " << s.to << ", frame " << k;
     }
 }
 

@@ -258,35 +258,27 @@ TEST(LatencyReportTest, AMeasuredRoundTripReplacesTheDevicesAndTheJackCycle)
 // shifter's lag (the time domain's block, the frequency domain's frame).
 TEST(ChainLatencyPlanTest, AddsTheDevicesTheJackCycleTheBlocksAndTheShifter)
 {
+    // The plan's fields in order: rate, buffer size, number of buffers,
+    // interface, algorithm, bypass, measured round trip.
     struct Case {
         const char* what;
-        int rate, bufferSize, buffers, api, algorithm;
-        bool bypass;
-        long measured;
+        ChainLatencyPlan plan;
         long expected;
     } cases[] = {
-        {"time domain 22050, 256 asks for blocks of 512", 22050, 256, 3, AudioApi::kAlsa, 0, false, -1,
+        {"time domain 22050, 256 asks for blocks of 512", {22050, 256, 3, AudioApi::kAlsa, 0, false, -1},
          512 * 3 + 512},
-        {"frequency domain 22050, 512 on JACK", 22050, 512, 3, AudioApi::kJack, 1, false, -1,
+        {"frequency domain 22050, 512 on JACK", {22050, 512, 3, AudioApi::kJack, 1, false, -1},
          512 * 3 + 512 + 1024},
-        {"frequency domain 48000, 128 asks for 256", 48000, 128, 2, AudioApi::kAlsa, 1, false, -1,
+        {"frequency domain 48000, 128 asks for 256", {48000, 128, 2, AudioApi::kAlsa, 1, false, -1},
          256 * 2 + 2048},
-        {"bypass leaves the shifter out", 44100, 1024, 4, AudioApi::kJack, 0, true, -1, 1024 * 4 + 1024},
-        {"time domain 11025, 1024 keeps blocks of 512", 11025, 1024, 2, AudioApi::kAlsa, 0, false, -1,
+        {"bypass leaves the shifter out", {44100, 1024, 4, AudioApi::kJack, 0, true, -1}, 1024 * 4 + 1024},
+        {"time domain 11025, 1024 keeps blocks of 512", {11025, 1024, 2, AudioApi::kAlsa, 0, false, -1},
          1024 * 2 + 512},
-        {"a measured round trip", 22050, 512, 3, AudioApi::kJack, 0, false, 3000, 3000 + 512},
+        {"a measured round trip", {22050, 512, 3, AudioApi::kJack, 0, false, 3000}, 3000 + 512},
     };
     for (const Case& c : cases) {
-        ChainLatencyPlan plan;
-        plan.sampleRate = c.rate;
-        plan.bufferSize = c.bufferSize;
-        plan.numberOfBuffers = c.buffers;
-        plan.apiNumber = c.api;
-        plan.algorithm = c.algorithm;
-        plan.bypass = c.bypass;
-        plan.measuredRoundTripFrames = c.measured;
-        EXPECT_EQ(plan.chainFrames(), c.expected) << c.what;
-        EXPECT_NEAR(plan.minimumMs(), c.expected * 1000.0 / c.rate, 1e-9) << c.what;
+        EXPECT_EQ(c.plan.chainFrames(), c.expected) << c.what;
+        EXPECT_NEAR(c.plan.minimumMs(), c.expected * 1000.0 / c.plan.sampleRate, 1e-9) << c.what;
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -306,21 +308,44 @@ TEST_F(SettingsFolder, HandEditedUtf8AndEscapedNamesBothReadBack)
     EXPECT_EQ(s.outputDeviceName, QString::fromUtf8("Não definido"));
 }
 
-// A hand-edited file with one bad value: every value returns to its default,
-// not only the bad one, and read reports the failure.
-struct BadValue {
+// A test case's description as a test name: letters and digits kept, the
+// rest turned into underscores.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+// One value written into an otherwise valid file.
+struct ValueInFile {
     const char* what;
     QByteArray audioIO;   // appended to [AudioIO], overriding the valid value above it
     QByteArray settings;  // appended to [Settings]
 };
+using BadValue = ValueInFile;
+using GoodValue = ValueInFile;
 
-class RejectedValue : public SettingsFolder, public ::testing::WithParamInterface<BadValue> {};
+class OneValueInFile : public SettingsFolder, public ::testing::WithParamInterface<ValueInFile> {
+protected:
+    // Writes the valid file with the case's value in it and reads it into s.
+    bool readTheValue(AppSettings& s) const
+    {
+        writeIni(validNonDefaultIni(GetParam().audioIO, GetParam().settings));
+        return s.read();
+    }
+};
+
+// A hand-edited file with one bad value: every value returns to its default,
+// not only the bad one, and read reports the failure.
+class RejectedValue : public OneValueInFile {};
 
 TEST_P(RejectedValue, ResetsEverythingAndFails)
 {
-    writeIni(validNonDefaultIni(GetParam().audioIO, GetParam().settings));
     AppSettings s(locations());
-    EXPECT_FALSE(s.read());
+    EXPECT_FALSE(readTheValue(s));
     EXPECT_TRUE(s.settingsInvalid);
     EXPECT_TRUE(sameValues(s, s.defaults()));
     EXPECT_FALSE(s.firstExecution) << "resetting leaves firstExecution as read";
@@ -359,26 +384,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"text for the compensated delay", "", "compensatedDelay=sometimes\n"},
                       BadValue{"number too large", "RecordDeviceId=99999999999\n", ""},
                       BadValue{"list for a number", "BufferSize=512, 256\n", ""}),
-    [](const ::testing::TestParamInfo<BadValue>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c)
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+    caseName<BadValue>);
 
-struct GoodValue {
-    const char* what;
-    QByteArray audioIO;
-    QByteArray settings;
-};
-
-class AcceptedValue : public SettingsFolder, public ::testing::WithParamInterface<GoodValue> {};
+class AcceptedValue : public OneValueInFile {};
 
 TEST_P(AcceptedValue, PassesTheChecks)
 {
-    writeIni(validNonDefaultIni(GetParam().audioIO, GetParam().settings));
     AppSettings s(locations());
-    EXPECT_TRUE(s.read());
+    EXPECT_TRUE(readTheValue(s));
     EXPECT_FALSE(s.settingsInvalid);
     EXPECT_TRUE(s.timePlotVisible) << "the other values are kept";
     EXPECT_EQ(s.outputDeviceId, 4);
@@ -400,12 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodValue{"record time two hours", "", "recordInterval=7200\n"},
                       GoodValue{"extreme feedback values", "",
                                 "delayValue=200\npitchValue=100\nvolumnValue=0\nalgorithm=0\n"}),
-    [](const ::testing::TestParamInfo<GoodValue>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c)
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+    caseName<GoodValue>);
 
 TEST_F(SettingsFolder, EmptyOrBinaryFileIsTreatedAsAFreshInstallation)
 {
@@ -528,12 +536,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedFile{"rectangle under an unknown key", "", "window=@Rect(0 0 10 10)\n", ""},
                       TypedFile{"invalid marker", "", "recentFilePath=@Invalid()\n", ""},
                       TypedFile{"version", "", "", "[IniInfo]\nIniVersion=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\a)\n"}),
-    [](const ::testing::TestParamInfo<TypedFile>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c)
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+    caseName<TypedFile>);
 
 TEST_F(SettingsFolder, TypedValuesOutsideTheSectionsReadAreLeftAlone)
 {
