@@ -11,15 +11,7 @@ using namespace PracticeTestFiles;
 
 namespace {
 
-class ClientListTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(database_.open(home_.filePath(QStringLiteral("Practice.sqlite")))); }
-
-    QTemporaryDir home_;
-    PracticeDatabase database_;
-    ClientList clients_{database_};
-    PracticeLog log_{database_};
-};
+class ClientListTest : public OpenPracticeFile {};
 
 TEST_F(ClientListTest, ClientsKeepNameNotesAndParametersAndSortByName)
 {

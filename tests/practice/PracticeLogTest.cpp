@@ -16,15 +16,7 @@ using namespace PracticeTestFiles;
 
 namespace {
 
-class PracticeLogTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(database_.open(home_.filePath(QStringLiteral("Practice.sqlite")))); }
-
-    QTemporaryDir home_;
-    PracticeDatabase database_;
-    ClientList clients_{database_};
-    PracticeLog log_{database_};
-};
+class PracticeLogTest : public OpenPracticeFile {};
 
 void expectSameRun(const PracticeRun& stored, const PracticeRun& written)
 {

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "ClientList.h"
+#include "PracticeDatabase.h"
+#include "PracticeLog.h"
 #include "PracticeRun.h"
+#include "PracticeSampleRun.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 // Files and runs the practice tests share.
 namespace PracticeTestFiles {
@@ -20,7 +27,16 @@ int userVersion(const QString& path);
 // compensated-delay columns), with one client and one run of theirs.
 void writeVersionOneFile(const QString& path);
 
-// A run with every field set to something other than its default.
-PracticeRun sampleRun(PracticeRun::Mode mode, std::optional<qint64> clientId, const QDateTime& startedUtc);
+// A practice file open in a folder of the test's own, with the client list
+// and the log on it.
+class OpenPracticeFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(database_.open(home_.filePath(QStringLiteral("Practice.sqlite")))); }
+
+    QTemporaryDir home_;
+    PracticeDatabase database_;
+    ClientList clients_{database_};
+    PracticeLog log_{database_};
+};
 
 }  // namespace PracticeTestFiles
