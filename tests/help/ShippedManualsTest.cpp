@@ -16,37 +16,37 @@ using namespace helptest;
 
 namespace {
 
-// The manuals the build compiles, as the program finds them beside bin/.
+// The manuals the build compiles, as the program finds them beside bin/, each
+// opened in its help window with its caches in a folder of the test's own.
 class ShippedManualTest : public ::testing::TestWithParam<const char*> {
 protected:
-    QString language() const { return QString::fromLatin1(GetParam()); }
-    QString collection() const { return QStringLiteral(TV_HELP_MANUALS "/") + language() + "/tonvera-pro.qhc"; }
-    bool manualBuilt() const { return QFileInfo::exists(collection()); }
-
-    // The manual's help window, with its caches in a folder of the test's own.
-    std::unique_ptr<HelpLauncher> openManual()
+    void SetUp() override
     {
+        if (!QFileInfo::exists(collection()))
+            GTEST_SKIP() << "the " << GetParam() << " manual is not part of this build";
         ensureApplication();
-        return std::make_unique<HelpLauncher>(collection(), cache.filePath("help/" + language()),
-                                              cache.filePath("config/HelpBookmarks.json"));
+        launcher_ = std::make_unique<HelpLauncher>(collection(), cache_.filePath("help/" + language()),
+                                                   cache_.filePath("config/HelpBookmarks.json"));
+        ASSERT_TRUE(launcher_->hasWindow()) << launcher_->failure().toStdString();
     }
 
-    QTemporaryDir cache;
+    QString language() const { return QString::fromLatin1(GetParam()); }
+    QString collection() const { return QStringLiteral(TV_HELP_MANUALS "/") + language() + "/tonvera-pro.qhc"; }
+    HelpLauncher& launcher() { return *launcher_; }
+    HelpWindow* window() { return launcher_->window(); }
+
+private:
+    QTemporaryDir cache_;  // outlives the launcher that keeps its caches there
+    std::unique_ptr<HelpLauncher> launcher_;
 };
 
 TEST_P(ShippedManualTest, LoadsWithContentsIndexAndReadablePages)
 {
-    if (!manualBuilt())
-        GTEST_SKIP() << "the " << GetParam() << " manual is not part of this build";
-
-    const std::unique_ptr<HelpLauncher> opened = openManual();
-    HelpLauncher& launcher = *opened;
-    ASSERT_TRUE(launcher.hasWindow()) << launcher.failure().toStdString();
-    HelpWindow* window = launcher.window();
+    HelpWindow* window = this->window();
     EXPECT_EQ(window->engine()->registeredDocumentations(),
               QStringList{"com.quillonresearch.tonverapro." + language()});
 
-    launcher.showWindow();
+    launcher().showWindow();
     ASSERT_TRUE(waitFor([&] { return window->contents()->model()->rowCount() > 0; }));
     ASSERT_TRUE(waitFor([&] { return !window->browser()->toPlainText().trimmed().isEmpty(); }));
     EXPECT_EQ(window->browser()->source().scheme(), QStringLiteral("qthelp"));
@@ -64,19 +64,18 @@ TEST_P(ShippedManualTest, LoadsWithContentsIndexAndReadablePages)
         }
     };
     visit({});
+
+    // One stylesheet serves both languages; the build packs it into each.
+    const QByteArray style = window->engine()->fileData(launcher().pageUrl(QStringLiteral("style.css")));
+    EXPECT_TRUE(style.contains("font-family")) << "style.css missing from the compiled manual";
 }
 
 // The window's audio messages open the troubleshooting page at the section
 // about their cause; the sections carry the same anchors in every language.
 TEST_P(ShippedManualTest, TroubleshootingSectionsOpenAtTheirAnchors)
 {
-    if (!manualBuilt())
-        GTEST_SKIP() << "the " << GetParam() << " manual is not part of this build";
-
-    const std::unique_ptr<HelpLauncher> opened = openManual();
-    HelpLauncher& launcher = *opened;
-    ASSERT_TRUE(launcher.hasWindow()) << launcher.failure().toStdString();
-    HelpWindow* window = launcher.window();
+    HelpLauncher& launcher = this->launcher();
+    HelpWindow* window = this->window();
     const QByteArray page = window->engine()->fileData(launcher.pageUrl("troubleshooting.html"));
     for (const char* anchor : {"jack-server", "sample-rate", "audio-stopped", "audio-messages", "stored-devices"})
         EXPECT_TRUE(page.contains(QByteArray("name=\"") + anchor + "\"")) << anchor;
