@@ -88,6 +88,19 @@ inline tvtest::JackTestPlayer makeVoice()
     return tvtest::JackTestPlayer(tvtest::harmonicTone(kRate, 140.0, 2.0, 20, 0.5f), true);
 }
 
+// Joins the voice to the server and starts it; false, with the benchmark
+// skipped, when it cannot join.
+inline bool startVoice(benchmark::State& state, tvtest::JackTestPlayer& voice)
+{
+    std::string error;
+    if (!voice.open(&error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    voice.play();
+    return true;
+}
+
 // Every stream the engine opens has ports of its own.
 inline void connectVoiceToEngine(tvtest::JackTestPlayer& voice)
 {

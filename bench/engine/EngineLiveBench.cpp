@@ -97,13 +97,10 @@ void BM_Engine(benchmark::State& state)
         setUpEngine(engine, effects, algorithm);
 
         tvtest::JackTestPlayer voice = makeVoice();
-        std::string error;
-        if (!voice.open(&error)) {
-            state.SkipWithError(error.c_str());
+        if (!startVoice(state, voice))
             return;
-        }
-        voice.play();
 
+        std::string error;
         int engineXruns = 0, passXruns = 0, flagged = 0;
         double passWorstMicros = 0;
         double engineSeconds = 0;

@@ -178,12 +178,8 @@ void BM_EngineWithPlots(benchmark::State& state)
         QObject::connect(&plots, &LivePlots::plotsRedrawn, [&redraws] { ++redraws; });
 
         tvtest::JackTestPlayer voice = makeVoice();
-        std::string error;
-        if (!voice.open(&error)) {
-            state.SkipWithError(error.c_str());
+        if (!startVoice(state, voice))
             return;
-        }
-        voice.play();
 
         Side plain, withPlots;
         int plotRedraws = 0;

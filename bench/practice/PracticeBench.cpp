@@ -13,6 +13,7 @@
 #include "ClientList.h"
 #include "PracticeDatabase.h"
 #include "PracticeLog.h"
+#include "PracticeSampleRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,22 +29,12 @@ namespace {
 constexpr int kDaysInAYear = 365;
 constexpr double kDailyPracticeS = 20 * 60;
 
+// The store tests' sample run, lasting a day's practice (a take: two minutes),
+// a take named as the recorder names it.
 PracticeRun practiceRun(std::optional<qint64> client, const QDateTime& startedUtc, PracticeRun::Mode mode)
 {
-    PracticeRun run;
-    run.clientId = client;
-    run.startedUtc = startedUtc;
-    run.mode = mode;
+    PracticeRun run = PracticeTestFiles::sampleRun(mode, client, startedUtc);
     run.durationS = mode == PracticeRun::Mode::Recording ? 120.0 : kDailyPracticeS;
-    run.delayMs = 120;
-    run.earDelayMs = 120.0;
-    run.pitchPercent = -20;
-    run.volumePercent = 60;
-    run.algorithm = 0;
-    run.compensatedDelay = true;
-    run.device = QStringLiteral("USB Audio CODEC → USB Audio CODEC");
-    run.sampleRateHz = 22050;
-    run.xruns = 0;
     if (mode == PracticeRun::Mode::Recording)
         run.recordingFile = QStringLiteral("/home/cliente/Documentos/Gravações Tonvera Pro/Ana Silva/2026-12-14_001.wav");
     return run;
