@@ -43,10 +43,11 @@ public:
 private:
     void processFrame(float pitchFactor);
     void analyse();
-    void shiftBins(float pitchFactor);
+    void passBins();
     void synthesise();
     void shiftPeakRegions(float pitchFactor);
-    void synthesiseLocked();
+    void placePiece(int start, int end, int peak, int target, float centre);
+    void spreadCentrePhases();
     float levelCorrection() const;
     void emitHop(float pitchFactor);
 
@@ -68,9 +69,8 @@ private:
     std::vector<float> workIm_;     // F: imaginary parts
     std::vector<float> outAccum_;   // 2F
     std::vector<float> lastPhase_, sumPhase_, anaMagn_, anaFreq_, synMagn_, synFreq_; // bins each
-    std::vector<float> strongestSource_; // bins: the largest magnitude landed on each target
-    std::vector<float> synPhase_;   // bins: the phase each target bin is given this frame
-    bool lockPhases_ = true;        // the bins are narrow enough for phase locking
+    std::vector<float> centrePhase_, lastCentrePhase_; // bins: the nearest harmonic's phase at the frame's centre
+    std::vector<float> ownerDistance_; // bins: how far (in bins) that harmonic landed
     float outputGain_ = 0.0f;       // transform scale and the windows' overlap sum
     LevelMatch level_;
     Fft<float> fft_;               // F points, unnormalised both ways
