@@ -228,8 +228,8 @@ void FreqPitchShifter::passBins()
 // Pieces that land on one another (a low voice lowered an octave, its
 // harmonics then less than two bins apart) add as complex values, as the
 // spectra of two sinusoids add. Keeping only the stronger one's phase there
-// (and adding the magnitudes) turned the weaker harmonic into noise that
-// pulled the pitch sharp.
+// (and adding the magnitudes) handed the weaker harmonic's bins to its
+// neighbour, and some harmonics of a deep voice came out 14-32 dB down.
 //
 // Each harmonic's phase is carried from frame to frame as its phase at the
 // frame's centre, which does not depend on the bin it lands on: a bin's own
