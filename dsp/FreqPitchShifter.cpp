@@ -20,13 +20,8 @@ float limited(float x)
     return std::min(kOutputLimit, std::max(-kOutputLimit, x));
 }
 
-// Phase locking moves each peak with the bins around it as one piece, so it
-// needs the harmonics of the lowest voice lowered an octave (about 40 Hz
-// apart) to lie two bins apart: with wider bins (31 Hz, a 1024 frame at
-// 32000 Hz) neighbouring harmonics' pieces land on one another and the
-// pitch measured an octave down gets worse, not better (0.87 to 0.81 of the
-// frames within a quarter semitone); there every bin moves on its own.
-constexpr float kWidestLockedBin = 25.0f;
+// Marks a bin no shifted harmonic has claimed yet.
+constexpr float kNoOwner = 1e30f;
 
 // Keeps an accumulated phase near zero. Without it the running synthesis
 // phase of the upper bins grows by thousands of radians a second and a float
@@ -37,19 +32,22 @@ float wrapped(float phase)
     return phase - kTwoPi * std::nearbyint(phase * (1.0f / kTwoPi));
 }
 
-// The shortest frame, in seconds, whose bins separate the harmonics of a
-// low voice (65-100 Hz apart). Longer frames smear the voice's intonation
-// and, shifted down, pull it sharp, so the frame is the shortest power of two
-// at least this long: 512 samples at 11025 Hz, 1024 at 22050 and 32000 Hz,
-// 2048 at 44100 and 48000 Hz.
-const double kMinFrameSeconds = 0.032;
+// The widest bins a frame may have. Shifted, each spectral peak moves with
+// the bins around it as one piece, so the harmonics of the lowest voice
+// lowered an octave (79 Hz to about 40 Hz apart) must lie two bins apart:
+// with 31 Hz bins (a 1024 frame at 32000 Hz) neighbouring harmonics land on
+// one another and fewer than 0.84 of that voice's frames come out within a
+// quarter semitone. The frame is the shortest power of two whose bins are no
+// wider: 512 samples at 11025 Hz, 1024 at 22050 Hz, 2048 at 32000, 44100 and
+// 48000 Hz (43-64 ms; longer frames smear the voice's intonation).
+constexpr double kWidestBinHz = 25.0;
 
 } // namespace
 
 int FreqPitchShifter::frameLength(int sampleRate)
 {
     int frame = 256;
-    while (frame < kMinFrameSeconds * sampleRate)
+    while (double(sampleRate) / frame > kWidestBinHz)
         frame *= 2;
     return frame;
 }
@@ -69,7 +67,6 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     fifoOffset_ = frameLength_ - hopSize_;
     binWidth_ = float(sampleRate_) / float(frameLength_);
     expectedAdvance_ = kTwoPi * float(hopSize_) / float(frameLength_);
-    lockPhases_ = binWidth_ <= kWidestLockedBin;
 
     inFifo_.assign(frameLength_, 0.0f);
     outFifo_.assign(hopSize_, 0.0f);
@@ -88,7 +85,8 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     workRe_.assign(frameLength_, 0.0f);
     workIm_.assign(frameLength_, 0.0f);
     outAccum_.assign(2 * frameLength_, 0.0f);
-    for (auto* v : { &lastPhase_, &sumPhase_, &anaMagn_, &anaFreq_, &synMagn_, &synFreq_, &strongestSource_, &synPhase_ })
+    for (auto* v : { &lastPhase_, &sumPhase_, &anaMagn_, &anaFreq_, &synMagn_, &synFreq_,
+                     &centrePhase_, &lastCentrePhase_, &ownerDistance_ })
         v->assign(bins_, 0.0f);
 
     fft_ = Fft<float>(frameLength_);
@@ -98,8 +96,9 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
 
 void FreqPitchShifter::reset()
 {
-    for (auto* v : { &inFifo_, &outFifo_, &workRe_, &workIm_, &outAccum_, &lastPhase_, &sumPhase_,
-                     &anaMagn_, &anaFreq_, &synMagn_, &synFreq_, &strongestSource_, &synPhase_ })
+    for (auto* v : { &inFifo_, &outFifo_, &workRe_, &workIm_, &outAccum_, &lastPhase_, &sumPhase_, &anaMagn_,
+                     &anaFreq_, &synMagn_, &synFreq_, &centrePhase_, &lastCentrePhase_,
+                     &ownerDistance_ })
         std::fill(v->begin(), v->end(), 0.0f);
     level_.reset();
     rover_ = fifoOffset_;
@@ -127,11 +126,10 @@ void FreqPitchShifter::processFrame(float pitchFactor)
     }
     fft_.forward(workRe_.data(), workIm_.data());
     analyse();
-    if (pitchFactor != 1.0f && lockPhases_) {
+    if (pitchFactor != 1.0f) {
         shiftPeakRegions(pitchFactor);
-        synthesiseLocked();
     } else {
-        shiftBins(pitchFactor);
+        passBins();
         synthesise();
     }
     // The Nyquist bin keeps its real part from the forward transform; its
@@ -206,82 +204,121 @@ void FreqPitchShifter::analyse()
         d = float(oversampling_) * d / kTwoPi;
         anaFreq_[k] = float(k) * binWidth_ + d * binWidth_;
         anaMagn_[k] = magnitude;
-        synMagn_[k] = 0.0f;
-        synFreq_[k] = 0.0f;
-        strongestSource_[k] = 0.0f;
     }
 }
 
-// When several bins land on one (a shift down), their magnitudes add and the
-// target takes the frequency of the strongest of them: with a low voice's
-// harmonics only a few bins apart, the highest source bin often belongs to
-// the next harmonic up and would pull the target sharp.
-void FreqPitchShifter::shiftBins(float pitchFactor)
+// Unshifted, every bin keeps its magnitude and is advanced at its own
+// frequency, which gives the input back exactly.
+void FreqPitchShifter::passBins()
 {
     for (int k = 0; k < bins_; ++k) {
-        const int j = static_cast<int>(float(k) * pitchFactor);
-        if (j < bins_) {
-            if (anaMagn_[k] >= strongestSource_[j] || synMagn_[j] == 0.0f) {
-                strongestSource_[j] = anaMagn_[k];
-                synFreq_[j] = anaFreq_[k] * pitchFactor;
-            }
-            synMagn_[j] += anaMagn_[k];
-        }
+        synMagn_[k] = anaMagn_[k];
+        synFreq_[k] = anaFreq_[k];
     }
 }
 
 // Shifted, each spectral peak moves with the bins around it as one piece
 // (down to the lowest bin between it and the next peak), and those bins keep
-// their phases relative to the peak's, which alone is advanced at its new
-// frequency. Advanced bin by bin instead, the bins of one harmonic drift
-// apart in phase from frame to frame: the harmonic smears, the voice sounds
-// phasey and, an octave down, where a low voice's harmonics lie two or three
-// bins apart, the tracker hears a rough, wandering pitch.
-// Several bins landing on one (a shift down) add their magnitudes; the
-// phase is the strongest one's.
+// their phases relative to the peak's. Advanced bin by bin instead, the bins
+// of one harmonic drift apart in phase from frame to frame: the harmonic
+// smears, the voice sounds phasey and, an octave down, where a low voice's
+// harmonics lie two or three bins apart, the tracker hears a rough,
+// wandering pitch.
+//
+// Pieces that land on one another (a low voice lowered an octave, its
+// harmonics then less than two bins apart) add as complex values, as the
+// spectra of two sinusoids add. Keeping only the stronger one's phase there
+// (and adding the magnitudes) handed the weaker harmonic's bins to its
+// neighbour, and some harmonics of a deep voice came out 14-32 dB down.
+//
+// Each harmonic's phase is carried from frame to frame as its phase at the
+// frame's centre, which does not depend on the bin it lands on: a bin's own
+// phase is the centre phase minus pi per bin (the frame starts half a frame
+// before its centre). A harmonic whose target moves to the next bin (the voice
+// gliding) continues from the centre phase of the harmonic that was nearest
+// that bin in the previous frame: itself. Carried per bin instead, it took
+// that bin's phase, often set by a neighbouring harmonic's piece, and came
+// out with a phase jump every few frames.
 void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
 {
+    std::fill(workRe_.begin(), workRe_.begin() + bins_, 0.0f);
+    std::fill(workIm_.begin(), workIm_.begin() + bins_, 0.0f);
+    std::fill(ownerDistance_.begin(), ownerDistance_.end(), kNoOwner);
     int start = 0;
     while (start < bins_) {
-        // The region runs from start up to the lowest bin between its peak and the next.
+        // The piece runs from start up to the lowest bin between its peak and the next.
         int peak = start;
         while (peak + 1 < bins_ && anaMagn_[peak + 1] >= anaMagn_[peak])
             ++peak;
         int end = peak + 1;
         while (end < bins_ && anaMagn_[end] < anaMagn_[end - 1])
             ++end;
-        const float targetFreq = anaFreq_[peak] * pitchFactor;
-        const int target = static_cast<int>(std::floor(targetFreq / binWidth_ + 0.5f));
-        const int shift = target - peak;
-        float phase = 0.0f;
+        const float targetBin = anaFreq_[peak] * pitchFactor / binWidth_;
+        const int target = static_cast<int>(std::floor(targetBin + 0.5f));
         if (target >= 0 && target < bins_) {
-            const float advance = kTwoPi * (targetFreq / binWidth_) / float(oversampling_);
-            phase = wrapped(sumPhase_[target] + advance);
-        }
-        for (int k = start; k < end; ++k) {
-            const int j = k + shift;
-            if (j < 0 || j >= bins_)
-                continue;
-            if (anaMagn_[k] >= strongestSource_[j] || synMagn_[j] == 0.0f) {
-                strongestSource_[j] = anaMagn_[k];
-                synPhase_[j] = phase + (lastPhase_[k] - lastPhase_[peak]);
-            }
-            synMagn_[j] += anaMagn_[k];
+            const float centre = wrapped(lastCentrePhase_[target] + kTwoPi * targetBin / float(oversampling_));
+            placePiece(start, end, peak, target, centre);
         }
         start = end;
     }
+    spreadCentrePhases();
 }
 
-// The phases shiftPeakRegions set are the ones the next frame's peaks
-// advance from.
-void FreqPitchShifter::synthesiseLocked()
+// Adds the bins start .. end-1 around peak to the frame, moved so that the
+// peak lands on target, and lets each bin remember the centre phase of the
+// nearest harmonic landed on it.
+void FreqPitchShifter::placePiece(int start, int end, int peak, int target, float centre)
 {
-    for (int k = 0; k < bins_; ++k) {
-        sumPhase_[k] = wrapped(synPhase_[k]);
-        synPhase_[k] = 0.0f;
-        workRe_[k] = std::cos(sumPhase_[k]) * synMagn_[k];
-        workIm_[k] = std::sin(sumPhase_[k]) * synMagn_[k];
+    const int shift = target - peak;
+    const float peakPhase = centre - Pi * float(target & 1);
+    for (int k = std::max(start, -shift); k < std::min(end, bins_ - shift); ++k) {
+        const int j = k + shift;
+        const float phase = peakPhase + (lastPhase_[k] - lastPhase_[peak]);
+        workRe_[j] += anaMagn_[k] * std::cos(phase);
+        workIm_[j] += anaMagn_[k] * std::sin(phase);
+        const float distance = std::fabs(float(j - target));
+        if (distance < ownerDistance_[j]) {
+            ownerDistance_[j] = distance;
+            centrePhase_[j] = centre;
+        }
     }
+}
+
+// Bins no piece landed on (between the pieces of a shift up) take the centre
+// phase of the nearest harmonic, so that a harmonic gliding onto one next
+// frame still continues its own phase. The frame's centre phases then become
+// the ones the next frame continues from.
+void FreqPitchShifter::spreadCentrePhases()
+{
+    // Left to right: the distance to the nearest claimed bin below (0 on a claimed bin).
+    float distance = kNoOwner;
+    float phase = 0.0f;
+    for (int k = 0; k < bins_; ++k) {
+        if (ownerDistance_[k] < kNoOwner) {
+            distance = 0.0f;
+            phase = centrePhase_[k];
+        } else {
+            distance = std::min(kNoOwner, distance + 1.0f);
+            centrePhase_[k] = phase;
+        }
+        ownerDistance_[k] = distance;
+    }
+    // Right to left: a claimed bin above that is nearer wins.
+    distance = kNoOwner;
+    for (int k = bins_ - 1; k >= 0; --k) {
+        if (ownerDistance_[k] == 0.0f) {
+            distance = 0.0f;
+            phase = centrePhase_[k];
+            continue;
+        }
+        distance = std::min(kNoOwner, distance + 1.0f);
+        if (distance < ownerDistance_[k])
+            centrePhase_[k] = phase;
+    }
+    std::swap(lastCentrePhase_, centrePhase_);
+    // Should the factor go back to 1, each bin goes on from its harmonic.
+    for (int k = 0; k < bins_; ++k)
+        sumPhase_[k] = lastCentrePhase_[k] - Pi * float(k & 1);
 }
 
 void FreqPitchShifter::synthesise()
@@ -292,6 +329,7 @@ void FreqPitchShifter::synthesise()
         d = kTwoPi * d / float(oversampling_);
         d += float(k) * expectedAdvance_;
         sumPhase_[k] = wrapped(sumPhase_[k] + d);
+        lastCentrePhase_[k] = sumPhase_[k] + Pi * float(k & 1); // where a shift would go on from
         workRe_[k] = std::cos(sumPhase_[k]) * synMagn_[k];
         workIm_[k] = std::sin(sumPhase_[k]) * synMagn_[k];
     }

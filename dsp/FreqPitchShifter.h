@@ -11,15 +11,16 @@
 // Every hop of S = F/4 samples a Hann-windowed frame of F samples is
 // transformed; each bin's true frequency is estimated from its phase advance,
 // each peak moves to its frequency times the factor, taking the bins around
-// it along with their phases relative to the peak (phase locking, where the
-// bins are narrow enough), and the frame is transformed back and
+// it along with their phases relative to the peak (phase locking; pieces
+// that land on one another add), each harmonic's phase running on from the
+// previous frame at its new frequency, and the frame is transformed back and
 // overlap-added. At factor 1 every bin's phase is re-accumulated on its own,
 // which gives the input back. No formant correction: the whole spectrum
 // moves. Latency: F samples.
 //
-// F follows from the rate alone (frameLength): about 32-46 ms, so the bins
-// are narrower than a low voice's harmonic spacing (65-100 Hz) and the
-// harmonics can move apart, yet short enough to follow the voice's
+// F follows from the rate alone (frameLength): 43-64 ms, so the bins (at
+// most 25 Hz) keep even a low voice's harmonics lowered an octave (40 Hz
+// apart) on bins of their own, yet short enough to follow the voice's
 // intonation. The block size N only sets how many samples each call takes.
 //
 // Works sample by sample, so the factor may change at any block and takes
@@ -43,10 +44,11 @@ public:
 private:
     void processFrame(float pitchFactor);
     void analyse();
-    void shiftBins(float pitchFactor);
+    void passBins();
     void synthesise();
     void shiftPeakRegions(float pitchFactor);
-    void synthesiseLocked();
+    void placePiece(int start, int end, int peak, int target, float centre);
+    void spreadCentrePhases();
     float levelCorrection() const;
     void emitHop(float pitchFactor);
 
@@ -68,9 +70,8 @@ private:
     std::vector<float> workIm_;     // F: imaginary parts
     std::vector<float> outAccum_;   // 2F
     std::vector<float> lastPhase_, sumPhase_, anaMagn_, anaFreq_, synMagn_, synFreq_; // bins each
-    std::vector<float> strongestSource_; // bins: the largest magnitude landed on each target
-    std::vector<float> synPhase_;   // bins: the phase each target bin is given this frame
-    bool lockPhases_ = true;        // the bins are narrow enough for phase locking
+    std::vector<float> centrePhase_, lastCentrePhase_; // bins: the nearest harmonic's phase at the frame's centre
+    std::vector<float> ownerDistance_; // bins: how far (in bins) that harmonic landed
     float outputGain_ = 0.0f;       // transform scale and the windows' overlap sum
     LevelMatch level_;
     Fft<float> fft_;               // F points, unnormalised both ways

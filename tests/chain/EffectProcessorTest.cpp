@@ -91,8 +91,8 @@ TEST_P(BlockSizeRule, ChoosesNAndAShifterWithThatLatency)
 INSTANTIATE_TEST_SUITE_P(
     Rates, BlockSizeRule,
     // Time domain: latency N. Frequency domain: one frame, from the rate
-    // alone (32-46 ms), so the bins stay narrower than a low voice's harmonic
-    // spacing whatever the buffer.
+    // alone (43-64 ms), so the bins stay narrow enough for a low voice
+    // lowered an octave whatever the buffer.
     ::testing::Values(BlockCase{0, 128, 11025, 256, 256}, BlockCase{0, 256, 11025, 256, 256},
                       BlockCase{0, 512, 11025, 512, 512}, BlockCase{0, 1024, 11025, 512, 512},
                       BlockCase{0, 128, 8000, 256, 256}, BlockCase{0, 128, 22050, 512, 512},
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{0, 512, 44100, 1024, 1024}, BlockCase{0, 128, 48000, 1024, 1024},
                       BlockCase{1, 128, 11025, 128, 512}, BlockCase{1, 1024, 11025, 1024, 512},
                       BlockCase{1, 128, 22050, 256, 1024}, BlockCase{1, 1024, 22050, 1024, 1024},
-                      BlockCase{1, 256, 32000, 256, 1024}, BlockCase{1, 128, 44100, 256, 2048},
+                      BlockCase{1, 256, 32000, 256, 2048}, BlockCase{1, 128, 44100, 256, 2048},
                       BlockCase{1, 512, 44100, 512, 2048}, BlockCase{1, 1024, 44100, 1024, 2048},
                       BlockCase{1, 128, 48000, 256, 2048}));
 

@@ -14,17 +14,17 @@ namespace {
 
 class FreqShifterBlock : public ::testing::TestWithParam<int> {};
 
-// The latency is one frame, of 32 to 64 ms whatever the block size.
+// The latency is one frame, of 40 to 64 ms whatever the block size.
 TEST_P(FreqShifterBlock, AnImpulseComesOutOneFrameLate)
 {
     const int N = GetParam();
-    for (int rate : { 11025, 22050, 44100 }) {
+    for (int rate : { 11025, 22050, 32000, 44100, 48000 }) {
         FreqPitchShifter shifter;
         shifter.init(N, rate);
         const int F = shifter.latencySamples();
         EXPECT_EQ(F, FreqPitchShifter::frameLength(rate));
-        EXPECT_GE(F, 0.032 * rate);
-        EXPECT_LT(F, 0.064 * rate) << "no longer than the quality needs";
+        EXPECT_GE(F, 0.040 * rate);
+        EXPECT_LE(F, 0.064 * rate) << "no longer than the quality needs";
         std::vector<float> in(4 * F, 0.0f);
         const int at = N + 37;
         in[at] = 0.5f;

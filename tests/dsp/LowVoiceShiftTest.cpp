@@ -20,16 +20,24 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A sustained vowel: harmonics of f0 (with a slow 3 % vibrato) shaped by two
-// formants at 600 and 1400 Hz, so the fundamental is weaker than its
+// How the voice's f0 moves: a slow 3 % vibrato, or not at all.
+struct Intonation {
+    double depth = 0.03;
+    double rateHz = 2.5;
+};
+constexpr Intonation kVibrato{};
+constexpr Intonation kSteady{ 0.0, 0.0 };
+
+// A sustained vowel: harmonics of f0 (moving as intonation says) shaped by
+// two formants at 600 and 1400 Hz, so the fundamental is weaker than its
 // neighbours as in a real low voice; harmonics up to topHz.
-std::vector<float> lowVowel(int rate, double f0, double topHz, double seconds)
+std::vector<float> lowVowel(int rate, double f0, double topHz, double seconds, Intonation intonation = kVibrato)
 {
     std::vector<float> x(std::size_t(seconds * rate));
     double phase = 0.0;
     for (std::size_t n = 0; n < x.size(); ++n) {
         const double t = double(n) / rate;
-        const double f = f0 * (1.0 + 0.03 * std::sin(2.0 * kPi * 2.5 * t));
+        const double f = f0 * (1.0 + intonation.depth * std::sin(2.0 * kPi * intonation.rateHz * t));
         phase += 2.0 * kPi * f / rate;
         double v = 0.0;
         for (int h = 1; h * f < topHz; ++h) {
@@ -178,6 +186,57 @@ TEST_P(LowVoice, KeepsItsLevel)
     }
     EXPECT_NEAR(10.0 * std::log10(outEnergy / inEnergy), 0.0, 1.0);
 }
+
+// The deepest men's voices an octave down in the phase vocoder: their
+// harmonics, 32-36 Hz apart, land less than two bins apart, and the bins
+// each harmonic brings along overlap its neighbours'. Every harmonic that
+// went in must come out (within 8 dB of the input harmonic it came from),
+// not be drowned by a stronger neighbour's bins; the old overlap rule lost
+// some by 14-32 dB, and a voice missing harmonics reads as rough and
+// wandering in pitch.
+struct DeepVoiceCase {
+    int rate;
+    double f0;
+};
+
+void PrintTo(const DeepVoiceCase& c, std::ostream* os) { *os << c.rate << "Hz_f0_" << c.f0; }
+
+class LoweredDeepVoice : public ::testing::TestWithParam<DeepVoiceCase> {};
+
+TEST_P(LoweredDeepVoice, KeepsEveryHarmonic)
+{
+    const DeepVoiceCase& c = GetParam();
+    FreqPitchShifter shifter;
+    const int N = 256;
+    shifter.init(N, c.rate);
+    const auto in = lowVowel(c.rate, c.f0, 4000.0, 2.0, kSteady);
+    const auto out = runBlocks(shifter, std::vector<float>(in.begin(), in.begin() + in.size() / N * N), N, 0.5f);
+    // The steady part, well after the first frames.
+    const int from = int(out.size()) / 4, length = int(out.size()) - from;
+    double worstDb = 0.0;
+    int worstHarmonic = 0;
+    for (int h = 1; h * c.f0 * 0.5 < 2000.0; ++h) {
+        const double before = magnitudeAt(in.data() + from, length, c.rate, h * c.f0);
+        const double after = magnitudeAt(out.data() + from, length, c.rate, h * c.f0 * 0.5);
+        const double db = 20.0 * std::log10(after / before);
+        if (db < worstDb) {
+            worstDb = db;
+            worstHarmonic = h;
+        }
+    }
+    EXPECT_GT(worstDb, -8.0) << "harmonic " << worstHarmonic;
+}
+
+std::vector<DeepVoiceCase> deepVoiceCases()
+{
+    std::vector<DeepVoiceCase> cases;
+    for (int rate : { 11025, 22050, 32000, 44100, 48000 })
+        for (double f0 : { 65.0, 72.0 })
+            cases.push_back({ rate, f0 });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredDeepVoice, ::testing::ValuesIn(deepVoiceCases()));
 
 // The deepest men's voices an octave down in the time domain: the output
 // period (35 Hz: 1260 samples at 44100 Hz) is longer than the block, and an
