@@ -29,7 +29,7 @@ void PeriodDetector::init(int frameLength, int sampleRate, int minPeriod, int ma
     clarity_ = 0.0f;
 }
 
-int PeriodDetector::detect(const float* frame)
+int PeriodDetector::detect(const float* frame, float minClarity)
 {
     clarity_ = 0.0f;
     decimate(frame);
@@ -51,7 +51,7 @@ int PeriodDetector::detect(const float* frame)
             best = lag;
         }
     }
-    if (best == 0 || clarity_ < kMinClarity)
+    if (best == 0 || clarity_ < minClarity)
         return 0;
     // The fraction from a parabola through the peak and its neighbours.
     refined_ = float(best);

@@ -26,8 +26,9 @@ public:
     void init(int frameLength, int sampleRate, int minPeriod, int maxPeriod);
 
     // The period in samples, or 0 when the frame has no clear periodicity
-    // (noise, silence, a period outside the range).
-    int detect(const float* frame);
+    // (noise, silence, a period outside the range) or is less periodic than
+    // minClarity.
+    int detect(const float* frame, float minClarity = kMinClarity);
 
     // The last period found, with its fraction of a sample.
     float refinedPeriod() const { return refined_; }

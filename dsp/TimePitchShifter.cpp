@@ -22,12 +22,17 @@ const int kOffsetStep = 4;               // grid of trial pitch-mark offsets
 const float kOnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
 const float kGrainFactorCap = 1.2f;
 // Marks further off the voice's peaks than this share of a period are moved
-// back onto them.
-const int RecentringShare = 8;
+// back onto them ...
+const int kRecentringShare = 8;
 // ... and only when the peaks found there are clearly stronger: in a noisy
 // or breathy vowel the comb's sums differ by a few percent from place to
 // place, and following those would jitter the pitch.
-const float RecentringGain = 1.25f;
+const float kRecentringGain = 1.25f;
+// A block after a voiced one counts as voiced from this clarity on, when its
+// period lies within this ratio of the last one (a fall from 80 to 60 Hz
+// within 46 ms moves the period by 15 % a block).
+const float kContinuingClarity = 0.35f;
+const float kContinuingPeriodRatio = 1.3f;
 const float kOutputLimit = 0.85f;
 // Grains further apart than they are long leave gaps; their level is made up
 // for at most by this factor.
@@ -81,6 +86,18 @@ float linearStep(float q, float slope)
     return std::floor(0.5f + q / (1.0f - slope));
 }
 
+// The step from a mark to the next while the period glides linearly, slope
+// samples per sample from q at the mark: the period the voice has halfway
+// along the step, q + slope * step / 2. The period at the step's end would
+// put the next pulse where the voice will only be half a period later; an
+// octave down (steps of two input periods, 25 ms for an 80 Hz voice) the
+// output's pitch would then run a quarter tone and more ahead of the
+// speaker's wherever the intonation moves fast.
+float midpointStep(float q, float slope)
+{
+    return q / (1.0f - 0.5f * slope);
+}
+
 } // namespace
 
 void TimePitchShifter::init(int blockSize, int sampleRate)
@@ -125,7 +142,13 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
     detectionLength_ = 2 * blockSize_;
     while (detectionLength_ > 512 && detectionLength_ / 2 >= kDetectionSeconds * sampleRate)
         detectionLength_ /= 2;
+    // Halving can leave far more than that (64 ms at 32000 Hz with
+    // 1024-frame blocks), over which a gliding voice no longer repeats.
+    const int longest = 2 * static_cast<int>(kDetectionSeconds * sampleRate / 2.0);
+    if (detectionLength_ > longest + longest / 4)
+        detectionLength_ = longest;
     detector_.init(detectionLength_, sampleRate, sampleRate / kHighestPitchHz, maxPeriod_ - 2);
+    shortDetector_.init(detectionLength_ / 2, sampleRate, sampleRate / kHighestPitchHz, maxPeriod_ - 2);
     level_.init(blockSize_, sampleRate);
     reset();
 }
@@ -174,8 +197,8 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     clearBlockState();
 
     voiced_ = meanSquare > kVoicingFloor;
-    period_ = voiced_ ? detector_.detect(history(blockSize_ - detectionLength_ / 2)) : 0;
-    exactPeriod_ = period_ > 0 ? detector_.refinedPeriod() : 0.0f;
+    period_ = voiced_ ? detectPeriod() : 0;
+    exactPeriod_ = period_ > 0 ? refinedPeriod_ : 0.0f;
     fractional_ = g != 1.0f;
     if (period_ == 0)
         voiced_ = false;
@@ -211,6 +234,41 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     }
     carry(lastSynth);
     emitBlock(output, voiced_ && g != 1.0f, shapedBefore || voiced_);
+}
+
+// Within a vowel a frame may be less periodic than the detector asks of a
+// voice's start: where the intonation moves fast (a man's voice from 80 to
+// 60 Hz within one 46 ms frame) no single lag repeats the whole frame well,
+// and the block would pass through at the speaker's own pitch, an octave off
+// the shifted voice around it. After a voiced block a lower clarity is
+// enough for a period close to the last one; failing that, the period is
+// sought in the frame's middle half, over which the voice glides half as
+// far.
+int TimePitchShifter::detectPeriod()
+{
+    const float* frame = history(blockSize_ - detectionLength_ / 2);
+    if (!prevVoiced_ || prevPeriod_ <= 0)
+        return acceptedPeriod(detector_, detector_.detect(frame));
+    int period = continuingPeriod(detector_, frame);
+    if (period == 0 && 2 * prevPeriod_ < detectionLength_ / 2)
+        period = continuingPeriod(shortDetector_, history(blockSize_ - detectionLength_ / 4));
+    return period;
+}
+
+int TimePitchShifter::continuingPeriod(PeriodDetector& detector, const float* frame)
+{
+    const int period = detector.detect(frame, kContinuingClarity);
+    if (period == 0 || detector.clarity() >= PeriodDetector::kMinClarity)
+        return acceptedPeriod(detector, period);
+    const float ratio = float(period) / float(prevPeriod_);
+    const bool nearLast = ratio <= kContinuingPeriodRatio && ratio >= 1.0f / kContinuingPeriodRatio;
+    return acceptedPeriod(detector, nearLast ? period : 0);
+}
+
+int TimePitchShifter::acceptedPeriod(const PeriodDetector& detector, int period)
+{
+    refinedPeriod_ = period > 0 ? detector.refinedPeriod() : 0.0f;
+    return period;
 }
 
 // The block goes out. Grains repeated closer together than the voice's own
@@ -354,7 +412,10 @@ void TimePitchShifter::placeContinuingMarksFractional()
         appendMark(m, carried);
         float exact = P;
         if (m < blockSize_) {
-            exact = (float(m) * slope_ + P0) / (1.0f - slope_);
+            exact = midpointStep(float(m) * slope_ + P0, slope_);
+            // Past the frame's middle the period is the one found there.
+            if (float(m) + 0.5f * exact > float(blockSize_))
+                exact = P;
             if (!(0.5f * P <= exact && exact <= 2.0f * P))
                 exact = P;
         }
@@ -408,14 +469,20 @@ void TimePitchShifter::recentreMarks()
             bestOffset = offset;
         }
     }
-    if (std::abs(bestOffset) < P / RecentringShare || !(best > RecentringGain * here))
+    if (std::abs(bestOffset) < P / kRecentringShare || !(best > kRecentringGain * here))
         return;
+    shiftMarksFrom(first, bestOffset);
+}
+
+void TimePitchShifter::shiftMarksFrom(int first, int offset)
+{
+    const int frame = 2 * blockSize_;
     for (int j = first; j < markCount_; ++j)
-        marks_[j] += bestOffset;
+        marks_[j] += offset;
     while (markCount_ > first && marks_[markCount_ - 1] >= frame)
         --markCount_;
-    while (markCount_ > 0 && markCount_ < blockSize_ && marks_[markCount_ - 1] + P < frame)
-        appendMark(marks_[markCount_ - 1] + P, markFraction_[markCount_ - 1]);
+    while (markCount_ > 0 && markCount_ < blockSize_ && marks_[markCount_ - 1] + period_ < frame)
+        appendMark(marks_[markCount_ - 1] + period_, markFraction_[markCount_ - 1]);
 }
 
 // The last frames' marks before the carried one are still in the input
@@ -547,7 +614,12 @@ int TimePitchShifter::placeSynthesisMarks(float g)
         const float q = x * slopeOut + pStart;
         int step;
         if (fractional_) {
-            float exact = q / (1.0f - slopeOut);
+            float exact = midpointStep(q, slopeOut);
+            // A step whose middle lies past the frame's middle (an output
+            // period longer than half a block) takes the period found there,
+            // not one the glide would reach only beyond it.
+            if (x + 0.5f * exact > float(blockSize_))
+                exact = pOut;
             if (!(pOut / 2.0f <= exact && exact <= 2.0f * pOut))
                 exact = pOut;
             exact += synthFraction_;

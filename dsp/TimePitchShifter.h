@@ -38,6 +38,9 @@ public:
 private:
     void shiftHistory(const float* input);
     float prepareAnalysis();
+    int detectPeriod();
+    int continuingPeriod(PeriodDetector& detector, const float* frame);
+    int acceptedPeriod(const PeriodDetector& detector, int period);
     void clearBlockState();
     int alignMarks(int phase) const;
     float rectifiedSum(int lo, int hi) const;
@@ -46,6 +49,7 @@ private:
     void placeContinuingMarksFractional();
     void appendEarlierMarks(float previousPeriod);
     void recentreMarks();
+    void shiftMarksFrom(int first, int offset);
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
     int placeSynthesisMarks(float g);
@@ -100,7 +104,9 @@ private:
     int phaseReference_ = 0;
 
     PeriodDetector detector_;
+    PeriodDetector shortDetector_;     // the middle half of that, inside a gliding vowel
     int detectionLength_ = 0;          // samples of the frame's middle it analyses
+    float refinedPeriod_ = 0.0f;       // the period found, with its fraction
     bool fractional_ = false;          // this block places marks at fractional periods (factor != 1)
     float exactPeriod_ = 0.0f;         // the period with its fraction, this block
     float prevExactPeriod_ = 0.0f;     // and the last (carried)

@@ -366,4 +366,77 @@ std::vector<DropoutCase> dropoutCases()
 
 INSTANTIATE_TEST_SUITE_P(MissedCycles, InputDropout, ::testing::ValuesIn(dropoutCases()));
 
+// Speech moves its pitch fast: a man's voice falls from 80 to 60 Hz within
+// 50 ms at the end of a phrase. The shifted voice must follow the spoken
+// one in time, not run ahead of it: an octave down one output period spans
+// two spoken ones, and pulses placed by the period the voice reaches only at
+// the end of that span put the output a quarter tone sharp while the voice
+// rises and flat while it falls. The test vowel swings around 85 Hz 2.5
+// times a second, up to 30 cents per 10 ms; each output window's f0 is
+// compared with the input's (known) f0 one latency earlier, and the error's
+// part that follows the direction of the glide (a lead or a lag) must stay
+// small.
+struct GlideCase {
+    int rate;
+    int blockSize;  // what the effect chain gives the time domain at this rate
+    float factor;
+};
+
+void PrintTo(const GlideCase& c, std::ostream* os) { *os << c.rate << "Hz_N" << c.blockSize << "_x" << c.factor; }
+
+class GlidingVoice : public ::testing::TestWithParam<GlideCase> {};
+
+TEST_P(GlidingVoice, ShiftedPitchKeepsTimeWithTheVoice)
+{
+    const GlideCase& c = GetParam();
+    constexpr double f0 = 85.0, swing = 0.12, swingHz = 2.5;
+    constexpr Intonation swinging{ swing, swingHz };
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const int N = c.blockSize;
+    const auto in = lowVowel(c.rate, f0, 4000.0, 3.0, swinging);
+    const int blocks = int(in.size()) / N;
+    std::vector<float> out(std::size_t(blocks) * N);
+    std::vector<float> block(N);
+    int unshifted = 0;
+    for (int b = 0; b < blocks; ++b) {
+        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
+        shifter.process(block.data(), block.data(), c.factor);
+        std::copy(block.begin(), block.end(), out.begin() + b * N);
+        if (b >= 2 && !shifter.lastBlockVoiced())
+            ++unshifted;
+    }
+    EXPECT_EQ(unshifted, 0) << "of " << blocks - 2 << " blocks passed unshifted";
+
+    const int window = c.rate / 16, hop = c.rate / 100;
+    const int latency = shifter.latencySamples();
+    double lead = 0.0;
+    int periodic = 0, right = 0;
+    for (int start = c.rate / 2; start + window <= int(out.size()); start += hop) {
+        const double t = double(start + window / 2 - latency) / c.rate;
+        const double spoken = f0 * (1.0 + swing * std::sin(2.0 * kPi * swingHz * t));
+        // cents per 10 ms
+        const double glide = 1200.0 / std::log(2.0) * f0 * swing * 2.0 * kPi * swingHz
+                             * std::cos(2.0 * kPi * swingHz * t) / spoken / 100.0;
+        if (std::fabs(glide) < 10.0)
+            continue;
+        // Three or fewer output periods in the window, gliding: the
+        // estimator finds some windows not periodic enough.
+        const double heard = autocorrelationF0(out.data() + start, window, c.rate);
+        if (heard <= 0.0)
+            continue;
+        ++periodic;
+        const double errorCents = 1200.0 * std::log2(heard / (spoken * c.factor));
+        if (std::fabs(errorCents) <= 25.0)
+            ++right;
+        lead += glide > 0.0 ? errorCents : -errorCents;
+    }
+    ASSERT_GE(periodic, 40);
+    EXPECT_LT(std::fabs(lead / periodic), 6.0) << "cents ahead of the voice (negative: behind)";
+    EXPECT_GE(double(right) / periodic, 0.9) << right << " of " << periodic << " windows within 25 cents";
+}
+
+INSTANTIATE_TEST_SUITE_P(Intonation, GlidingVoice,
+                         ::testing::Values(GlideCase{ 32000, 1024, 0.5f }, GlideCase{ 44100, 1024, 2.0f }));
+
 } // namespace
