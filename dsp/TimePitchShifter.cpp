@@ -169,21 +169,14 @@ void TimePitchShifter::reset()
     level_.reset();
     std::fill(markFraction_.begin(), markFraction_.end(), 0.0f);
     std::fill(synthMarkFraction_.begin(), synthMarkFraction_.end(), 0.0f);
-    exactPeriod_ = prevExactPeriod_ = synthFraction_ = analysisFraction_ = carriedDelay_ = 0.0f;
+    exactPeriod_ = 0.0f;
     fractional_ = false;
     period_ = 0;
-    prevPeriod_ = 0;
-    prevVoiced_ = false;
     voiced_ = false;
     slope_ = 0.0f;
     lastMark_ = 0;
-    carriedAnalysisPos_ = 0;
-    carriedSynthesisPos_ = 0;
-    phaseReference_ = 0;
     deferredLast_ = false;
-    carriedDeferred_ = false;
-    lastFallStart_ = 0;
-    lastFallLength_ = 0;
+    carried_ = CarriedState{};
 }
 
 void TimePitchShifter::process(float* input, float* output, float pitchFactor)
@@ -191,7 +184,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     const float g = 1.0f / limitedPitchFactor(pitchFactor);
     const float gCap = std::min(g, kGrainFactorCap);
 
-    const bool shapedBefore = prevVoiced_;
+    const bool shapedBefore = carried_.voiced;
     shiftHistory(input);
     const float meanSquare = prepareAnalysis();
     clearBlockState();
@@ -202,18 +195,18 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     fractional_ = g != 1.0f;
     if (period_ == 0)
         voiced_ = false;
-    const int phase = (voiced_ && prevVoiced_) ? phaseReference_ % kOffsetStep : 0;
+    const int phase = (voiced_ && carried_.voiced) ? carried_.phaseReference % kOffsetStep : 0;
 
     if (voiced_ && period_ + 1 >= maxPeriod_) {
         voiced_ = false;
         period_ = 0;
     }
     if (voiced_) {
-        if (prevVoiced_ && fractional_) {
+        if (carried_.voiced && fractional_) {
             placeContinuingMarksFractional();
             recentreMarks();
         }
-        else if (prevVoiced_)
+        else if (carried_.voiced)
             placeContinuingMarks();
         else
             placeOnsetMarks(alignMarks(phase));
@@ -247,10 +240,10 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
 int TimePitchShifter::detectPeriod()
 {
     const float* frame = history(blockSize_ - detectionLength_ / 2);
-    if (!prevVoiced_ || prevPeriod_ <= 0)
+    if (!carried_.voiced || carried_.period <= 0)
         return acceptedPeriod(detector_, detector_.detect(frame));
     int period = continuingPeriod(detector_, frame);
-    if (period == 0 && 2 * prevPeriod_ < detectionLength_ / 2)
+    if (period == 0 && 2 * carried_.period < detectionLength_ / 2)
         period = continuingPeriod(shortDetector_, history(blockSize_ - detectionLength_ / 4));
     return period;
 }
@@ -260,7 +253,7 @@ int TimePitchShifter::continuingPeriod(PeriodDetector& detector, const float* fr
     const int period = detector.detect(frame, kContinuingClarity);
     if (period == 0 || detector.clarity() >= PeriodDetector::kMinClarity)
         return acceptedPeriod(detector, period);
-    const float ratio = float(period) / float(prevPeriod_);
+    const float ratio = float(period) / float(carried_.period);
     const bool nearLast = ratio <= kContinuingPeriodRatio && ratio >= 1.0f / kContinuingPeriodRatio;
     return acceptedPeriod(detector, nearLast ? period : 0);
 }
@@ -403,11 +396,11 @@ void TimePitchShifter::appendMark(int position, float fraction)
 void TimePitchShifter::placeContinuingMarksFractional()
 {
     const float P = exactPeriod_;
-    const float P0 = prevExactPeriod_;
+    const float P0 = carried_.exactPeriod;
     slope_ = (P - P0) / float(blockSize_);
     appendEarlierMarks(P0);
-    float carried = analysisFraction_;
-    int m = carriedAnalysisPos_;
+    float carried = carried_.analysisFraction;
+    int m = carried_.analysisPos;
     while (m < 2 * blockSize_) {
         appendMark(m, carried);
         float exact = P;
@@ -438,7 +431,7 @@ void TimePitchShifter::placeContinuingMarksFractional()
 void TimePitchShifter::recentreMarks()
 {
     int first = 0;
-    while (first <= markCount_ - 1 && marks_[first] != carriedAnalysisPos_)
+    while (first <= markCount_ - 1 && marks_[first] != carried_.analysisPos)
         ++first;
     ++first;
     if (first >= markCount_)
@@ -495,7 +488,7 @@ void TimePitchShifter::appendEarlierMarks(float previousPeriod)
 {
     if (!(previousPeriod >= 1.0f))
         return;
-    const float carriedAt = float(carriedAnalysisPos_) + analysisFraction_;
+    const float carriedAt = float(carried_.analysisPos) + carried_.analysisFraction;
     int count = 0;
     while (count < 2 && carriedAt - float(count + 1) * previousPeriod >= float(-blockSize_))
         ++count;
@@ -510,11 +503,11 @@ void TimePitchShifter::appendEarlierMarks(float previousPeriod)
 // the block; each step is the one at which that period equals the step.
 void TimePitchShifter::placeContinuingMarks()
 {
-    slope_ = float(period_ - prevPeriod_) / float(blockSize_);
-    int m = carriedAnalysisPos_;
+    slope_ = float(period_ - carried_.period) / float(blockSize_);
+    int m = carried_.analysisPos;
     while (m < blockSize_) {
         appendMark(m);
-        const float q = float(m) * slope_ + float(prevPeriod_);
+        const float q = float(m) * slope_ + float(carried_.period);
         const float T = linearStep(q, slope_);
         if (float(period_ / 2) <= T && T <= float(2 * period_))
             m += static_cast<int>(T);
@@ -532,8 +525,8 @@ void TimePitchShifter::placeContinuingMarks()
 void TimePitchShifter::placeOnsetMarks(int firstMark)
 {
     slope_ = 0.0f;
-    prevPeriod_ = period_;
-    prevExactPeriod_ = exactPeriod_;
+    carried_.period = period_;
+    carried_.exactPeriod = exactPeriod_;
     const int h = halfWidth(period_);
     const int frame = 2 * blockSize_;
     const float step = fractional_ ? exactPeriod_ : float(period_);
@@ -563,8 +556,8 @@ void TimePitchShifter::placeOnsetMarks(int firstMark)
 // as unvoiced.
 void TimePitchShifter::placeFirstSynthesisMark()
 {
-    if (prevVoiced_) {
-        synth_[0] = std::max(0, carriedSynthesisPos_);
+    if (carried_.voiced) {
+        synth_[0] = std::max(0, carried_.synthesisPos);
         synthCount_ = 1;
         return;
     }
@@ -577,7 +570,7 @@ void TimePitchShifter::placeFirstSynthesisMark()
     if (marks_[j] > blockSize_ - 1) {
         voiced_ = false;
         period_ = 0;
-        prevPeriod_ = 0;
+        carried_.period = 0;
         slope_ = 0.0f;
         return;
     }
@@ -591,22 +584,22 @@ void TimePitchShifter::placeFirstSynthesisMark()
 int TimePitchShifter::placeSynthesisMarks(float g)
 {
     const float periodIn = fractional_ ? exactPeriod_ : float(period_);
-    const float prevIn = fractional_ ? prevExactPeriod_ : float(prevPeriod_);
+    const float prevIn = fractional_ ? carried_.exactPeriod : float(carried_.period);
     const float pOut = periodIn * g;
-    const float pStart = prevVoiced_ ? prevIn * g : pOut;
-    const float slopeOut = prevVoiced_ ? slope_ * g : 0.0f;
+    const float pStart = carried_.voiced ? prevIn * g : pOut;
+    const float slopeOut = carried_.voiced ? slope_ * g : 0.0f;
     const int roundedOut = static_cast<int>(std::floor(pOut + 0.5f));
-    if (!prevVoiced_ || !fractional_)
-        synthFraction_ = 0.0f;
-    if (!prevVoiced_ && fractional_)
-        synthFraction_ = markFraction_[firstGrainMark_];
-    synthMarkFraction_[0] = synthFraction_;
+    if (!carried_.voiced || !fractional_)
+        carried_.synthFraction = 0.0f;
+    if (!carried_.voiced && fractional_)
+        carried_.synthFraction = markFraction_[firstGrainMark_];
+    synthMarkFraction_[0] = carried_.synthFraction;
 
     grainMap_[0] = 0;
     deferredLast_ = false;
     int s = 0;
     int j = 0;
-    if (carriedDeferred_)
+    if (carried_.deferred)
         grainMap_[0] = nearestMark(synth_[0], &j);
     while (synth_[s] < blockSize_ && s < blockSize_ - 1) {
         const float x = float(synth_[s]);
@@ -622,9 +615,9 @@ int TimePitchShifter::placeSynthesisMarks(float g)
                 exact = pOut;
             if (!(pOut / 2.0f <= exact && exact <= 2.0f * pOut))
                 exact = pOut;
-            exact += synthFraction_;
+            exact += carried_.synthFraction;
             step = std::max(1, static_cast<int>(std::floor(0.5f + exact)));
-            synthFraction_ = exact - float(step);
+            carried_.synthFraction = exact - float(step);
         } else {
             const float T = linearStep(q, slopeOut);
             step = (pOut / 2.0f <= T && T <= 2.0f * pOut) ? static_cast<int>(T) : roundedOut;
@@ -633,7 +626,7 @@ int TimePitchShifter::placeSynthesisMarks(float g)
         // up to 2N - 1 of the next frame): pulling it in would shorten the
         // output period to fit the block.
         synth_[s] = std::min(3 * blockSize_ - 1, synth_[s - 1] + step);
-        synthMarkFraction_[s] = synthFraction_;
+        synthMarkFraction_[s] = carried_.synthFraction;
         if (synth_[s] >= 2 * blockSize_) {
             deferredLast_ = true;
             grainMap_[s] = lastMark_;
@@ -664,18 +657,18 @@ int TimePitchShifter::nearestMark(int position, int* searchFrom) const
 
 void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
 {
-    const bool onset = !prevVoiced_;
+    const bool onset = !carried_.voiced;
     if (onset) {
         // The input up to the first mark passes unchanged; the first grain's
         // falling half supplies the other half of the mark sample.
         const int e = synth_[0];
-        carriedAnalysisPos_ = e;
+        carried_.analysisPos = e;
         for (int p = 0; p <= e; ++p)
             outputAccumulator_[blockSize_ + p] = history(0)[p];
         outputAccumulator_[blockSize_ + e] *= 0.5f;
     }
     const float halfLength = onset ? float(period_) * gCap
-                                   : 0.5f * float(prevPeriod_ + period_) * gCap;
+                                   : 0.5f * float(carried_.period + period_) * gCap;
     const int W = static_cast<int>(std::floor(0.5f + halfLength));
     // The carried grain's falling half keeps the level it was laid with.
     const float carriedScale = grainScale_;
@@ -684,21 +677,21 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
     int y = 0, e = 0, D = 0;
     // A deferred grain had no rising half laid yet, so it has no falling
     // half to finish: it is laid whole as this block's last grain.
-    if (!carriedDeferred_)
-        fallingHalf(carriedAnalysisPos_, synth_[0], W, onset ? grainScale_ : carriedScale,
-                    onset ? 0.0f : carriedDelay_, &y, &e, &D);
+    if (!carried_.deferred)
+        fallingHalf(carried_.analysisPos, synth_[0], W, onset ? grainScale_ : carriedScale,
+                    onset ? 0.0f : carried_.delay, &y, &e, &D);
     for (int k = 1; k < lastSynth; ++k) {
         const int j = std::min(blockSize_ - 1, std::max(1, grainMap_[k]));
         const float delay = grainDelay(j, k);
         fallingHalf(marks_[j], synth_[k], W, grainScale_, delay, &y, &e, &D);
         risingHalf(marks_[j], synth_[k], W, grainScale_, delay);
     }
-    lastFallStart_ = y - blockSize_;
-    lastFallLength_ = D;
+    carried_.lastFallStart = y - blockSize_;
+    carried_.lastFallLength = D;
     if (deferredLast_)
         return;
-    carriedDelay_ = grainDelay(grainMap_[lastSynth], lastSynth);
-    risingHalf(marks_[grainMap_[lastSynth]], synth_[lastSynth], W, grainScale_, carriedDelay_);
+    carried_.delay = grainDelay(grainMap_[lastSynth], lastSynth);
+    risingHalf(marks_[grainMap_[lastSynth]], synth_[lastSynth], W, grainScale_, carried_.delay);
 }
 
 // How far a grain's source lies behind its whole-sample analysis mark, once
@@ -739,17 +732,17 @@ float TimePitchShifter::grainGain(float outputPeriod, int halfLength) const
 // plain input with complementary weights; otherwise the input passes.
 void TimePitchShifter::synthesiseUnvoiced(float gCap)
 {
-    if (!prevVoiced_) {
+    if (!carried_.voiced) {
         std::copy(history(0), history(blockSize_), outputAccumulator_.begin() + blockSize_);
         return;
     }
-    if (carriedDeferred_) {
+    if (carried_.deferred) {
         fadeInputAfterDeferredGrain();
         return;
     }
-    const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(prevPeriod_) * gCap)));
+    const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(carried_.period) * gCap)));
     int y, e, D;
-    fallingHalf(carriedAnalysisPos_, synth_[0], W, grainScale_, carriedDelay_, &y, &e, &D);
+    fallingHalf(carried_.analysisPos, synth_[0], W, grainScale_, carried_.delay, &y, &e, &D);
     const float* f = fade(D);
     for (int i = 0; i < D; ++i)
         outputAccumulator_[blockSize_ + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
@@ -761,8 +754,8 @@ void TimePitchShifter::synthesiseUnvoiced(float gCap)
 // input fades in against the falling half of the last grain laid.
 void TimePitchShifter::fadeInputAfterDeferredGrain()
 {
-    const int y = lastFallStart_;
-    const int D = lastFallLength_;
+    const int y = carried_.lastFallStart;
+    const int D = carried_.lastFallLength;
     const float* f = fade(D);
     for (int i = 0; i < D; ++i)
         outputAccumulator_[blockSize_ + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
@@ -829,15 +822,15 @@ void TimePitchShifter::carry(int lastSynth)
         // A deferred mark's grain is chosen afresh next block; the marks
         // carry on from the frame's last one.
         const int anchor = deferredLast_ ? lastMark_ : grainMap_[lastSynth];
-        carriedAnalysisPos_ = marks_[anchor] - blockSize_;
-        carriedSynthesisPos_ = synth_[lastSynth] - blockSize_;
-        phaseReference_ = carriedAnalysisPos_;
-        analysisFraction_ = markFraction_[anchor];
+        carried_.analysisPos = marks_[anchor] - blockSize_;
+        carried_.synthesisPos = synth_[lastSynth] - blockSize_;
+        carried_.phaseReference = carried_.analysisPos;
+        carried_.analysisFraction = markFraction_[anchor];
     }
-    carriedDeferred_ = voiced_ && deferredLast_;
-    prevPeriod_ = period_;
-    prevExactPeriod_ = voiced_ ? exactPeriod_ : 0.0f;
-    prevVoiced_ = voiced_;
+    carried_.deferred = voiced_ && deferredLast_;
+    carried_.period = period_;
+    carried_.exactPeriod = voiced_ ? exactPeriod_ : 0.0f;
+    carried_.voiced = voiced_;
     periodHistory_[0] = periodHistory_[1];
     periodHistory_[1] = periodHistory_[2];
     periodHistory_[2] = period_;

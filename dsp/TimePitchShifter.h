@@ -97,11 +97,22 @@ private:
     float grainScale_ = 1.0f;          // level compensation of this block's grains
     LevelMatch level_;
 
-    bool prevVoiced_ = false;
-    int prevPeriod_ = 0;
-    int carriedAnalysisPos_ = 0;
-    int carriedSynthesisPos_ = 0;
-    int phaseReference_ = 0;
+    // What one block hands to the next; positions are the next frame's.
+    struct CarriedState {
+        bool voiced = false;
+        int period = 0;
+        float exactPeriod = 0.0f;      // the period with its fraction
+        int analysisPos = 0;           // the analysis mark the grains go on from
+        float analysisFraction = 0.0f; // what rounding left over at it
+        int synthesisPos = 0;          // the last synthesis mark
+        float synthFraction = 0.0f;    // what rounding left over at it
+        int phaseReference = 0;
+        float delay = 0.0f;            // the carried grain's source delay
+        bool deferred = false;         // the last synthesis mark lay beyond the frame
+        int lastFallStart = 0;         // the last grain laid: where its falling half starts
+        int lastFallLength = 0;        // and how long it is
+    };
+    CarriedState carried_;
 
     PeriodDetector detector_;
     PeriodDetector shortDetector_;     // the middle half of that, inside a gliding vowel
@@ -109,20 +120,13 @@ private:
     float refinedPeriod_ = 0.0f;       // the period found, with its fraction
     bool fractional_ = false;          // this block places marks at fractional periods (factor != 1)
     float exactPeriod_ = 0.0f;         // the period with its fraction, this block
-    float prevExactPeriod_ = 0.0f;     // and the last (carried)
     std::vector<float> markFraction_;  // N: what rounding left over at each analysis mark
-    float analysisFraction_ = 0.0f;    // the carried analysis mark's (carried)
-    float synthFraction_ = 0.0f;       // the last synthesis mark's (carried)
     std::vector<float> synthMarkFraction_; // N: the same at each synthesis mark
     int firstGrainMark_ = 0;           // the analysis mark an onset's first grain is cut at
-    float carriedDelay_ = 0.0f;        // the carried grain's source delay (carried)
 
     // An output period longer than the block (a man's voice an octave down:
     // 1117 samples at 44100 Hz against N = 1024) can put the next synthesis
     // mark beyond the frame. Its grain then lies wholly in the blocks to come,
     // so it is laid, rising half and all, one block later.
     bool deferredLast_ = false;        // this block's last synthesis mark lies beyond the frame
-    bool carriedDeferred_ = false;     // the carried mark is such a mark (carried)
-    int lastFallStart_ = 0;            // the last grain laid: where its falling half starts
-    int lastFallLength_ = 0;           // and how long it is (carried, next block's positions)
 };
