@@ -238,6 +238,31 @@ std::vector<DeepVoiceCase> deepVoiceCases()
 
 INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredDeepVoice, ::testing::ValuesIn(deepVoiceCases()));
 
+// A vowel through the time domain block by block, counting the blocks after
+// the first two that passed through unshifted (judged unvoiced).
+struct TimeShiftRun {
+    std::vector<float> out;
+    int blocks = 0;
+    int unshiftedBlocks = 0;
+};
+
+TimeShiftRun runTimeShifter(TimePitchShifter& shifter, const std::vector<float>& in, float factor)
+{
+    const int N = shifter.latencySamples();
+    TimeShiftRun run;
+    run.blocks = int(in.size()) / N;
+    run.out.resize(std::size_t(run.blocks) * N);
+    std::vector<float> block(N);
+    for (int b = 0; b < run.blocks; ++b) {
+        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
+        shifter.process(block.data(), block.data(), factor);
+        std::copy(block.begin(), block.end(), run.out.begin() + b * N);
+        if (b >= 2 && !shifter.lastBlockVoiced())
+            ++run.unshiftedBlocks;
+    }
+    return run;
+}
+
 // The deepest men's voices an octave down in the time domain: the output
 // period (35 Hz: 1260 samples at 44100 Hz) is longer than the block, and an
 // input period of 64 Hz is longer than two thirds of the analysis frame.
@@ -259,20 +284,10 @@ TEST_P(LongOutputPeriod, IsKeptWholeAndNoBlockPassesUnshifted)
     const LongPeriodCase& c = GetParam();
     TimePitchShifter shifter;
     shifter.init(c.blockSize, c.rate);
-    const int N = c.blockSize;
     const auto in = lowVowel(c.rate, c.f0, 4000.0, 3.0);
-    const int blocks = int(in.size()) / N;
-    std::vector<float> out(std::size_t(blocks) * N);
-    std::vector<float> block(N);
-    int unshifted = 0;
-    for (int b = 0; b < blocks; ++b) {
-        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
-        shifter.process(block.data(), block.data(), 0.5f);
-        std::copy(block.begin(), block.end(), out.begin() + b * N);
-        if (b >= 2 && !shifter.lastBlockVoiced())
-            ++unshifted;
-    }
-    EXPECT_EQ(unshifted, 0) << "of " << blocks - 2 << " blocks";
+    const TimeShiftRun run = runTimeShifter(shifter, in, 0.5f);
+    const std::vector<float>& out = run.out;
+    EXPECT_EQ(run.unshiftedBlocks, 0) << "of " << run.blocks - 2 << " blocks";
 
     // Three or four output periods fit the estimator's window, so a few
     // windows fail its clarity test; those it reads must hold the halved f0.
@@ -393,20 +408,9 @@ TEST_P(GlidingVoice, ShiftedPitchKeepsTimeWithTheVoice)
     constexpr Intonation swinging{ swing, swingHz };
     TimePitchShifter shifter;
     shifter.init(c.blockSize, c.rate);
-    const int N = c.blockSize;
-    const auto in = lowVowel(c.rate, f0, 4000.0, 3.0, swinging);
-    const int blocks = int(in.size()) / N;
-    std::vector<float> out(std::size_t(blocks) * N);
-    std::vector<float> block(N);
-    int unshifted = 0;
-    for (int b = 0; b < blocks; ++b) {
-        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
-        shifter.process(block.data(), block.data(), c.factor);
-        std::copy(block.begin(), block.end(), out.begin() + b * N);
-        if (b >= 2 && !shifter.lastBlockVoiced())
-            ++unshifted;
-    }
-    EXPECT_EQ(unshifted, 0) << "of " << blocks - 2 << " blocks passed unshifted";
+    const TimeShiftRun run = runTimeShifter(shifter, lowVowel(c.rate, f0, 4000.0, 3.0, swinging), c.factor);
+    const std::vector<float>& out = run.out;
+    EXPECT_EQ(run.unshiftedBlocks, 0) << "of " << run.blocks - 2 << " blocks passed unshifted";
 
     const int window = c.rate / 16, hop = c.rate / 100;
     const int latency = shifter.latencySamples();
