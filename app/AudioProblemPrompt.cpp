@@ -2,14 +2,16 @@
 
 #include "AppIdentity.h"
 #include "HelpLauncher.h"
-#include "MainWindow.h"
 #include "UserPrompt.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <QTimer>
 
-AudioProblemPrompt::AudioProblemPrompt(MainWindow& window)
+AudioProblemPrompt::AudioProblemPrompt(QWidget& window, HelpLauncher& help, std::function<void()> helpUnavailable)
     : window_(window)
+    , help_(help)
+    , helpUnavailable_(std::move(helpUnavailable))
 {
 }
 
@@ -37,7 +39,7 @@ void AudioProblemPrompt::carryOut(AudioProblem::Action action, const QString& he
     }
     if (!work)
         return;
-    QPointer<MainWindow> alive(&window_);
+    QPointer<QWidget> alive(&window_);
     QTimer::singleShot(0, &window_, [alive, work] {
         if (alive)
             work();
@@ -46,8 +48,8 @@ void AudioProblemPrompt::carryOut(AudioProblem::Action action, const QString& he
 
 void AudioProblemPrompt::openTroubleshooting(const QString& helpPage)
 {
-    if (window_.help().hasWindow())
-        window_.help().showPage(helpPage);
-    else
-        window_.openHelp(); // says that the manual cannot be opened
+    if (help_.hasWindow())
+        help_.showPage(helpPage);
+    else if (helpUnavailable_)
+        helpUnavailable_();
 }

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-class MainWindow;
+class HelpLauncher;
+class QWidget;
 
 // Shows an audio problem with its buttons and carries out the one chosen:
 // the options dialog, another try, or the manual's troubleshooting page.
@@ -21,7 +22,9 @@ public:
     // Which button Enter presses: the first action, or "Fechar".
     enum class Default { FirstAction, Close };
 
-    explicit AudioProblemPrompt(MainWindow& window);
+    // The boxes open over window; the chosen action runs only while it
+    // lives. When the manual cannot be shown, helpUnavailable says so.
+    AudioProblemPrompt(QWidget& window, HelpLauncher& help, std::function<void()> helpUnavailable);
 
     // Shows the problem (nothing for an empty text).
     void show(const AudioProblem& problem, Default byDefault, const Handlers& handlers);
@@ -30,5 +33,7 @@ private:
     void carryOut(AudioProblem::Action action, const QString& helpPage, const Handlers& handlers);
     void openTroubleshooting(const QString& helpPage);
 
-    MainWindow& window_;
+    QWidget& window_;
+    HelpLauncher& help_;
+    std::function<void()> helpUnavailable_;
 };

@@ -5,7 +5,8 @@
 #include "ClientList.h"
 #include "FeedbackControls.h"
 #include "FilePanel.h"
-#include "MainWindow.h"
+#include "ModeController.h"
+#include "RunController.h"
 #include "UserPrompt.h"
 #include "WindowMode.h"
 #include "ui_guiApp.h"
@@ -33,16 +34,16 @@ QString folderNameFor(const Client& client)
     return name;
 }
 
-bool isRunMode(int mode)
+bool isRunMode(WindowMode mode)
 {
     return mode == Feedback || mode == Playing || mode == Recording;
 }
 
 }  // namespace
 
-ClientSession::ClientSession(MainWindow& window, ClientList& clients, QObject* parent)
+ClientSession::ClientSession(const Parts& parts, ClientList& clients, QObject* parent)
     : QObject(parent)
-    , window_(window)
+    , parts_(parts)
     , clients_(clients)
     , saveTimer_(new QTimer(this))
 {
@@ -51,13 +52,12 @@ ClientSession::ClientSession(MainWindow& window, ClientList& clients, QObject* p
     connect(saveTimer_, &QTimer::timeout, this, &ClientSession::storeParameters);
     switchQuestion_ = [this](const QString& name) {
         const QString text = tr("Está a decorrer uma sessão. Parar a sessão e passar para %1?").arg(name);
-        return UserPrompt::question(&window_, appName(), text, QMessageBox::Yes | QMessageBox::No,
+        return UserPrompt::question(&parts_.dialogParent, appName(), text, QMessageBox::Yes | QMessageBox::No,
                                     QMessageBox::No)
             == QMessageBox::Yes;
     };
-    connect(&window_, &MainWindow::modeChanged, this, &ClientSession::windowModeChanged);
 
-    Ui::guiAppClass& form = window_.form();
+    Ui::guiAppClass& form = parts_.form;
     for (QSlider* slider : {form.delaySlider, form.pitchSlider, form.volumeSlider})
         connect(slider, &QSlider::valueChanged, this, &ClientSession::keepParameters);
     for (QRadioButton* button : {form.tpitchBtn, form.fpitchBtn})
@@ -81,26 +81,26 @@ bool ClientSession::choose(std::optional<qint64> id)
         if (!client)
             return false;
     }
-    if (isRunMode(window_.mode())) {
+    if (isRunMode(parts_.modes.mode())) {
         const QString name = client ? client->name : tr("sem cliente");
         if (!switchQuestion_ || !switchQuestion_(name))
             return false;
         pending_ = client;
-        window_.stopRun();
+        parts_.runs.stop();
         return true;
     }
     apply(client);
     return true;
 }
 
-void ClientSession::windowModeChanged(int mode)
+void ClientSession::finishPendingSwitch(WindowMode mode)
 {
     if (!pending_ || isRunMode(mode))
         return;
     // After every other answer to this mode change: the run that just ended
     // is logged with the parameters it was practised with.
     QMetaObject::invokeMethod(this, [this] {
-        if (!pending_ || isRunMode(window_.mode()))
+        if (!pending_ || isRunMode(parts_.modes.mode()))
             return;
         const std::optional<Client> client = *pending_;
         pending_.reset();
@@ -125,19 +125,19 @@ void ClientSession::apply(std::optional<Client> client)
 
     const QString folder = recordingsFolder();
     QDir().mkpath(folder);
-    window_.files().setRecordingFolder(folder);
+    parts_.files.setRecordingFolder(folder);
     remember();
     emit clientChanged();
 }
 
 void ClientSession::restoreRemembered()
 {
-    const qint64 id = window_.settings().practiceClientId;
+    const qint64 id = parts_.settings.practiceClientId;
     if (id <= 0)
         return;
     const std::optional<Client> client = clients_.client(id);
     if (!client) {
-        window_.settings().practiceClientId = 0;
+        parts_.settings.practiceClientId = 0;
         return;
     }
     apply(client);
@@ -169,7 +169,7 @@ void ClientSession::storeParameters()
 
 QString ClientSession::recordingsFolder() const
 {
-    const QString base = QDir::fromNativeSeparators(window_.settings().recordingsFolder());
+    const QString base = QDir::fromNativeSeparators(parts_.settings.recordingsFolder());
     if (!current_)
         return base;
     return base + QLatin1Char('/') + folderNameFor(*current_);
@@ -177,32 +177,32 @@ QString ClientSession::recordingsFolder() const
 
 ClientParameters ClientSession::windowParameters() const
 {
-    Ui::guiAppClass& form = window_.form();
+    Ui::guiAppClass& form = parts_.form;
     ClientParameters parameters;
     parameters.delayMs = form.delaySlider->value();
     parameters.pitchPercent = form.pitchSlider->value();
     parameters.volumePercent = form.volumeSlider->value();
     parameters.algorithm = form.fpitchBtn->isChecked() ? 1 : 0;
-    parameters.compensatedDelay = window_.settings().compensatedDelay;
+    parameters.compensatedDelay = parts_.settings.compensatedDelay;
     return parameters;
 }
 
 void ClientSession::loadIntoWindow(const ClientParameters& parameters)
 {
     loading_ = true;
-    Ui::guiAppClass& form = window_.form();
-    FeedbackControls& feedback = window_.feedback();
+    Ui::guiAppClass& form = parts_.form;
+    FeedbackControls& feedback = parts_.feedback;
     form.delaySlider->setValue(parameters.delayMs);
     form.pitchSlider->setValue(parameters.pitchPercent);
     form.volumeSlider->setValue(parameters.volumePercent);
     (parameters.algorithm == 1 ? form.fpitchBtn : form.tpitchBtn)->setChecked(true);
     feedback.applyAlgorithm();
-    window_.settings().compensatedDelay = parameters.compensatedDelay;
+    parts_.settings.compensatedDelay = parameters.compensatedDelay;
     feedback.streamSettingsChanged();
     loading_ = false;
 }
 
 void ClientSession::remember()
 {
-    window_.settings().practiceClientId = current_ ? current_->id : 0;
+    parts_.settings.practiceClientId = current_ ? current_->id : 0;
 }

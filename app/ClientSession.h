@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Client.h"
+#include "WindowMode.h"
 
 #include <QObject>
 #include <QString>
@@ -8,9 +9,15 @@
 #include <functional>
 #include <optional>
 
+class AppSettings;
 class ClientList;
-class MainWindow;
+class FeedbackControls;
+class FilePanel;
+class ModeController;
 class QTimer;
+class QWidget;
+class RunController;
+namespace Ui { class guiAppClass; }
 
 // The client the window works for. With none chosen the window behaves as it
 // always did: the parameters come from and go to the INI file. With one
@@ -28,7 +35,18 @@ public:
     // switch. The window's default asks with a message box; tests answer.
     using SwitchQuestion = std::function<bool(const QString& clientName)>;
 
-    ClientSession(MainWindow& window, ClientList& clients, QObject* parent = nullptr);
+    // The window's parts a client's choice reads and moves.
+    struct Parts {
+        QWidget& dialogParent;  // the switch question opens over it
+        Ui::guiAppClass& form;  // the parameters' sliders and algorithm buttons
+        FeedbackControls& feedback;
+        FilePanel& files;       // takes the client's recordings folder
+        AppSettings& settings;
+        const ModeController& modes;  // whether a run goes on
+        RunController& runs;          // stopped before a switch
+    };
+
+    ClientSession(const Parts& parts, ClientList& clients, QObject* parent = nullptr);
     ~ClientSession() override;
 
     std::optional<Client> current() const { return current_; }
@@ -54,18 +72,21 @@ public:
 
     void setSwitchQuestion(SwitchQuestion question) { switchQuestion_ = std::move(question); }
 
+    // Answers every mode change of the window: once the run is over, the
+    // switch that waited for it is made.
+    void finishPendingSwitch(WindowMode mode);
+
 signals:
     void clientChanged();
 
 private:
-    void windowModeChanged(int mode);
     void storeParameters();
     void apply(std::optional<Client> client);
     ClientParameters windowParameters() const;
     void loadIntoWindow(const ClientParameters& parameters);
     void remember();
 
-    MainWindow& window_;
+    Parts parts_;
     ClientList& clients_;
     std::optional<Client> current_;
     // What the window held before a client was chosen, to go back to on "none".

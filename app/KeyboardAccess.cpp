@@ -4,7 +4,7 @@
 #include "FocusFrame.h"
 #include "ImageExpand.h"
 #include "LanguageChoice.h"
-#include "MainWindow.h"
+#include "ModeController.h"
 #include "PlaybackBar.h"
 #include "WindowWidgets.h"
 #include "ui_guiApp.h"
@@ -18,7 +18,7 @@ namespace {
 
 void appendKeys(QWidget* widget, const QString& keys)
 {
-    widget->setToolTip(MainWindow::tr("%1 (%2)").arg(widget->toolTip(), keys));
+    widget->setToolTip(KeyboardAccess::tr("%1 (%2)").arg(widget->toolTip(), keys));
 }
 
 bool usable(const ActionButton* button)
@@ -28,9 +28,9 @@ bool usable(const ActionButton* button)
 
 } // namespace
 
-KeyboardAccess::KeyboardAccess(MainWindow& window)
-    : QObject(&window)
-    , window_(window)
+KeyboardAccess::KeyboardAccess(const Parts& parts)
+    : QObject(&parts.window)
+    , parts_(parts)
 {
     buildTabChain();
     addShortcuts();
@@ -46,14 +46,14 @@ void KeyboardAccess::appendToTabChain(QWidget* widget)
 
 void KeyboardAccess::buildTabChain()
 {
-    Ui::guiAppClass& f = window_.form();
-    WindowWidgets& w = window_.widgets();
+    Ui::guiAppClass& f = parts_.form;
+    WindowWidgets& w = parts_.widgets;
     chain_ = {f.delaySlider,           f.delayValEdit,          f.pitchSlider,      f.pitchValEdit,
               f.volumeSlider,          f.volumeValEdit,         w.startFeedbackButton, w.stopFeedbackButton,
               f.bypassCheckBox,        f.tpitchBtn,             f.fpitchBtn,        w.fileHeader,
               f.fileEdit,              w.openFileButton,        w.recordButton,     w.playFileButton,
               w.stopPlaybackButton,    w.newFileButton,         w.timeHeader,       w.spectralHeader,
-              f.helpButton,            f.optButton,             f.closeButton,      window_.languageChoice().button()};
+              f.helpButton,            f.optButton,             f.closeButton,      parts_.languageButton};
     for (int i = 0; i + 1 < chain_.size(); ++i)
         QWidget::setTabOrder(chain_[i], chain_[i + 1]);
 
@@ -79,7 +79,7 @@ void KeyboardAccess::addShortcuts()
         {Qt::Key_F1, &KeyboardAccess::help},
     };
     for (const auto& s : shortcuts) {
-        auto* shortcut = new QShortcut(QKeySequence(s.key), &window_);
+        auto* shortcut = new QShortcut(QKeySequence(s.key), &parts_.window);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, s.command);
     }
@@ -87,41 +87,41 @@ void KeyboardAccess::addShortcuts()
 
 void KeyboardAccess::nameShortcutsInToolTips()
 {
-    WindowWidgets& w = window_.widgets();
-    const QString space = MainWindow::tr("Espaço");
+    WindowWidgets& w = parts_.widgets;
+    const QString space = KeyboardAccess::tr("Espaço");
     const QString escape = QStringLiteral("Esc");
     appendKeys(w.startFeedbackButton, space);
-    appendKeys(w.stopFeedbackButton, MainWindow::tr("%1 ou %2").arg(space, escape));
+    appendKeys(w.stopFeedbackButton, KeyboardAccess::tr("%1 ou %2").arg(space, escape));
     appendKeys(w.recordButton, QStringLiteral("R"));
     appendKeys(w.playFileButton, QStringLiteral("P"));
     appendKeys(w.stopPlaybackButton, escape);
-    appendKeys(window_.form().helpButton, QStringLiteral("F1"));
+    appendKeys(parts_.form.helpButton, QStringLiteral("F1"));
 }
 
 void KeyboardAccess::toggleFeedback()
 {
-    WindowWidgets& w = window_.widgets();
+    WindowWidgets& w = parts_.widgets;
     if (usable(w.startFeedbackButton))
         w.startFeedbackButton->click();
     else if (usable(w.stopFeedbackButton))
         w.stopFeedbackButton->click();
-    else if (window_.mode() == Playing)
-        window_.playbackBar().togglePause();
+    else if (parts_.modes.mode() == Playing)
+        parts_.playbackBar.togglePause();
 }
 
 void KeyboardAccess::record()
 {
-    window_.widgets().recordButton->click();
+    parts_.widgets.recordButton->click();
 }
 
 void KeyboardAccess::play()
 {
-    window_.widgets().playFileButton->click();
+    parts_.widgets.playFileButton->click();
 }
 
 void KeyboardAccess::stop()
 {
-    WindowWidgets& w = window_.widgets();
+    WindowWidgets& w = parts_.widgets;
     if (usable(w.stopFeedbackButton))
         w.stopFeedbackButton->click();
     else if (usable(w.stopPlaybackButton))
@@ -130,7 +130,7 @@ void KeyboardAccess::stop()
 
 void KeyboardAccess::help()
 {
-    window_.openHelp();
+    emit helpRequested();
 }
 
 bool KeyboardAccess::eventFilter(QObject* watched, QEvent* event)

@@ -3,8 +3,11 @@
 #include <QList>
 #include <QObject>
 
-class MainWindow;
+class ModeController;
+class PlaybackBar;
 class QWidget;
+class WindowWidgets;
+namespace Ui { class guiAppClass; }
 
 // Lets the keyboard run a session: a Tab order through every control, top to
 // bottom and left to right; the window's shortcuts (Space starts or stops the
@@ -20,8 +23,19 @@ class KeyboardAccess : public QObject {
     Q_OBJECT
 
 public:
+    // What the keyboard reaches: the window (the shortcuts' scope and this
+    // object's parent), its controls, and what the mode and the playback say.
+    struct Parts {
+        QWidget& window;
+        Ui::guiAppClass& form;
+        WindowWidgets& widgets;
+        QWidget* languageButton;  // the last stop of the window's own chain
+        const ModeController& modes;
+        PlaybackBar& playbackBar;  // Space pauses and resumes a playback
+    };
+
     // After the window's widgets and texts are in place.
-    explicit KeyboardAccess(MainWindow& window);
+    explicit KeyboardAccess(const Parts& parts);
 
     // Every control in Tab order (hidden or unusable ones are skipped by Tab).
     const QList<QWidget*>& tabChain() const { return chain_; }
@@ -36,6 +50,10 @@ public:
     void stop();
     void help();
 
+signals:
+    // F1: the window opens the manual (or says why it cannot).
+    void helpRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -44,6 +62,6 @@ private:
     void addShortcuts();
     void nameShortcutsInToolTips();
 
-    MainWindow& window_;
+    Parts parts_;
     QList<QWidget*> chain_;
 };

@@ -212,13 +212,14 @@ void MainWindow::createHelpers()
     files_ = std::make_unique<FilePanel>(FilePanel::Parts{*this, language(), *form_, *widgets_, *settings_, *engine_,
                                                           *plots_, *modes_, *runs_, *feedback_, *playbackBar_,
                                                           *plotTitles_, *tickTimer_, *this});
-    problems_ = std::make_unique<AudioProblemPrompt>(*this);
-    settingsSaver_ = new SettingsSaver(*this);
+    problems_ = std::make_unique<AudioProblemPrompt>(*this, *help_, [this] { openHelp(); });
+    settingsSaver_ = new SettingsSaver(SettingsSaver::Parts{*this, *form_, *feedback_, *files_, restart_, *settings_});
     closing_ = std::make_unique<WindowClosing>(
         WindowClosing::Parts{*this, *tray_, *runs_, *modes_, *settingsSaver_, *settings_, restart_});
     // In the footer's gap between the exit button and the copyright panel.
     languageChoice_ = new LanguageChoice(this, restart_, form_->footerFrame, QRect(255, 5, 22, 24));
-    keyboard_ = new KeyboardAccess(*this);
+    keyboard_ = new KeyboardAccess(KeyboardAccess::Parts{*this, *form_, *widgets_, languageChoice_->button(), *modes_,
+                                                         *playbackBar_});
     playbackBar_->placeInTabChain(widgets_->stopPlaybackButton, widgets_->newFileButton);
     autoStartNotice_ = new AutoStartNotice(form_->centralwidget, form_->paramsFrame, [this] { stopRun(); });
 }
@@ -302,6 +303,7 @@ void MainWindow::connectSignals()
     // Nobody sees the plots in the tray: the worker stops drawing at its next tick.
     connect(tray, &SystemTray::windowHidden, this, [this] { plots_->setVisible(false, false); });
     connect(tray, &SystemTray::windowRestored, this, &MainWindow::refreshPlotPanels);
+    connect(keyboard_, &KeyboardAccess::helpRequested, this, &MainWindow::openHelp);
     connect(languageChoice_, &LanguageChoice::languageChosen, this,
             [this](InterfaceLanguage::Language language) { closing_->chooseLanguage(language); });
 }
@@ -323,8 +325,14 @@ void MainWindow::setUpPractice(const QString& iniFile)
     practiceMessage_ = practiceDatabase_->takeMessage();
     clients_ = std::make_unique<ClientList>(*practiceDatabase_);
     practiceLog_ = std::make_unique<PracticeLog>(*practiceDatabase_);
-    clientSession_ = std::make_unique<ClientSession>(*this, *clients_);
-    practiceRecorder_ = std::make_unique<PracticeRecorder>(*this, *practiceLog_, clientSession_.get());
+    clientSession_ = std::make_unique<ClientSession>(
+        ClientSession::Parts{*this, *form_, *feedback_, *files_, *settings_, *modes_, *runs_}, *clients_);
+    practiceRecorder_ = std::make_unique<PracticeRecorder>(PracticeRecorder::Parts{*engine_, *feedback_, *settings_},
+                                                           *practiceLog_, clientSession_.get());
+    // Both answer every mode change, whoever made it: the log begins and ends
+    // its runs, and a client switch that waited for a run to end is made.
+    connect(this, &MainWindow::modeChanged, clientSession_.get(), &ClientSession::finishPendingSwitch);
+    connect(this, &MainWindow::modeChanged, practiceRecorder_.get(), &PracticeRecorder::followMode);
     // At the right end of the parameters header, clear of its title.
     clientPicker_ = new ClientPicker(form_->paramsFrame, QRect(384, 0, 100, 18), *clientSession_, *clients_,
                                      *practiceLog_, [this](const QString& path) { return files_->playRecording(path); },

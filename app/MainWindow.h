@@ -153,7 +153,7 @@ public slots:
 signals:
     // The window entered a mode (every change through the mode controller,
     // whoever asked for it, also to the same mode).
-    void modeChanged(int mode);
+    void modeChanged(WindowMode mode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

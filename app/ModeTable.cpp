@@ -26,7 +26,7 @@ const Row kRows[] = {
 
 } // namespace
 
-const Row& rowFor(int mode)
+const Row& rowFor(WindowMode mode)
 {
     return kRows[toWindowMode(mode)];
 }

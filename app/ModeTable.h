@@ -45,7 +45,8 @@ struct Row {
     bool options;             // optButton
 };
 
-// The row for a mode; values outside the five modes give the NoDevices row.
-const Row& rowFor(int mode);
+// The row for a mode; a value cast from outside the five modes gives the
+// NoDevices row.
+const Row& rowFor(WindowMode mode);
 
 } // namespace ModeTable

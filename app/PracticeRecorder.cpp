@@ -4,7 +4,6 @@
 #include "AudioEngine.h"
 #include "ClientSession.h"
 #include "FeedbackControls.h"
-#include "MainWindow.h"
 #include "PracticeLog.h"
 #include "WindowMode.h"
 
@@ -13,7 +12,7 @@
 
 namespace {
 
-std::optional<PracticeRun::Mode> runModeOf(int windowMode)
+std::optional<PracticeRun::Mode> runModeOf(WindowMode windowMode)
 {
     switch (windowMode) {
     case Feedback: return PracticeRun::Mode::Feedback;
@@ -33,17 +32,16 @@ void keepFileName(PracticeRun& run, const QString& engineFile)
 
 }  // namespace
 
-PracticeRecorder::PracticeRecorder(MainWindow& window, PracticeLog& log, const ClientSession* session,
+PracticeRecorder::PracticeRecorder(const Parts& parts, PracticeLog& log, const ClientSession* session,
                                    QObject* parent)
     : QObject(parent)
-    , window_(window)
+    , parts_(parts)
     , log_(log)
     , session_(session)
     , updateTimer_(new QTimer(this))
 {
     updateTimer_->setInterval(kUpdateIntervalMs);
     connect(updateTimer_, &QTimer::timeout, this, &PracticeRecorder::updateRun);
-    connect(&window_, &MainWindow::modeChanged, this, &PracticeRecorder::windowModeChanged);
 }
 
 PracticeRecorder::~PracticeRecorder()
@@ -56,7 +54,7 @@ void PracticeRecorder::setUpdateIntervalMs(int intervalMs)
     updateTimer_->setInterval(intervalMs);
 }
 
-void PracticeRecorder::windowModeChanged(int mode)
+void PracticeRecorder::followMode(WindowMode mode)
 {
     const std::optional<PracticeRun::Mode> runMode = runModeOf(mode);
     if (current_ && runMode == current_->mode)
@@ -73,7 +71,7 @@ void PracticeRecorder::beginRun(PracticeRun::Mode mode)
     run.mode = mode;
     run.clientId = session_ && session_->current() ? std::optional<qint64>(session_->current()->id) : std::nullopt;
     run.startedUtc = QDateTime::currentDateTimeUtc();
-    xrunsAtStart_ = window_.engine().xrunCount();
+    xrunsAtStart_ = parts_.engine.xrunCount();
     clock_.start();
     fillRun(run);
     run.id = log_.begin(run);  // 0 on failure: finish() then inserts the whole run
@@ -87,7 +85,7 @@ void PracticeRecorder::updateRun()
         return;
     writeUnsaved();
     const double durationS = clock_.elapsed() / 1000.0;
-    const int xruns = window_.engine().xrunCount() - xrunsAtStart_;
+    const int xruns = parts_.engine.xrunCount() - xrunsAtStart_;
     if (current_->id != 0) {
         log_.update(current_->id, durationS, xruns);
         return;
@@ -115,9 +113,9 @@ void PracticeRecorder::endRun()
 
 void PracticeRecorder::fillRun(PracticeRun& run) const
 {
-    const AudioEngine& engine = window_.engine();
-    const FeedbackControls& feedback = window_.feedback();
-    const AppSettings& settings = window_.settings();
+    const AudioEngine& engine = parts_.engine;
+    const FeedbackControls& feedback = parts_.feedback;
+    const AppSettings& settings = parts_.settings;
     run.delayMs = feedback.delay();
     run.pitchPercent = feedback.pitch();
     run.volumePercent = feedback.volume();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PracticeRun.h"
+#include "WindowMode.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -8,8 +9,10 @@
 
 #include <optional>
 
+class AppSettings;
+class AudioEngine;
 class ClientSession;
-class MainWindow;
+class FeedbackControls;
 class PracticeLog;
 class QTimer;
 
@@ -31,8 +34,14 @@ public:
     // Minute updates: a killed program loses at most this much practice.
     static constexpr int kUpdateIntervalMs = 60 * 1000;
 
-    PracticeRecorder(MainWindow& window, PracticeLog& log, const ClientSession* session,
-                     QObject* parent = nullptr);
+    // What a run's row is filled from.
+    struct Parts {
+        const AudioEngine& engine;  // rate, latency, xruns, file names
+        const FeedbackControls& feedback;
+        const AppSettings& settings;  // devices, compensated delay
+    };
+
+    PracticeRecorder(const Parts& parts, PracticeLog& log, const ClientSession* session, QObject* parent = nullptr);
     ~PracticeRecorder() override;
 
     bool isLogging() const { return current_.has_value(); }
@@ -41,17 +50,20 @@ public:
     // Another schedule than a minute (tests, the benchmark).
     void setUpdateIntervalMs(int intervalMs);
 
+    // Answers every mode change of the window: ends the run that the old
+    // mode ran and begins the one the new mode runs.
+    void followMode(WindowMode mode);
+
     // Ends the current run as the window closes.
     void endRun();
 
 private:
-    void windowModeChanged(int mode);
     void beginRun(PracticeRun::Mode mode);
     void updateRun();
     void fillRun(PracticeRun& run) const;
     void writeUnsaved();
 
-    MainWindow& window_;
+    Parts parts_;
     PracticeLog& log_;
     const ClientSession* session_;
     QTimer* updateTimer_;

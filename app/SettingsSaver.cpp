@@ -4,7 +4,7 @@
 #include "AppSettings.h"
 #include "FeedbackControls.h"
 #include "FilePanel.h"
-#include "MainWindow.h"
+#include "LanguageRestart.h"
 #include "UserPrompt.h"
 #include "ui_guiApp.h"
 
@@ -22,21 +22,19 @@ struct WindowState {
     int delay, pitch, volume, algorithm;
 };
 
-WindowState readWindow(MainWindow& window)
+WindowState readWindow(const Ui::guiAppClass& form, const FeedbackControls& feedback)
 {
     // The panels' own state, not whether they can be seen: the whole window
     // is hidden while it waits in the tray.
-    Ui::guiAppClass& form = window.form();
-    const FeedbackControls& feedback = window.feedback();
     return {!form.fileGroupBox->isHidden(), !form.timePlotBox->isHidden(), !form.specPlotBox->isHidden(),
             feedback.delay(), feedback.pitch(), feedback.volume(), feedback.algorithm()};
 }
 
 } // namespace
 
-SettingsSaver::SettingsSaver(MainWindow& window)
-    : QObject(&window)
-    , window_(window)
+SettingsSaver::SettingsSaver(const Parts& parts)
+    : QObject(&parts.window)
+    , parts_(parts)
 {
     timer_.setSingleShot(true);
     timer_.setInterval(kQuietPeriodMs);
@@ -45,9 +43,9 @@ SettingsSaver::SettingsSaver(MainWindow& window)
 
 void SettingsSaver::copyWindowIntoStore()
 {
-    AppSettings& settings = window_.settings();
+    AppSettings& settings = parts_.settings;
     if (settings.autoSave) {
-        const WindowState s = readWindow(window_);
+        const WindowState s = readWindow(parts_.form, parts_.feedback);
         settings.filePanelVisible = s.filePanelVisible;
         settings.timePlotVisible = s.timePlotVisible;
         settings.spectrumPlotVisible = s.spectrumPlotVisible;
@@ -55,21 +53,21 @@ void SettingsSaver::copyWindowIntoStore()
     // A chosen client's parameters are kept in the client's row; the file
     // keeps those of the user without a client.
     if (settings.autoSave && !clientChosen(settings)) {
-        const WindowState s = readWindow(window_);
+        const WindowState s = readWindow(parts_.form, parts_.feedback);
         settings.delayValue = s.delay;
         settings.pitchValue = s.pitch;
         settings.volumePercent = s.volume;
         settings.algorithm = s.algorithm;
     }
-    settings.setRecentFilePath(window_.files().currentFile());
+    settings.setRecentFilePath(parts_.files.currentFile());
     // The language is the user's explicit choice, kept whatever autoSave says.
-    settings.language = window_.language();
+    settings.language = parts_.restart.language();
 }
 
 bool SettingsSaver::storeHoldsWindow() const
 {
-    const AppSettings& st = window_.settings();
-    const WindowState s = readWindow(window_);
+    const AppSettings& st = parts_.settings;
+    const WindowState s = readWindow(parts_.form, parts_.feedback);
     const bool panelsSame = st.filePanelVisible == s.filePanelVisible && st.timePlotVisible == s.timePlotVisible && st.spectrumPlotVisible == s.spectrumPlotVisible;
     if (clientChosen(st))
         return panelsSame;
@@ -80,7 +78,7 @@ bool SettingsSaver::storeHoldsWindow() const
 void SettingsSaver::parametersChanged()
 {
     // Back where they were (or restored at start-up): nothing new to keep.
-    if (!window_.settings().autoSave || storeHoldsWindow()) {
+    if (!parts_.settings.autoSave || storeHoldsWindow()) {
         timer_.stop();
         return;
     }
@@ -91,17 +89,17 @@ bool SettingsSaver::saveNow()
 {
     timer_.stop();
     copyWindowIntoStore();
-    AppSettings& settings = window_.settings();
+    AppSettings& settings = parts_.settings;
     if (settings.write()) {
         failureTold_ = false;
         return true;
     }
     if (!failureTold_) {
         failureTold_ = true;
-        const QString text = MainWindow::tr("Não foi possível guardar as definições do %1 no ficheiro\n%2\n"
-                                            "As modificações ficam em uso e o %1 tentará guardá-las de novo.")
+        const QString text = tr("Não foi possível guardar as definições do %1 no ficheiro\n%2\n"
+                                "As modificações ficam em uso e o %1 tentará guardá-las de novo.")
                                  .arg(appName(), QDir::toNativeSeparators(settings.iniFileName()));
-        UserPrompt::warning(&window_, appName(), text);
+        UserPrompt::warning(&parts_.window, appName(), text);
     }
     return false;
 }

@@ -3,7 +3,12 @@
 #include <QObject>
 #include <QTimer>
 
-class MainWindow;
+class AppSettings;
+class FeedbackControls;
+class FilePanel;
+class LanguageRestart;
+class QWidget;
+namespace Ui { class guiAppClass; }
 
 // Keeps the settings file up to date during a session, not only at a clean
 // exit: what the window shows is written when the options are confirmed and
@@ -23,7 +28,17 @@ public:
     // How long the parameters must rest before they are written.
     static constexpr int kQuietPeriodMs = 3000;
 
-    explicit SettingsSaver(MainWindow& window);
+    // What is saved comes from these; the store is the only one written.
+    struct Parts {
+        QWidget& window;  // this object's parent, and where a failure is told
+        const Ui::guiAppClass& form;  // the panels' own state
+        const FeedbackControls& feedback;
+        const FilePanel& files;
+        const LanguageRestart& restart;  // the interface language
+        AppSettings& settings;
+    };
+
+    explicit SettingsSaver(const Parts& parts);
 
     // Copies what the window shows into the store (see above).
     void copyWindowIntoStore();
@@ -42,7 +57,7 @@ public:
 private:
     bool storeHoldsWindow() const;
 
-    MainWindow& window_;
+    Parts parts_;
     QTimer timer_;
     bool failureTold_ = false;
 };
