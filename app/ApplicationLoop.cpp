@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLocale>
 #include <QStyle>
 #include <QTranslator>
 
@@ -25,9 +24,9 @@ void registerTranslations()
     Q_UNUSED(registered);
 }
 
-QString catalogueFor(int language)
+QString catalogueFor(InterfaceLanguage::Language language)
 {
-    return language == QLocale::English ? QStringLiteral(":/translations/translations/zovozivazi_en")
+    return language == InterfaceLanguage::kEnglish ? QStringLiteral(":/translations/translations/zovozivazi_en")
                                         : QStringLiteral(":/translations/translations/zovozivazi_pt");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "InterfaceLanguage.h"
 
 #include <QString>
 #include <functional>
@@ -26,9 +27,9 @@ int runApplicationLoop(int& argc, char** argv, const ApplicationLoopOptions& opt
 // Registers the bundle of translation catalogues (runApplicationLoop does it).
 void registerTranslations();
 
-// The resource name of the translation catalogue for a language
-// (31 English; anything else Portuguese).
-QString catalogueFor(int language);
+// The resource name of the translation catalogue for a language (a value
+// outside the two counts as Portuguese).
+QString catalogueFor(InterfaceLanguage::Language language);
 
 // Sets the application style: "Cleanlooks" where the platform has it, else
 // "Fusion". Returns the name of the style set.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowEvent.h"
+
 #include <QHash>
 #include <functional>
 
@@ -14,7 +16,7 @@ public:
     using Handler = std::function<void()>;
 
     // Replaces any handler the type had.
-    void on(int type, Handler handler) { handlers_.insert(type, std::move(handler)); }
+    void on(WindowEventKind::Type type, Handler handler) { handlers_.insert(type, std::move(handler)); }
     bool handles(int type) const { return handlers_.contains(type); }
 
     // Runs the handler of the event's type; false when the type has none.

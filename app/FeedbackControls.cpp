@@ -40,7 +40,7 @@ FeedbackControls::FeedbackControls(const Parts& parts)
 
 FeedbackControls::~FeedbackControls() = default;
 
-void FeedbackControls::post(int eventType)
+void FeedbackControls::post(WindowEventKind::Type eventType)
 {
     WindowEvent::post(&parts_.eventTarget, eventType);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowEvent.h"
+
 #include <memory>
 
 class AppSettings;
@@ -84,7 +86,7 @@ public:
     void showRealDelay();
 
 private:
-    void post(int eventType);
+    void post(WindowEventKind::Type eventType);
 
     Parts parts_;
     std::unique_ptr<DelayReachDisplay> reach_;

@@ -44,7 +44,7 @@ FilePanel::FilePanel(const Parts& parts)
 {
 }
 
-void FilePanel::post(int eventType)
+void FilePanel::post(WindowEventKind::Type eventType)
 {
     WindowEvent::post(&parts_.eventTarget, eventType);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "FileChooser.h"
+#include "InterfaceLanguage.h"
 #include "RecordingClock.h"
 #include "RecordingStatus.h"
 #include "TakeNotes.h"
+#include "WindowEvent.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -50,7 +52,7 @@ public:
     // What the panel works on; all of it outlives the panel.
     struct Parts {
         QWidget& dialogParent;     // the window, over which questions and dialogs open
-        int language;              // a QLocale::Language value, for the status texts
+        InterfaceLanguage::Language language;  // for the status texts
         Ui::guiAppClass& form;
         WindowWidgets& widgets;
         AppSettings& settings;
@@ -157,7 +159,7 @@ private:
     QString playRefusal(const QString& devicesText) const;
     void tell(const QString& text);
     void refreshControls();
-    void post(int eventType);
+    void post(WindowEventKind::Type eventType);
 
     Parts parts_;
     FileChooser chooser_;

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEngine>
-#include <QLocale>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -42,18 +41,18 @@ HelpLauncher::~HelpLauncher()
         QCoreApplication::removeTranslator(searchTexts_.get());
 }
 
-QString HelpLauncher::languageFolder(int language)
+QString HelpLauncher::languageFolder(InterfaceLanguage::Language language)
 {
-    return language == QLocale::English ? QStringLiteral("en") : QStringLiteral("pt");
+    return language == InterfaceLanguage::kEnglish ? QStringLiteral("en") : QStringLiteral("pt");
 }
 
-QString HelpLauncher::defaultCollectionFile(int language)
+QString HelpLauncher::defaultCollectionFile(InterfaceLanguage::Language language)
 {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tonvera-pro/help/")
                            + languageFolder(language) + QStringLiteral("/tonvera-pro.qhc"));
 }
 
-QString HelpLauncher::defaultCacheFolder(int language)
+QString HelpLauncher::defaultCacheFolder(InterfaceLanguage::Language language)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
         + QStringLiteral("/Quillon Research/Tonvera Pro/help/") + languageFolder(language);

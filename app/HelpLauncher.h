@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InterfaceLanguage.h"
+
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -28,13 +30,13 @@ public:
     HelpLauncher(const HelpLauncher&) = delete;
     HelpLauncher& operator=(const HelpLauncher&) = delete;
 
-    // "en" for English (31), "pt" for anything else.
-    static QString languageFolder(int language);
+    // "en" for English, "pt" for anything else.
+    static QString languageFolder(InterfaceLanguage::Language language);
     // The collection shipped with the program for a language, found from the
     // program's own location only.
-    static QString defaultCollectionFile(int language);
+    static QString defaultCollectionFile(InterfaceLanguage::Language language);
     // "<cache>/Quillon Research/Tonvera Pro/help/<lang>".
-    static QString defaultCacheFolder(int language);
+    static QString defaultCacheFolder(InterfaceLanguage::Language language);
     // The bookmarks file in the folder of the settings file.
     static QString bookmarksFileBeside(const QString& iniFile);
 

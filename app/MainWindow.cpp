@@ -341,7 +341,7 @@ void MainWindow::setUpPractice(const QString& iniFile)
     clientSession_->restoreRemembered();
 }
 
-void MainWindow::postEvent(int type)
+void MainWindow::postEvent(WindowEventKind::Type type)
 {
     WindowEvent::post(this, type);
 }

@@ -5,6 +5,7 @@
 #include "InterfaceLanguage.h"
 #include "LanguageRestart.h"
 #include "StreamFailure.h"
+#include "WindowEvent.h"
 #include "WindowMode.h"
 
 #include <QMainWindow>
@@ -73,7 +74,7 @@ public:
     void setMode(WindowMode mode);
 
     // Posts a new WindowEvent of that type to this window.
-    void postEvent(int type);
+    void postEvent(WindowEventKind::Type type);
     // The message prepared during construction for the start-up event; empty
     // when there is nothing to say.
     const QString& startupMessage() const { return startupMessage_; }

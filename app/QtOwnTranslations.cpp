@@ -2,12 +2,11 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include <algorithm>
 
-QtOwnTranslations::QtOwnTranslations(int language)
+QtOwnTranslations::QtOwnTranslations(InterfaceLanguage::Language language)
 {
     const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
     QStringList names = cataloguesFor(language);
@@ -29,9 +28,9 @@ QtOwnTranslations::~QtOwnTranslations()
         QCoreApplication::removeTranslator(translator.get());
 }
 
-QStringList QtOwnTranslations::cataloguesFor(int language)
+QStringList QtOwnTranslations::cataloguesFor(InterfaceLanguage::Language language)
 {
-    if (language == QLocale::English)
+    if (language == InterfaceLanguage::kEnglish)
         return {};
     return {QStringLiteral("qt_pt_PT"), QStringLiteral("qtbase_pt_BR")};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InterfaceLanguage.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -15,8 +17,8 @@ class QTranslator;
 // GUI thread only; lives beside the application object it installs into.
 class QtOwnTranslations {
 public:
-    // Installs the catalogues for the language (31 English needs none).
-    explicit QtOwnTranslations(int language);
+    // Installs the catalogues for the language (English needs none).
+    explicit QtOwnTranslations(InterfaceLanguage::Language language);
     ~QtOwnTranslations();
     QtOwnTranslations(const QtOwnTranslations&) = delete;
     QtOwnTranslations& operator=(const QtOwnTranslations&) = delete;
@@ -26,7 +28,7 @@ public:
 
     // Catalogue names for a language, the preferred first: European
     // Portuguese where Qt has it, Brazilian Portuguese for the rest.
-    static QStringList cataloguesFor(int language);
+    static QStringList cataloguesFor(InterfaceLanguage::Language language);
 
 private:
     std::vector<std::unique_ptr<QTranslator>> translators_;

@@ -13,13 +13,13 @@ namespace {
 
 const QLocale& english()
 {
-    static const QLocale locale = interfaceLocale(QLocale::English);
+    static const QLocale locale = interfaceLocale(InterfaceLanguage::kEnglish);
     return locale;
 }
 
 const QLocale& portuguese()
 {
-    static const QLocale locale = interfaceLocale(QLocale::Portuguese);
+    static const QLocale locale = interfaceLocale(InterfaceLanguage::kPortuguese);
     return locale;
 }
 
@@ -45,16 +45,16 @@ QString earlierEnglishFolderName()
 {
     registerTranslations();
     QTranslator english;
-    if (!english.load(catalogueFor(QLocale::English)))
+    if (!english.load(catalogueFor(InterfaceLanguage::kEnglish)))
         return QString();
     return english.translate("QObject", kFolderSourceName);
 }
 
 } // namespace
 
-QLocale interfaceLocale(int language)
+QLocale interfaceLocale(InterfaceLanguage::Language language)
 {
-    if (language == QLocale::English)
+    if (language == InterfaceLanguage::kEnglish)
         return QLocale(QLocale::English, QLocale::UnitedStates);
     return QLocale(QLocale::Portuguese, QLocale::Portugal);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InterfaceLanguage.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -16,8 +18,8 @@
 // Stateless; GUI thread (it looks at the disk).
 
 // The locale whose month names an interface language used in the old names:
-// English for QLocale::English, European Portuguese for anything else.
-QLocale interfaceLocale(int language);
+// English for English, European Portuguese for anything else.
+QLocale interfaceLocale(InterfaceLanguage::Language language);
 
 // The day as the old names wrote it, "ddMMMyyyy": two-digit day, the locale's
 // abbreviated month name, four-digit year ("13Dec2024", "13dez2024"); a full

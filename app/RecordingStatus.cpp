@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-RecordingStatus::RecordingStatus(QWidget* area, int language)
+RecordingStatus::RecordingStatus(QWidget* area, InterfaceLanguage::Language language)
     : label_(new QLabel(area->parentWidget()))
     , language_(language)
 {

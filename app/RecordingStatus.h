@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InterfaceLanguage.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
@@ -19,7 +21,7 @@ class RecordingStatus {
 
 public:
     // Placed over area, in area's parent; language picks the number format.
-    RecordingStatus(QWidget* area, int language);
+    RecordingStatus(QWidget* area, InterfaceLanguage::Language language);
 
     void showLive(int elapsedSeconds, qint64 bytes);
     void showTimeUp(int limitSeconds);
@@ -36,5 +38,5 @@ public:
 
 private:
     QLabel* label_;
-    int language_;
+    InterfaceLanguage::Language language_;
 };

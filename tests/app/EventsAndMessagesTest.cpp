@@ -181,12 +181,13 @@ TEST(TranslationTest, TheEnglishCatalogueNamesTheRecordingsFolder)
     apptest::ensureApplication();
     registerTranslations();
     QTranslator english;
-    ASSERT_TRUE(english.load(catalogueFor(QLocale::English)));
+    ASSERT_TRUE(english.load(catalogueFor(InterfaceLanguage::kEnglish)));
     EXPECT_EQ(english.translate("QObject", "Gravações Tonvera Pro"), QStringLiteral("Tonvera Pro recordings"));
 
-    EXPECT_EQ(catalogueFor(QLocale::Portuguese), catalogueFor(0)) << "any other language is Portuguese";
+    EXPECT_EQ(catalogueFor(InterfaceLanguage::kPortuguese), catalogueFor(InterfaceLanguage::Language(0)))
+        << "any other language is Portuguese";
     QTranslator portuguese;
-    portuguese.load(catalogueFor(QLocale::Portuguese));
+    portuguese.load(catalogueFor(InterfaceLanguage::kPortuguese));
     EXPECT_TRUE(portuguese.translate("QObject", "Gravações Tonvera Pro").isEmpty());
 }
 

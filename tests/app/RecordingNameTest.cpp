@@ -11,8 +11,8 @@
 
 namespace {
 
-const QLocale kEnglish = interfaceLocale(QLocale::English);
-const QLocale kPortuguese = interfaceLocale(QLocale::Portuguese);
+const QLocale kEnglish = interfaceLocale(InterfaceLanguage::kEnglish);
+const QLocale kPortuguese = interfaceLocale(InterfaceLanguage::kPortuguese);
 
 void touch(const QString& path)
 {

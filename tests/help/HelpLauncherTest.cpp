@@ -23,7 +23,7 @@ using namespace helptest;
 namespace {
 
 struct LanguageCase {
-    int language;
+    int language;  // as a settings file may hold it
     const char* folder;
 };
 
@@ -36,11 +36,12 @@ TEST_P(HelpPathsTest, TheManualOfTheLanguageIsFoundFromTheProgramsOwnFolder)
 {
     const LanguageCase& c = GetParam();
     const QString folder = QString::fromLatin1(c.folder);
-    EXPECT_EQ(HelpLauncher::languageFolder(c.language), folder);
-    EXPECT_EQ(HelpLauncher::defaultCollectionFile(c.language),
+    const auto language = InterfaceLanguage::Language(c.language);
+    EXPECT_EQ(HelpLauncher::languageFolder(language), folder);
+    EXPECT_EQ(HelpLauncher::defaultCollectionFile(language),
               QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/tonvera-pro/help/" + folder
                               + "/tonvera-pro.qhc"));
-    EXPECT_TRUE(HelpLauncher::defaultCacheFolder(c.language)
+    EXPECT_TRUE(HelpLauncher::defaultCacheFolder(language)
                     .endsWith("/Quillon Research/Tonvera Pro/help/" + folder));
 }
 
