@@ -10,15 +10,17 @@
 #include "ui_guiApp.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QToolButton>
 
 namespace {
 
+// The keys' names are texts of the window's translation context.
 void appendKeys(QWidget* widget, const QString& keys)
 {
-    widget->setToolTip(KeyboardAccess::tr("%1 (%2)").arg(widget->toolTip(), keys));
+    widget->setToolTip(QCoreApplication::translate("MainWindow", "%1 (%2)").arg(widget->toolTip(), keys));
 }
 
 bool usable(const ActionButton* button)
@@ -88,10 +90,10 @@ void KeyboardAccess::addShortcuts()
 void KeyboardAccess::nameShortcutsInToolTips()
 {
     WindowWidgets& w = parts_.widgets;
-    const QString space = KeyboardAccess::tr("Espaço");
+    const QString space = QCoreApplication::translate("MainWindow", "Espaço");
     const QString escape = QStringLiteral("Esc");
     appendKeys(w.startFeedbackButton, space);
-    appendKeys(w.stopFeedbackButton, KeyboardAccess::tr("%1 ou %2").arg(space, escape));
+    appendKeys(w.stopFeedbackButton, QCoreApplication::translate("MainWindow", "%1 ou %2").arg(space, escape));
     appendKeys(w.recordButton, QStringLiteral("R"));
     appendKeys(w.playFileButton, QStringLiteral("P"));
     appendKeys(w.stopPlaybackButton, escape);

@@ -8,6 +8,7 @@
 #include "UserPrompt.h"
 #include "ui_guiApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -96,9 +97,12 @@ bool SettingsSaver::saveNow()
     }
     if (!failureTold_) {
         failureTold_ = true;
-        const QString text = tr("Não foi possível guardar as definições do %1 no ficheiro\n%2\n"
-                                "As modificações ficam em uso e o %1 tentará guardá-las de novo.")
-                                 .arg(appName(), QDir::toNativeSeparators(settings.iniFileName()));
+        // A text of the window's translation context.
+        const QString text
+            = QCoreApplication::translate("MainWindow",
+                                          "Não foi possível guardar as definições do %1 no ficheiro\n%2\n"
+                                          "As modificações ficam em uso e o %1 tentará guardá-las de novo.")
+                  .arg(appName(), QDir::toNativeSeparators(settings.iniFileName()));
         UserPrompt::warning(&parts_.window, appName(), text);
     }
     return false;

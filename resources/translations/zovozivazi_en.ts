@@ -518,21 +518,6 @@ The practice history can be kept (without a client name) or deleted with the cli
     </message>
 </context>
 <context>
-    <name>KeyboardAccess</name>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
-    </message>
-    <message>
-        <source>Espaço</source>
-        <translation>Space</translation>
-    </message>
-    <message>
-        <source>%1 ou %2</source>
-        <translation>%1 or %2</translation>
-    </message>
-</context>
-<context>
     <name>MainWindow</name>
     <message>
         <source>O ficheiro não possui extensão...</source>
@@ -887,8 +872,16 @@ Confirm?</translation>
         <translation>Open an audio file for playback</translation>
     </message>
     <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
         <source>Espaço</source>
         <translation>Space</translation>
+    </message>
+    <message>
+        <source>%1 ou %2</source>
+        <translation>%1 or %2</translation>
     </message>
     <message>
         <source>Setas: %1%2 a cada toque
@@ -901,6 +894,14 @@ Home/End: %4%2 / %5%2</translation>
     <message>
         <source>Escreva um valor inteiro de %1 a %2%3 e prima Enter.</source>
         <translation>Type a whole number from %1 to %2%3 and press Enter.</translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar as definições do %1 no ficheiro
+%2
+As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
+        <translation>The %1 settings could not be saved to the file
+%2
+The changes stay in use and %1 will try to save them again.</translation>
     </message>
     <message>
         <source>mínimo ≈ %1 ms</source>
@@ -1296,17 +1297,6 @@ It was deleted or moved to another folder.</translation>
     <message>
         <source>Atraso medido: %1 ms (%2 amostras)</source>
         <translation>Measured delay: %1 ms (%2 samples)</translation>
-    </message>
-</context>
-<context>
-    <name>SettingsSaver</name>
-    <message>
-        <source>Não foi possível guardar as definições do %1 no ficheiro
-%2
-As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
-        <translation>The %1 settings could not be saved to the file
-%2
-The changes stay in use and %1 will try to save them again.</translation>
     </message>
 </context>
 <context>

@@ -500,21 +500,6 @@ O histórico de prática pode ficar guardado (sem nome de cliente) ou ser apagad
     </message>
 </context>
 <context>
-    <name>KeyboardAccess</name>
-    <message>
-        <source>%1 (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Espaço</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 ou %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>MainWindow</name>
     <message>
         <source>O ficheiro não possui extensão...</source>
@@ -851,7 +836,15 @@ Confirm?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Espaço</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ou %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -862,6 +855,12 @@ Home/End: %4%2 / %5%2</source>
     </message>
     <message>
         <source>Escreva um valor inteiro de %1 a %2%3 e prima Enter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível guardar as definições do %1 no ficheiro
+%2
+As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1243,15 +1242,6 @@ Foi apagada ou mudada de pasta.</source>
     </message>
     <message>
         <source>Atraso medido: %1 ms (%2 amostras)</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SettingsSaver</name>
-    <message>
-        <source>Não foi possível guardar as definições do %1 no ficheiro
-%2
-As modificações ficam em uso e o %1 tentará guardá-las de novo.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
