@@ -5,8 +5,8 @@
 #include "UserPrompt.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 
 AudioProblemPrompt::AudioProblemPrompt(QWidget& window, HelpLauncher& help, std::function<void()> helpUnavailable)
     : window_(window)

@@ -3,7 +3,6 @@
 #include "ActionButton.h"
 #include "FocusFrame.h"
 #include "ImageExpand.h"
-#include "LanguageChoice.h"
 #include "ModeController.h"
 #include "PlaybackBar.h"
 #include "WindowWidgets.h"
@@ -13,7 +12,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShortcut>
-#include <QToolButton>
 
 namespace {
 
