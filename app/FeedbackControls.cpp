@@ -64,7 +64,7 @@ void FeedbackControls::restoreParameters()
     form.volumeSlider->setSliderPosition(stored.volumePercent);
     recordVolume(stored.volumePercent);
 
-    if (stored.algorithm == EffectProcessor::kFrequencyDomain)
+    if (stored.algorithm == PitchAlgorithm::FrequencyDomain)
         form.fpitchBtn->setChecked(true);
     else
         form.tpitchBtn->setChecked(true);
@@ -109,9 +109,9 @@ void FeedbackControls::applyAlgorithm()
 {
     Ui::guiAppClass& form = parts_.form;
     if (form.tpitchBtn->isChecked())
-        algorithm_ = EffectProcessor::kTimeDomain;
+        algorithm_ = PitchAlgorithm::TimeDomain;
     if (form.fpitchBtn->isChecked())
-        algorithm_ = EffectProcessor::kFrequencyDomain;
+        algorithm_ = PitchAlgorithm::FrequencyDomain;
 
     EffectProcessor& processor = parts_.processor;
     processor.setRequestedBlockSize(parts_.settings.bufferSize);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PitchAlgorithm.h"
 #include "WindowEvent.h"
 
 #include <memory>
@@ -76,7 +77,7 @@ public:
     int delay() const { return delay_; }
     int pitch() const { return pitch_; }
     int volume() const { return volume_; }
-    int algorithm() const { return algorithm_; }
+    PitchAlgorithm algorithm() const { return algorithm_; }
     bool bypass() const { return bypass_; }
     float pitchRatio() const { return pitchRatio_; }
     float volumeRatio() const { return volumeRatio_; }
@@ -93,7 +94,7 @@ private:
     int delay_ = 40;       // ms
     int pitch_ = 0;        // -100 .. 100
     int volume_ = 50;      // 0 .. 100
-    int algorithm_ = 0;    // EffectProcessor::kTimeDomain or kFrequencyDomain
+    PitchAlgorithm algorithm_ = PitchAlgorithm::TimeDomain;
     bool bypass_ = false;  // as the user asked
     float pitchRatio_ = 0.0f;   // as last applied
     float volumeRatio_ = 0.0f;  // as last applied

@@ -119,7 +119,7 @@ void PracticeRecorder::fillRun(PracticeRun& run) const
     run.delayMs = feedback.delay();
     run.pitchPercent = feedback.pitch();
     run.volumePercent = feedback.volume();
-    run.algorithm = feedback.algorithm();
+    run.algorithm = algorithmNumber(feedback.algorithm());
     run.compensatedDelay = settings.compensatedDelay;
     run.sampleRateHz = engine.activeRate();
     run.xruns = engine.xrunCount() - xrunsAtStart_;

@@ -20,7 +20,8 @@ bool clientChosen(const AppSettings& settings)
 
 struct WindowState {
     bool filePanelVisible, timePlotVisible, spectrumPlotVisible;
-    int delay, pitch, volume, algorithm;
+    int delay, pitch, volume;
+    PitchAlgorithm algorithm;
 };
 
 WindowState readWindow(const Ui::guiAppClass& form, const FeedbackControls& feedback)

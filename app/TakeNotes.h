@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PitchAlgorithm.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -15,7 +17,7 @@ struct TakeSettings {
     double earDelayMs = -1.0;  // what the ear really got; below 0 when not known
     int pitch = 0;             // -100 .. 100 (percent of an octave)
     int volume = 50;           // 0 .. 100
-    int algorithm = 0;         // 0 time domain, 1 frequency domain
+    PitchAlgorithm algorithm = PitchAlgorithm::TimeDomain;
     bool bypass = false;
     bool compensatedDelay = false;
     int sampleRate = 0;

@@ -659,7 +659,7 @@ ChainLatencyPlan AudioEngine::plannedChain() const
     plan.bufferSize = config.bufferSize;
     plan.numberOfBuffers = config.numberOfBuffers;
     plan.apiNumber = config.apiNumber;
-    plan.algorithm = effects_ ? effects_->algorithm() : EffectProcessor::kTimeDomain;
+    plan.algorithm = effects_ ? effects_->algorithm() : PitchAlgorithm::TimeDomain;
     plan.bypass = bypass();
     plan.measuredRoundTripFrames = config.measuredRoundTripFrames;
     return plan;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PitchAlgorithm.h"
+
 // The chain's own latency (everything but the delay ring) worked out from the
 // stream settings alone, before a stream exists: what the shortest delay a
 // compensated chain reaches will be. No interface reports a latency before it
@@ -13,7 +15,7 @@ struct ChainLatencyPlan {
     int bufferSize = 512;      // requested frames per buffer
     int numberOfBuffers = 3;
     int apiNumber = 0;         // the INI file's interface number
-    int algorithm = 0;         // EffectProcessor::kTimeDomain / kFrequencyDomain
+    PitchAlgorithm algorithm = PitchAlgorithm::TimeDomain;
     bool bypass = false;
     long measuredRoundTripFrames = -1; // replaces the devices' part when >= 0
 

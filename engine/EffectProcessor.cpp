@@ -9,18 +9,16 @@
 
 namespace {
 
-// The largest block plus 200 ms at the highest rate, 48000 Hz: no rate or
-// buffer change ever needs a larger ring.
-constexpr int kRingSize = EffectProcessor::kMaxBlockSize + int(0.2 * 48000);
-// Beyond this a block could read samples the ring has already overwritten.
-constexpr int kMaxDelaySamples = kRingSize - EffectProcessor::kMaxBlockSize;
+// 200 ms at the highest rate, 48000 Hz: no rate or buffer change ever needs
+// a longer delay line.
+constexpr int kMaxDelaySamples = int(0.2 * 48000);
 // Below this rate the time-domain shifter cannot work.
 constexpr int kMinTimeDomainRate = 8000;
 
 }  // namespace
 
 EffectProcessor::EffectProcessor()
-    : ringSize_(kRingSize), scratch_(kMaxBlockSize, 0.0f), ring_(kRingSize, 0.0f)
+    : delayLine_(kMaxBlockSize, kMaxDelaySamples), scratch_(kMaxBlockSize, 0.0f)
 {
 }
 
@@ -47,40 +45,42 @@ int EffectProcessor::chooseTimeDomainBlockSize(int requested, int rate)
     return std::max(requested, 1024);
 }
 
-int EffectProcessor::blockSizeFor(int algorithm, int requested, int rate)
+int EffectProcessor::blockSizeFor(PitchAlgorithm algorithm, int requested, int rate)
 {
     requested = std::min(requested, kMaxBlockSize);
-    if (algorithm == kFrequencyDomain)
+    if (algorithm == PitchAlgorithm::FrequencyDomain)
         return rate >= 22050 && requested == 128 ? 256 : requested;
     if (rate < kMinTimeDomainRate)
         return requested;
     return std::min(chooseTimeDomainBlockSize(requested, rate), kMaxBlockSize);
 }
 
-int EffectProcessor::shifterLatencyFor(int algorithm, int blockSize, int rate)
+int EffectProcessor::shifterLatencyFor(PitchAlgorithm algorithm, int blockSize, int rate)
 {
-    if (algorithm == kFrequencyDomain)
+    if (algorithm == PitchAlgorithm::FrequencyDomain)
         return blockSize > 0 ? FreqPitchShifter::frameLength(rate) : 0;
-    if (algorithm == kTimeDomain && rate >= kMinTimeDomainRate)
+    if (algorithm == PitchAlgorithm::TimeDomain && rate >= kMinTimeDomainRate)
         return blockSize;
     return 0;
 }
 
-void EffectProcessor::setAlgorithm(int algorithm)
+void EffectProcessor::setAlgorithm(PitchAlgorithm algorithm)
 {
     shifter_.reset();
     const int rate = sampleRate_;
     const int n = blockSizeFor(algorithm, requestedBlockSize_, rate);
 
-    if (algorithm == kFrequencyDomain) {
-        algorithm_ = kFrequencyDomain;
+    switch (algorithm) {
+    case PitchAlgorithm::FrequencyDomain:
+        algorithm_ = algorithm;
         blockSize_ = n;
         if (n > 0) {
             shifter_ = std::make_unique<FreqPitchShifter>();
             shifter_->init(n, rate);
         }
-    } else if (algorithm == kTimeDomain) {
-        algorithm_ = kTimeDomain;
+        break;
+    case PitchAlgorithm::TimeDomain:
+        algorithm_ = algorithm;
         // Below 8000 Hz there is no time-domain shifter: the chain then gives
         // the delay alone, keeping the previous block size.
         if (rate >= kMinTimeDomainRate) {
@@ -88,12 +88,10 @@ void EffectProcessor::setAlgorithm(int algorithm)
             shifter_ = std::make_unique<TimePitchShifter>();
             shifter_->init(n, rate);
         }
+        break;
     }
 
-    if (delayMs_ < minDelayMs_)
-        setDelaySamples(0);
-    else
-        updateDelay();
+    applyDelay();
     clean_ = false;
 }
 
@@ -110,9 +108,7 @@ void EffectProcessor::reset()
         shifter_->process(scratch_.data(), scratch_.data(), 1.0f);
     }
     std::fill(scratch_.begin(), scratch_.end(), 0.0f);
-    std::fill(ring_.begin(), ring_.end(), 0.0f);
-    writeIndex_ = 0;
-    readIndex_ = 0;
+    delayLine_.clear();
 }
 
 void EffectProcessor::setPitch(int value)
@@ -122,51 +118,25 @@ void EffectProcessor::setPitch(int value)
 
 void EffectProcessor::setDelay(float ms)
 {
-    delayMs_ = ms;
-    if (minDelayMs_ > delayMs_ && !compensated_)
-        setDelaySamples(0);
-    else
-        updateDelay();
-}
-
-void EffectProcessor::setCompensation(bool on, long chainLatencyFrames)
-{
-    compensated_ = on;
-    chainLatencyFrames_ = std::max(0L, chainLatencyFrames);
-    setDelay(delayMs_);
-}
-
-double EffectProcessor::reachableMinimumMs() const
-{
-    return sampleRate_ > 0 ? double(chainLatencyFrames_) * 1000.0 / sampleRate_ : 0.0;
+    delay_.setDelayMs(ms);
+    applyDelay();
 }
 
 void EffectProcessor::setDelayRange(float minMs, float maxMs)
 {
-    minDelayMs_ = minMs;
-    maxDelayMs_ = maxMs;
-    setDelay(delayMs_);
+    delay_.setRange(minMs, maxMs);
+    applyDelay();
 }
 
-void EffectProcessor::updateDelay()
+void EffectProcessor::setCompensation(bool on, long chainLatencyFrames)
 {
-    if (compensated_) {
-        const long atEar = std::lround(double(delayMs_) * sampleRate_ / 1000.0);
-        setDelaySamples(int(std::max(0L, atEar - chainLatencyFrames_)));
-        return;
-    }
-    // Single precision throughout, so 41 ms at 44100 Hz gives 44 and 200 ms gives 7056.
-    const float seconds = (delayMs_ - minDelayMs_) / 1000.0f;
-    const float samples = seconds * static_cast<float>(sampleRate_) + 0.5f;
-    setDelaySamples(static_cast<int>(std::floor(samples)));
+    delay_.setCompensation(on, chainLatencyFrames);
+    applyDelay();
 }
 
-// The ring holds at most kMaxDelaySamples of history beyond one block; a rate
-// above the validated ones must not make the read overtake the write.
-void EffectProcessor::setDelaySamples(int samples)
+void EffectProcessor::applyDelay()
 {
-    samples = std::clamp(samples, 0, kMaxDelaySamples);
-    delaySamples_.store(samples, std::memory_order_relaxed);
+    delayLine_.setDelaySamples(delay_.ringDelaySamples(sampleRate_));
 }
 
 void EffectProcessor::process(float* in, float* out, bool bypass)
@@ -180,8 +150,7 @@ void EffectProcessor::process(float* in, float* out, bool bypass)
             std::memmove(out, in, sizeof(float) * std::size_t(n));
         return;
     }
-    writeRing(in, n);
-    readRing(in, n, delaySamples());
+    delayLine_.process(in, n);
     // The shifter hears every block, also under bypass, so its history stays
     // continuous when bypass is switched off again. Under bypass its output
     // goes to the scratch block, which keeps in intact when in == out.
@@ -189,28 +158,4 @@ void EffectProcessor::process(float* in, float* out, bool bypass)
         shifter_->process(in, bypass ? scratch_.data() : out, pitchFactor());
     if ((bypass || !shifter_) && out != in)
         std::memcpy(out, in, sizeof(float) * std::size_t(n));
-}
-
-void EffectProcessor::writeRing(const float* in, int n)
-{
-    int w = writeIndex_;
-    for (int i = 0; i < n; ++i) {
-        if (++w == ringSize_)
-            w = 0;
-        ring_[w] = in[i];
-    }
-    writeIndex_ = w;
-}
-
-// Element j of the delayed block is the sample written exactly delay samples
-// before the one now at position j of the newest block.
-void EffectProcessor::readRing(float* dest, int n, int delay)
-{
-    int r = (2 * ringSize_ + writeIndex_ - delay - n) % ringSize_;
-    for (int j = 0; j < n; ++j) {
-        if (++r == ringSize_)
-            r = 0;
-        dest[j] = ring_[r];
-    }
-    readIndex_ = r;
 }

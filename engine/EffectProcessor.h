@@ -1,5 +1,9 @@
 #pragma once
 
+#include "DelayLine.h"
+#include "DelaySetting.h"
+#include "PitchAlgorithm.h"
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -7,30 +11,29 @@
 class PitchShifter;
 
 // The per-block signal chain between the engine's input accumulation and its
-// output stage: a delay ring, then the pitch shifter of the chosen algorithm,
-// with bypass (keep the delay, drop the pitch change) and pass-through (copy
-// blocks unchanged, for file playback).
+// output stage: the delay line, then the pitch shifter of the chosen
+// algorithm, with bypass (keep the delay, drop the pitch change) and
+// pass-through (copy blocks unchanged, for file playback).
 //
 // Control values become effect parameters here:
-//   delay 40 .. 200 ms -> delaySamples = (delay - minimum) ms in samples
+//   delay 40 .. 200 ms -> the delay line's delay (see DelaySetting)
 //   pitch -100 .. 100  -> pitchFactor = 2^(pitch/100), 0.5 .. 2.0
 //
 // Threads:
 //   process                        - audio callback only.
-//   setPitch, setDelay, setDelayRange, setPassThrough
-//                                  - GUI thread, at any time; they write only
-//                                    atomic fields, read once per block.
+//   setPitch, setDelay, setDelayRange, setCompensation, setPassThrough
+//                                  - GUI thread, at any time; what the audio
+//                                    callback reads of them is atomic, read
+//                                    once per block.
 //   setRequestedBlockSize, setSampleRate, setAlgorithm, reset
 //                                  - GUI thread, only while no run is active.
 //   the readers                    - any thread.
-// The plain fields (ring indices, clean flag, shifter) pass between the two
-// threads only across the start and the end of a run, which the engine
-// orders with its busy token.
+// The plain fields (the delay line's ring, the clean flag, the shifter) pass
+// between the two threads only across the start and the end of a run, which
+// the engine orders with its busy token.
 class EffectProcessor {
 public:
-    static constexpr int kTimeDomain = 0;
-    static constexpr int kFrequencyDomain = 1;
-    // The largest block the scratch block, the ring and the shifters are sized for.
+    // The largest block the scratch block, the delay line and the shifters are sized for.
     static constexpr int kMaxBlockSize = 1024;
 
     EffectProcessor();
@@ -44,12 +47,12 @@ public:
     void setSampleRate(int hz) { sampleRate_ = hz; }
     int sampleRate() const { return sampleRate_; }
 
-    // Replaces the shifter with one of algorithm 0 (time domain) or 1
-    // (frequency domain) and chooses the block size N from the requested
-    // block size and the sample rate. Any other value removes the shifter and
-    // keeps the previous algorithm. Recomputes the delay for the new rate.
-    void setAlgorithm(int algorithm);
-    int algorithm() const { return algorithm_; }
+    // Replaces the shifter with one of the algorithm and chooses the block
+    // size N from the requested block size and the sample rate. A value
+    // outside the enumeration removes the shifter and keeps the previous
+    // algorithm. Applies the delay at the new rate.
+    void setAlgorithm(PitchAlgorithm algorithm);
+    PitchAlgorithm algorithm() const { return algorithm_; }
     // N: what process consumes and produces per call.
     int blockSize() const { return blockSize_; }
     bool hasShifter() const { return shifter_ != nullptr; }
@@ -58,11 +61,11 @@ public:
     // What setAlgorithm would choose, without building anything: the block
     // size N for a requested block size and rate, and the lag the shifter of
     // that algorithm adds (0 where there is none). Any thread.
-    static int blockSizeFor(int algorithm, int requested, int rate);
-    static int shifterLatencyFor(int algorithm, int blockSize, int rate);
+    static int blockSizeFor(PitchAlgorithm algorithm, int requested, int rate);
+    static int shifterLatencyFor(PitchAlgorithm algorithm, int blockSize, int rate);
 
-    // Returns the shifter and the ring to silence. Does nothing when nothing
-    // was processed since the last reset, so a second call is free.
+    // Returns the shifter and the delay line to silence. Does nothing when
+    // nothing was processed since the last reset, so a second call is free.
     void reset();
 
     // pitch value -100 .. 100.
@@ -71,25 +74,21 @@ public:
 
     // The delay control's value in ms. Values at or below the minimum add no delay.
     void setDelay(float ms);
-    float delayMs() const { return delayMs_; }
+    float delayMs() const { return delay_.delayMs(); }
     // The delay control's range; the minimum is the delay that adds nothing.
     void setDelayRange(float minMs, float maxMs);
-    float minDelayMs() const { return minDelayMs_; }
-    float maxDelayMs() const { return maxDelayMs_; }
+    float minDelayMs() const { return delay_.minDelayMs(); }
+    float maxDelayMs() const { return delay_.maxDelayMs(); }
     // Compensated delay: the control's value is the delay at the ear, so the
-    // ring delays by (value - chainLatency), never less than nothing, where
-    // chainLatency is what the chain already adds outside the ring (devices,
-    // the wait for whole blocks, the shifter). Uncompensated, the ring delays
-    // by (value - minimum) as it always did. GUI thread.
+    // delay line gives what the chain does not already add (see DelaySetting).
+    // Uncompensated, it delays by (value - minimum) as it always did.
     void setCompensation(bool on, long chainLatencyFrames);
-    bool compensated() const { return compensated_; }
-    long chainLatencyFrames() const { return chainLatencyFrames_; }
+    bool compensated() const { return delay_.compensated(); }
+    long chainLatencyFrames() const { return delay_.chainLatencyFrames(); }
     // The shortest delay the compensated chain reaches, in ms.
-    double reachableMinimumMs() const;
-    // Recomputes delaySamples from delayMs, the minimum or the chain's own
-    // latency, and the sample rate.
-    void updateDelay();
-    int delaySamples() const { return delaySamples_.load(std::memory_order_relaxed); }
+    double reachableMinimumMs() const { return delay_.reachableMinimumMs(sampleRate_); }
+    // What the delay line delays by now.
+    int delaySamples() const { return delayLine_.delaySamples(); }
 
     void setPassThrough(bool on) { passThrough_.store(on, std::memory_order_relaxed); }
     bool passThrough() const { return passThrough_.load(std::memory_order_relaxed); }
@@ -102,27 +101,17 @@ public:
 
 private:
     static int chooseTimeDomainBlockSize(int requested, int rate);
-    void writeRing(const float* in, int n);
-    void readRing(float* dest, int n, int delay);
-    void setDelaySamples(int samples);
+    void applyDelay();
 
-    int algorithm_ = kTimeDomain;
+    PitchAlgorithm algorithm_ = PitchAlgorithm::TimeDomain;
     std::unique_ptr<PitchShifter> shifter_;
     int requestedBlockSize_ = 512;
     int sampleRate_ = 22050;
     int blockSize_ = 512;
-    std::atomic<int> delaySamples_{0};
-    int ringSize_;
-    int writeIndex_ = 0;
-    int readIndex_ = 0;
+    DelaySetting delay_;
+    DelayLine delayLine_;
     bool clean_ = true;
     std::atomic<bool> passThrough_{false};
     std::atomic<float> pitchFactor_{1.0f};
-    float delayMs_ = 40.0f;
-    bool compensated_ = false;
-    long chainLatencyFrames_ = 0;
-    float maxDelayMs_ = 200.0f;
-    float minDelayMs_ = 40.0f;
     std::vector<float> scratch_;
-    std::vector<float> ring_;
 };

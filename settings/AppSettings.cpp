@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -69,8 +70,27 @@ ValueCheck between(int low, int high) { return {low, high, {}}; }
 ValueCheck atLeast(int low) { return {low, std::numeric_limits<int>::max(), {}}; }
 ValueCheck oneOf(std::vector<int> values) { return {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::move(values)}; }
 
-using StoredMember =
-    std::variant<QString StoredValues::*, int StoredValues::*, qint64 StoredValues::*, bool StoredValues::*>;
+using StoredMember = std::variant<QString StoredValues::*, int StoredValues::*, qint64 StoredValues::*,
+                                  bool StoredValues::*, PitchAlgorithm StoredValues::*>;
+
+std::optional<PitchAlgorithm> algorithmFromNumber(int number)
+{
+    for (PitchAlgorithm a : {PitchAlgorithm::TimeDomain, PitchAlgorithm::FrequencyDomain})
+        if (algorithmNumber(a) == number)
+            return a;
+    return std::nullopt;
+}
+
+// What the file holds for a value; most are written as they are.
+template <typename Value>
+const Value& writtenValue(const Value& value)
+{
+    return value;
+}
+int writtenValue(PitchAlgorithm algorithm)
+{
+    return algorithmNumber(algorithm);
+}
 
 // One key of the file: where it is, the value it holds (whose default is the
 // same member of AppSettings::defaults()), how it is read and checked.
@@ -117,7 +137,8 @@ const std::vector<SettingsEntry>& settingsTable()
         {"Settings", "delayValue", &S::delayValue, checked, between(40, 200)},
         {"Settings", "pitchValue", &S::pitchValue, checked, between(-100, 100)},
         {"Settings", "volumnValue", &S::volumePercent, checked, between(0, 100)},
-        {"Settings", "algorithm", &S::algorithm, checked, between(0, 1)},
+        // 0 or 1, nothing else (see algorithmNumber).
+        {"Settings", "algorithm", &S::algorithm, checked},
         {"Settings", "autoSave", &S::autoSave, lenient},
         {"Settings", "autoStart", &S::autoStart, lenient},
         {"Settings", "recentFilePath", &S::recentFilePath},
@@ -261,6 +282,15 @@ public:
             break;
         }
         return integer(e.key, fallback);
+    }
+    // A number that names no algorithm is refused like one that does not
+    // parse: the whole file falls back to the defaults.
+    PitchAlgorithm read(const SettingsEntry& e, PitchAlgorithm fallback)
+    {
+        const std::optional<PitchAlgorithm> algorithm = algorithmFromNumber(read(e, algorithmNumber(fallback)));
+        if (!algorithm)
+            unparsed_ = true;
+        return algorithm.value_or(fallback);
     }
 
     bool anyUnparsed() const { return unparsed_; }
@@ -496,6 +526,17 @@ void AppSettings::resetToDefaults()
     static_cast<SettingsValues&>(*this) = defaults_;
 }
 
+int algorithmNumber(PitchAlgorithm algorithm)
+{
+    switch (algorithm) {
+    case PitchAlgorithm::TimeDomain:
+        break;
+    case PitchAlgorithm::FrequencyDomain:
+        return 1;
+    }
+    return 0;
+}
+
 AudioDeviceRef AppSettings::inputDevice() const
 {
     return {apiNumber, inputDeviceId, inputDeviceName, inputChannels};
@@ -601,7 +642,7 @@ void AppSettings::writeValues(QSettings& s) const
         std::visit(
             [&](auto member) {
                 if (isWritten(e, values.*member))
-                    s.setValue(QLatin1String(e.key), values.*member);
+                    s.setValue(QLatin1String(e.key), writtenValue(values.*member));
             },
             e.member);
         s.endGroup();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeasuredRoundTrips.h"
+#include "PitchAlgorithm.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -46,7 +47,7 @@ struct SettingsValues {
     int delayValue = 40;     // ms
     int pitchValue = 0;      // -100 .. 100
     int volumePercent = 50;    // 0 .. 100 (the key is spelled so in the file)
-    int algorithm = 0;       // 0 time domain, 1 frequency domain
+    PitchAlgorithm algorithm = PitchAlgorithm::TimeDomain;  // the file keeps 0 or 1
     bool autoSave = true;
     bool autoStart = false;
     QString recentFilePath;
@@ -77,6 +78,10 @@ struct ValuesKeptOnReset {
 
 // Everything the settings file holds but the loopback measurements.
 struct StoredValues : SettingsValues, ValuesKeptOnReset {};
+
+// The number the settings file keeps for a pitch algorithm: 0 time domain,
+// 1 frequency domain. The practice database keeps the same numbers.
+int algorithmNumber(PitchAlgorithm algorithm);
 
 // The recording time a user may choose: a whole therapy session fits.
 constexpr int kShortestRecordingSeconds = 5;

@@ -23,7 +23,7 @@ RoundTripSetup roundTripSetupFrom(const AppSettings& s)
     return roundTripSetupFrom(s, s.algorithm);
 }
 
-RoundTripSetup roundTripSetupFrom(const AppSettings& s, int algorithm)
+RoundTripSetup roundTripSetupFrom(const AppSettings& s, PitchAlgorithm algorithm)
 {
     ChainLatencyPlan plan;
     plan.sampleRate = s.sampleRate;

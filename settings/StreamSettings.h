@@ -15,4 +15,4 @@ AudioEngine::StreamConfig streamConfigFrom(const AppSettings& settings);
 RoundTripSetup roundTripSetupFrom(const AppSettings& settings);
 // The same for the algorithm chosen in the window, which reaches the store
 // only when the parameters are saved.
-RoundTripSetup roundTripSetupFrom(const AppSettings& settings, int algorithm);
+RoundTripSetup roundTripSetupFrom(const AppSettings& settings, PitchAlgorithm algorithm);

@@ -10,7 +10,7 @@
 struct RenderSummary {
     int rate = 0;
     int block = 0;              // N
-    int algorithm = 0;
+    PitchAlgorithm algorithm = PitchAlgorithm::TimeDomain;
     int delaySamples = 0;
     int latencySamples = 0;     // the shifter's lag; 0 with bypass
     long long frames = 0;       // written

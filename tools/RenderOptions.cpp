@@ -22,12 +22,12 @@ std::string takeRangedInt(const std::string& name, const std::string& text, int 
     return {};
 }
 
-std::string takeAlgorithm(const std::string& text, int* target)
+std::string takeAlgorithm(const std::string& text, PitchAlgorithm* target)
 {
-    if (text == "time")
-        *target = 0;
-    else if (text == "frequency")
-        *target = 1;
+    if (text == algorithmName(PitchAlgorithm::TimeDomain))
+        *target = PitchAlgorithm::TimeDomain;
+    else if (text == algorithmName(PitchAlgorithm::FrequencyDomain))
+        *target = PitchAlgorithm::FrequencyDomain;
     else
         return "--algorithm must be time or frequency (got '" + text + "')";
     return {};
@@ -118,9 +118,15 @@ ParsedArguments parseRenderArguments(const std::vector<std::string>& args)
     return result;
 }
 
-const char* algorithmName(int algorithm)
+const char* algorithmName(PitchAlgorithm algorithm)
 {
-    return algorithm == 1 ? "frequency" : "time";
+    switch (algorithm) {
+    case PitchAlgorithm::TimeDomain:
+        break;
+    case PitchAlgorithm::FrequencyDomain:
+        return "frequency";
+    }
+    return "time";
 }
 
 std::string renderUsage()

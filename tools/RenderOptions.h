@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PitchAlgorithm.h"
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ struct RenderOptions {
     int delayMs = 40;       // 40 .. 200
     int pitch = 0;          // -100 .. 100
     int volume = 100;       // 0 .. 100
-    int algorithm = 0;      // 0 time domain, 1 frequency domain
+    PitchAlgorithm algorithm = PitchAlgorithm::TimeDomain;
     bool bypass = false;
     bool compensated = false;  // the output's delay against the input is delayMs exactly
     int bufferSize = 512;   // 128, 256, 512 or 1024
@@ -31,4 +33,4 @@ ParsedArguments parseRenderArguments(const std::vector<std::string>& args);
 std::string renderUsage();
 
 // "time" or "frequency".
-const char* algorithmName(int algorithm);
+const char* algorithmName(PitchAlgorithm algorithm);

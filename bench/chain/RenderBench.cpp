@@ -84,7 +84,7 @@ void renderThroughput(benchmark::State& state)
     options.input = inputFile(folder, rate);
     options.output = folder.file("out.wav");
     options.bufferSize = int(state.range(1));
-    options.algorithm = int(state.range(2));
+    options.algorithm = state.range(2) == 1 ? PitchAlgorithm::FrequencyDomain : PitchAlgorithm::TimeDomain;
     options.bypass = state.range(3) != 0;
     options.pitch = 50;
     options.delayMs = 120;

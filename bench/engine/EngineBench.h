@@ -61,15 +61,22 @@ inline bool ensureServer(benchmark::State& state)
     return false;
 }
 
+// A benchmark's arguments are numbers: 0 names the time domain, 1 the
+// frequency domain.
+inline PitchAlgorithm algorithmArgument(std::int64_t argument)
+{
+    return argument == 1 ? PitchAlgorithm::FrequencyDomain : PitchAlgorithm::TimeDomain;
+}
+
 // Live feedback with a 200 ms delay and a shift of a semitone, the chain's
 // heaviest steady work: up for the time-domain shifter, down for the
 // frequency-domain one.
-inline void setUpEngine(AudioEngine& engine, EffectProcessor& effects, int algorithm)
+inline void setUpEngine(AudioEngine& engine, EffectProcessor& effects, PitchAlgorithm algorithm)
 {
     effects.setAlgorithm(algorithm);
     effects.setDelayRange(40.0f, 200.0f);
     effects.setDelay(200.0f);
-    effects.setPitch(algorithm == EffectProcessor::kTimeDomain ? 100 : -100);
+    effects.setPitch(algorithm == PitchAlgorithm::TimeDomain ? 100 : -100);
     engine.setEffectProcessor(&effects);
     engine.setTargetGain(0.8f);
     auto& c = engine.config;

@@ -82,7 +82,7 @@ void BM_Engine(benchmark::State& state)
 {
     if (!ensureServer(state))
         return;
-    const int algorithm = int(state.range(0));
+    const PitchAlgorithm algorithm = algorithmArgument(state.range(0));
     const bool recording = state.range(1) != 0;
     const QString take = QDir::temp().filePath(QStringLiteral("tv-engine-bench-%1.wav").arg(getpid()));
     const double seconds = audioSeconds();
@@ -164,7 +164,7 @@ void BM_Engine(benchmark::State& state)
 
 BENCHMARK(BM_Engine)
     ->ArgNames({"algorithm", "recording"})
-    ->ArgsProduct({{EffectProcessor::kTimeDomain, EffectProcessor::kFrequencyDomain}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -68,7 +68,7 @@ struct PlotWindow {
 // order, so the engine (whose destructor stops a stream still running) goes
 // first.
 struct PlotRig {
-    explicit PlotRig(int algorithm)
+    explicit PlotRig(PitchAlgorithm algorithm)
     {
         setUpEngine(engine, effects, algorithm);
         plots = std::make_unique<LivePlots>(window.time, window.spectrum,
@@ -166,12 +166,12 @@ void BM_EngineWithPlots(benchmark::State& state)
 {
     if (!ensureServer(state))
         return;
-    const int algorithm = int(state.range(0));
+    const int algorithm = int(state.range(0));  // as printed in the table
     const double seconds = audioSeconds();
     const std::size_t sliceCycles = cyclesPerSlice();
 
     for (auto _ : state) {
-        PlotRig rig(algorithm);
+        PlotRig rig(algorithmArgument(algorithm));
         LivePlots& plots = *rig.plots;
         AudioEngine& engine = rig.engine;
         int redraws = 0;
@@ -290,8 +290,8 @@ BENCHMARK(BM_PlotHandOver)->ArgName("snapshot")->Arg(0)->Arg(1);
 
 BENCHMARK(BM_EngineWithPlots)
     ->ArgName("algorithm")
-    ->Arg(EffectProcessor::kTimeDomain)
-    ->Arg(EffectProcessor::kFrequencyDomain)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

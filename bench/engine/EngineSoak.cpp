@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     CycleTimeLog log(expectedCycles + expectedCycles / 10 + 1000);
     EffectProcessor effects;
     AudioEngine engine;
-    setUpEngine(engine, effects, EffectProcessor::kTimeDomain);
+    setUpEngine(engine, effects, PitchAlgorithm::TimeDomain);
 
     tvtest::JackTestPlayer voice = makeVoice();
     tvtest::JackPassThrough yardstick(2);

@@ -14,7 +14,7 @@ double factorOf(int pitch) { return std::pow(2.0, pitch / 100.0); }
 // The chain exactly as the engine runs it: delay at its minimum, no bypass.
 class ChainShifter : public BlockShifter {
 public:
-    ChainShifter(int algorithm, int rate, int bufferSize, int pitch)
+    ChainShifter(PitchAlgorithm algorithm, int rate, int bufferSize, int pitch)
     {
         fx_.setRequestedBlockSize(bufferSize);
         fx_.setSampleRate(rate);
@@ -25,7 +25,10 @@ public:
         block_.resize(fx_.blockSize());
         algorithm_ = algorithm;
     }
-    std::string name() const override { return algorithm_ == 1 ? "frequency" : "time"; }
+    std::string name() const override
+    {
+        return algorithm_ == PitchAlgorithm::FrequencyDomain ? "frequency" : "time";
+    }
     int blockSize() const override { return fx_.blockSize(); }
     void process(const float* in, std::vector<float>& out) override
     {
@@ -38,7 +41,7 @@ public:
 private:
     EffectProcessor fx_;
     std::vector<float> block_;
-    int algorithm_ = 0;
+    PitchAlgorithm algorithm_ = PitchAlgorithm::TimeDomain;
 };
 
 class SoundTouchShifter : public BlockShifter {
@@ -114,9 +117,9 @@ std::unique_ptr<BlockShifter> makeShifter(ShifterKind kind, int rate, int buffer
 {
     switch (kind) {
     case ShifterKind::ChainTime:
-        return std::make_unique<ChainShifter>(EffectProcessor::kTimeDomain, rate, bufferSize, pitch);
+        return std::make_unique<ChainShifter>(PitchAlgorithm::TimeDomain, rate, bufferSize, pitch);
     case ShifterKind::ChainFrequency:
-        return std::make_unique<ChainShifter>(EffectProcessor::kFrequencyDomain, rate, bufferSize, pitch);
+        return std::make_unique<ChainShifter>(PitchAlgorithm::FrequencyDomain, rate, bufferSize, pitch);
     case ShifterKind::SoundTouch:
         return std::make_unique<SoundTouchShifter>(rate, bufferSize, pitch);
     case ShifterKind::RubberBandR2:

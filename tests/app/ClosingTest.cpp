@@ -97,7 +97,7 @@ TEST_F(ClosingTest, SimSavesTheParametersAndPanelsAndEndsTheWindow)
     EXPECT_EQ(saved->delayValue, 120);
     EXPECT_EQ(saved->pitchValue, -35);
     EXPECT_EQ(saved->volumePercent, 80);
-    EXPECT_EQ(saved->algorithm, 1);
+    EXPECT_EQ(saved->algorithm, PitchAlgorithm::FrequencyDomain);
     EXPECT_TRUE(saved->filePanelVisible);
     EXPECT_TRUE(saved->timePlotVisible);
     EXPECT_FALSE(saved->spectrumPlotVisible);

@@ -94,7 +94,7 @@ public:
         s.delayValue = 120;
         s.pitchValue = -30;
         s.volumePercent = 70;
-        s.algorithm = 0;
+        s.algorithm = PitchAlgorithm::TimeDomain;
         s.recordingLimitSeconds = 30;
         s.write();
     }

@@ -224,7 +224,7 @@ TEST_F(PlaybackWindowTest, AnAutomaticStartFadesInFromSilenceAndItsNoticeStopsIt
         s.delayValue = 200;
         s.pitchValue = -100;
         s.volumePercent = 100;
-        s.algorithm = 1;
+        s.algorithm = PitchAlgorithm::FrequencyDomain;
     });
     // Built here rather than by open(): the gain log goes in before the
     // start-up event runs the automatic start.

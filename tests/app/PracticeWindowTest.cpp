@@ -158,7 +158,7 @@ TEST_F(PracticeWindowTest, ChoosingAClientLoadsTheirParametersAndKeepsTheirChang
         s.delayValue = 60;
         s.pitchValue = 10;
         s.volumePercent = 40;
-        s.algorithm = 0;
+        s.algorithm = PitchAlgorithm::TimeDomain;
     });
     ClientList& clients = window().clients();
     const ClientParameters anaStart{150, -50, 80, 1, true};
@@ -175,7 +175,7 @@ TEST_F(PracticeWindowTest, ChoosingAClientLoadsTheirParametersAndKeepsTheirChang
     EXPECT_EQ(form.pitchSlider->value(), -50);
     EXPECT_EQ(form.volumeSlider->value(), 80);
     EXPECT_TRUE(form.fpitchBtn->isChecked());
-    EXPECT_EQ(window().processor().algorithm(), 1) << "the chain follows, not only the controls";
+    EXPECT_EQ(window().processor().algorithm(), PitchAlgorithm::FrequencyDomain) << "the chain follows, not only the controls";
     EXPECT_EQ(window().files().recordingFolder(), recordings + QStringLiteral("/Ana_Maria"));
     EXPECT_TRUE(QFileInfo(recordings + QStringLiteral("/Ana_Maria")).isDir());
 

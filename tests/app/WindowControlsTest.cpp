@@ -279,10 +279,10 @@ TEST_F(WindowControlsTest, AlgorithmButtonsChooseTheShifter)
 {
     window->setMode(Idle);
     QTest::mouseClick(form().fpitchBtn, Qt::LeftButton, {}, QPoint(5, 8));
-    EXPECT_EQ(window->feedback().algorithm(), EffectProcessor::kFrequencyDomain);
-    EXPECT_EQ(window->processor().algorithm(), EffectProcessor::kFrequencyDomain);
+    EXPECT_EQ(window->feedback().algorithm(), PitchAlgorithm::FrequencyDomain);
+    EXPECT_EQ(window->processor().algorithm(), PitchAlgorithm::FrequencyDomain);
     QTest::mouseClick(form().tpitchBtn, Qt::LeftButton, {}, QPoint(5, 8));
-    EXPECT_EQ(window->processor().algorithm(), EffectProcessor::kTimeDomain);
+    EXPECT_EQ(window->processor().algorithm(), PitchAlgorithm::TimeDomain);
 }
 
 // The algorithm decides the stream's frames per cycle (at 22050 Hz with
@@ -294,10 +294,10 @@ TEST_F(WindowControlsTest, AlgorithmButtonsPickTheRoundTripMeasuredForTheirCycle
     AppSettings& settings = window->settings();
     settings.sampleRate = 22050;
     settings.bufferSize = 128;
-    settings.measuredRoundTrips.remember(roundTripSetupFrom(settings, EffectProcessor::kTimeDomain), 1111);
-    settings.measuredRoundTrips.remember(roundTripSetupFrom(settings, EffectProcessor::kFrequencyDomain), 2222);
-    ASSERT_NE(roundTripSetupFrom(settings, EffectProcessor::kTimeDomain).framesPerCycle,
-              roundTripSetupFrom(settings, EffectProcessor::kFrequencyDomain).framesPerCycle);
+    settings.measuredRoundTrips.remember(roundTripSetupFrom(settings, PitchAlgorithm::TimeDomain), 1111);
+    settings.measuredRoundTrips.remember(roundTripSetupFrom(settings, PitchAlgorithm::FrequencyDomain), 2222);
+    ASSERT_NE(roundTripSetupFrom(settings, PitchAlgorithm::TimeDomain).framesPerCycle,
+              roundTripSetupFrom(settings, PitchAlgorithm::FrequencyDomain).framesPerCycle);
 
     QTest::mouseClick(form().fpitchBtn, Qt::LeftButton, {}, QPoint(5, 8));
     EXPECT_EQ(window->engine().config.measuredRoundTripFrames, 2222);
@@ -353,7 +353,7 @@ TEST_F(WindowControlsTest, StoredParametersComeBackOnlyWhenTheSettingsAreKept)
         s.delayValue = 120;
         s.pitchValue = -30;
         s.volumePercent = 70;
-        s.algorithm = 1;
+        s.algorithm = PitchAlgorithm::FrequencyDomain;
     });
     window = &ui.open();
     EXPECT_EQ(form().delaySlider->value(), 120);
@@ -364,7 +364,7 @@ TEST_F(WindowControlsTest, StoredParametersComeBackOnlyWhenTheSettingsAreKept)
     EXPECT_EQ(form().volumeSlider->value(), 70);
     EXPECT_FLOAT_EQ(window->engine().targetGain(), 0.7f);
     EXPECT_TRUE(form().fpitchBtn->isChecked());
-    EXPECT_EQ(window->processor().algorithm(), EffectProcessor::kFrequencyDomain);
+    EXPECT_EQ(window->processor().algorithm(), PitchAlgorithm::FrequencyDomain);
 
     ui.window.reset();
     ui.folder.write([](AppSettings& s) { s.autoSave = false; });
@@ -373,7 +373,7 @@ TEST_F(WindowControlsTest, StoredParametersComeBackOnlyWhenTheSettingsAreKept)
     EXPECT_EQ(form().pitchSlider->value(), 0);
     EXPECT_EQ(form().volumeSlider->value(), 50);
     EXPECT_TRUE(form().tpitchBtn->isChecked());
-    EXPECT_EQ(window->processor().algorithm(), EffectProcessor::kTimeDomain);
+    EXPECT_EQ(window->processor().algorithm(), PitchAlgorithm::TimeDomain);
     EXPECT_FLOAT_EQ(window->processor().maxDelayMs(), 200.0f);
     EXPECT_FLOAT_EQ(window->processor().minDelayMs(), 40.0f);
 }

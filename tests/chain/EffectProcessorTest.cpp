@@ -52,7 +52,12 @@ void expectDelayedCopy(const std::vector<float>& in, const std::vector<float>& o
     }
 }
 
-EffectProcessor& configure(EffectProcessor& fx, int algorithm, int requested, int rate)
+constexpr PitchAlgorithm kTime = PitchAlgorithm::TimeDomain;
+constexpr PitchAlgorithm kFrequency = PitchAlgorithm::FrequencyDomain;
+
+const char* nameOf(PitchAlgorithm algorithm) { return algorithm == kFrequency ? "frequency" : "time"; }
+
+EffectProcessor& configure(EffectProcessor& fx, PitchAlgorithm algorithm, int requested, int rate)
 {
     fx.setRequestedBlockSize(requested);
     fx.setSampleRate(rate);
@@ -63,7 +68,7 @@ EffectProcessor& configure(EffectProcessor& fx, int algorithm, int requested, in
 // ------------------------------------------------------------ block size
 
 struct BlockCase {
-    int algorithm;
+    PitchAlgorithm algorithm;
     int requested;
     int rate;
     int block;
@@ -72,7 +77,7 @@ struct BlockCase {
 
 void PrintTo(const BlockCase& c, std::ostream* os)
 {
-    *os << "algorithm " << c.algorithm << ", buffer " << c.requested << ", " << c.rate << " Hz";
+    *os << nameOf(c.algorithm) << " domain, buffer " << c.requested << ", " << c.rate << " Hz";
 }
 
 class BlockSizeRule : public ::testing::TestWithParam<BlockCase> {};
@@ -93,24 +98,24 @@ INSTANTIATE_TEST_SUITE_P(
     // Time domain: latency N. Frequency domain: one frame, from the rate
     // alone (43-64 ms), so the bins stay narrow enough for a low voice
     // lowered an octave whatever the buffer.
-    ::testing::Values(BlockCase{0, 128, 11025, 256, 256}, BlockCase{0, 256, 11025, 256, 256},
-                      BlockCase{0, 512, 11025, 512, 512}, BlockCase{0, 1024, 11025, 512, 512},
-                      BlockCase{0, 128, 8000, 256, 256}, BlockCase{0, 128, 22050, 512, 512},
-                      BlockCase{0, 1024, 22050, 1024, 1024}, BlockCase{0, 256, 32000, 1024, 1024},
-                      BlockCase{0, 512, 44100, 1024, 1024}, BlockCase{0, 128, 48000, 1024, 1024},
-                      BlockCase{1, 128, 11025, 128, 512}, BlockCase{1, 1024, 11025, 1024, 512},
-                      BlockCase{1, 128, 22050, 256, 1024}, BlockCase{1, 1024, 22050, 1024, 1024},
-                      BlockCase{1, 256, 32000, 256, 2048}, BlockCase{1, 128, 44100, 256, 2048},
-                      BlockCase{1, 512, 44100, 512, 2048}, BlockCase{1, 1024, 44100, 1024, 2048},
-                      BlockCase{1, 128, 48000, 256, 2048}));
+    ::testing::Values(BlockCase{kTime, 128, 11025, 256, 256}, BlockCase{kTime, 256, 11025, 256, 256},
+                      BlockCase{kTime, 512, 11025, 512, 512}, BlockCase{kTime, 1024, 11025, 512, 512},
+                      BlockCase{kTime, 128, 8000, 256, 256}, BlockCase{kTime, 128, 22050, 512, 512},
+                      BlockCase{kTime, 1024, 22050, 1024, 1024}, BlockCase{kTime, 256, 32000, 1024, 1024},
+                      BlockCase{kTime, 512, 44100, 1024, 1024}, BlockCase{kTime, 128, 48000, 1024, 1024},
+                      BlockCase{kFrequency, 128, 11025, 128, 512}, BlockCase{kFrequency, 1024, 11025, 1024, 512},
+                      BlockCase{kFrequency, 128, 22050, 256, 1024}, BlockCase{kFrequency, 1024, 22050, 1024, 1024},
+                      BlockCase{kFrequency, 256, 32000, 256, 2048}, BlockCase{kFrequency, 128, 44100, 256, 2048},
+                      BlockCase{kFrequency, 512, 44100, 512, 2048}, BlockCase{kFrequency, 1024, 44100, 1024, 2048},
+                      BlockCase{kFrequency, 128, 48000, 256, 2048}));
 
 TEST(EffectProcessor, TimeDomainBelow8000HzGivesTheDelayAlone)
 {
     EffectProcessor fx;
-    configure(fx, 1, 256, 11025);  // N 256
-    configure(fx, 0, 1024, 7000);
+    configure(fx, kFrequency, 256, 11025);  // N 256
+    configure(fx, kTime, 1024, 7000);
     EXPECT_FALSE(fx.hasShifter());
-    EXPECT_EQ(fx.algorithm(), 0);
+    EXPECT_EQ(fx.algorithm(), kTime);
     EXPECT_EQ(fx.blockSize(), 256);  // keeps the previous block size
     EXPECT_EQ(fx.latencySamples(), 0);
     fx.setDelay(100.0f);  // 420 samples at 7000 Hz
@@ -119,13 +124,14 @@ TEST(EffectProcessor, TimeDomainBelow8000HzGivesTheDelayAlone)
     expectDelayedCopy(in, runChain(fx, in, false), 420);
 }
 
+// A number cast into the enumeration from outside its two values.
 TEST(EffectProcessor, UnknownAlgorithmRemovesTheShifterButKeepsWorking)
 {
     EffectProcessor fx;
-    configure(fx, 1, 512, 22050);
-    fx.setAlgorithm(5);
+    configure(fx, kFrequency, 512, 22050);
+    fx.setAlgorithm(static_cast<PitchAlgorithm>(5));
     EXPECT_FALSE(fx.hasShifter());
-    EXPECT_EQ(fx.algorithm(), 1);
+    EXPECT_EQ(fx.algorithm(), kFrequency);
     fx.reset();
     const std::vector<float> in = noise(512 * 4, 0.5f);
     expectDelayedCopy(in, runChain(fx, in, false), 0);
@@ -134,7 +140,7 @@ TEST(EffectProcessor, UnknownAlgorithmRemovesTheShifterButKeepsWorking)
 TEST(EffectProcessor, NoUsableBlockSizeLeavesNoShifterAndTouchesNothing)
 {
     EffectProcessor fx;
-    configure(fx, 1, 0, 22050);
+    configure(fx, kFrequency, 0, 22050);
     EXPECT_EQ(fx.blockSize(), 0);  // the engine reports this as an unusable chain
     EXPECT_FALSE(fx.hasShifter());
     fx.reset();
@@ -146,7 +152,7 @@ TEST(EffectProcessor, NoUsableBlockSizeLeavesNoShifterAndTouchesNothing)
 TEST(EffectProcessor, RequestedBlockAboveTheLargestIsHeldAt1024)
 {
     EffectProcessor fx;
-    configure(fx, 1, 4096, 44100);  // a driver's write-back must not size the chain beyond its tables
+    configure(fx, kFrequency, 4096, 44100);  // a driver's write-back must not size the chain beyond its tables
     EXPECT_EQ(fx.blockSize(), 1024);
     fx.reset();
     std::vector<float> in(1024, 0.1f), out(1024);
@@ -155,68 +161,25 @@ TEST(EffectProcessor, RequestedBlockAboveTheLargestIsHeldAt1024)
 
 // ------------------------------------------------------------ parameters
 
-struct DelayCase {
-    float ms;
-    int rate;
-    int samples;
-};
-
-void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.ms << " ms at " << c.rate << " Hz"; }
-
-class DelayOffsets : public ::testing::TestWithParam<DelayCase> {};
-
-TEST_P(DelayOffsets, DelayMsBecomesRingOffset)
-{
-    const DelayCase& c = GetParam();
-    EffectProcessor fx;
-    configure(fx, 1, 512, c.rate);
-    fx.setDelay(c.ms);
-    EXPECT_EQ(fx.delaySamples(), c.samples);
-
-    // The same delay set before the rate changes follows the new rate.
-    EffectProcessor other;
-    configure(other, 1, 512, c.rate == 11025 ? 44100 : 11025);
-    other.setDelay(c.ms);
-    configure(other, 1, 512, c.rate);
-    EXPECT_EQ(other.delaySamples(), c.samples);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, DelayOffsets,
-    ::testing::Values(DelayCase{40, 44100, 0}, DelayCase{200, 44100, 7056}, DelayCase{200, 32000, 5120},
-                      DelayCase{200, 22050, 3528}, DelayCase{200, 11025, 1764}, DelayCase{41, 44100, 44},
-                      DelayCase{100, 22050, 1323}, DelayCase{30, 44100, 0}, DelayCase{-5, 22050, 0}));
-
-// Compensated, the control's value is the delay at the ear: the ring gives
-// what the chain does not already add, and nothing below the chain's own latency.
-TEST(EffectProcessor, CompensatedDelayTakesTheChainsLatencyFromTheRing)
+// The delay is kept in ms and applied at the rate the chain is set up for
+// (how ms become samples is DelaySetting's, tested with it).
+TEST(EffectProcessor, DelaySetBeforeTheRateFollowsTheNewRate)
 {
     EffectProcessor fx;
-    configure(fx, 1, 512, 48000);
-    fx.setDelay(100.0f);
-    EXPECT_EQ(fx.delaySamples(), 2880) << "uncompensated: (100 - 40) ms";
-    fx.setCompensation(true, 2976);  // 62 ms of devices, block wait and shifter
-    EXPECT_EQ(fx.delaySamples(), 4800 - 2976);
-    EXPECT_DOUBLE_EQ(fx.reachableMinimumMs(), 62.0);
-    fx.setDelay(50.0f);
-    EXPECT_EQ(fx.delaySamples(), 0) << "below the reachable minimum";
+    configure(fx, kFrequency, 512, 44100);
     fx.setDelay(200.0f);
-    EXPECT_EQ(fx.delaySamples(), 9600 - 2976);
-    fx.setCompensation(false, 2976);
-    EXPECT_EQ(fx.delaySamples(), 7680) << "back to the old meaning";
-}
-
-TEST(EffectProcessor, DelayRangeMovesTheDelayThatAddsNothing)
-{
-    EffectProcessor fx;
-    configure(fx, 1, 512, 44100);
-    fx.setDelay(60.0f);
-    EXPECT_EQ(fx.delaySamples(), 882);
-    fx.setDelayRange(60.0f, 300.0f);
-    EXPECT_EQ(fx.delaySamples(), 0);
-    EXPECT_EQ(fx.maxDelayMs(), 300.0f);
-    fx.setDelay(61.0f);
-    EXPECT_EQ(fx.delaySamples(), 44);
+    EXPECT_EQ(fx.delaySamples(), 7056);
+    const std::pair<int, int> rates[] = {{11025, 1764}, {32000, 5120}, {22050, 3528}};
+    for (const auto& [rate, samples] : rates) {
+        configure(fx, kTime, 512, rate);
+        EXPECT_EQ(fx.delaySamples(), samples) << rate << " Hz";
+    }
+    fx.setCompensation(true, 1000);
+    EXPECT_EQ(fx.delaySamples(), 4410 - 1000) << "compensated: the delay at the ear less the chain";
+    EXPECT_DOUBLE_EQ(fx.reachableMinimumMs(), 1000 * 1000.0 / 22050);
+    fx.setDelayRange(60.0f, 200.0f);
+    fx.setCompensation(false, 1000);
+    EXPECT_EQ(fx.delaySamples(), 3087) << "(200 - 60) ms";
 }
 
 TEST(EffectProcessor, PitchValueBecomesOctaveFactor)
@@ -238,7 +201,7 @@ class RingDelay : public ::testing::TestWithParam<float> {};
 TEST_P(RingDelay, BypassGivesTheInputDelayedToTheSample)
 {
     EffectProcessor fx;
-    configure(fx, 0, 512, 44100);  // N 1024
+    configure(fx, kTime, 512, 44100);  // N 1024
     fx.setPitch(100);
     fx.setDelay(GetParam());
     fx.reset();
@@ -253,7 +216,7 @@ TEST(EffectProcessor, ShifterLatencyAddsToTheDelay)
     // A very quiet signal is unvoiced: the time-domain shifter passes it
     // through one block late, so the chain lags by delay + N exactly.
     EffectProcessor fx;
-    configure(fx, 0, 256, 22050);  // N 512
+    configure(fx, kTime, 256, 22050);  // N 512
     fx.setPitch(60);
     fx.setDelay(57.0f);  // 375 samples
     fx.reset();
@@ -267,7 +230,7 @@ TEST(EffectProcessor, WorksInPlaceWithAndWithoutBypass)
     for (bool bypass : {false, true}) {
         EffectProcessor a, b;
         for (EffectProcessor* fx : {&a, &b}) {
-            configure(*fx, 0, 1024, 22050);
+            configure(*fx, kTime, 1024, 22050);
             fx->setPitch(40);
             fx->setDelay(80.0f);
             fx->reset();
@@ -283,7 +246,7 @@ TEST(EffectProcessor, WorksInPlaceWithAndWithoutBypass)
 TEST(EffectProcessor, PassThroughIgnoresTheDelayAndLeavesTheRingAlone)
 {
     EffectProcessor fx;
-    configure(fx, 1, 512, 44100);
+    configure(fx, kFrequency, 512, 44100);
     fx.setDelay(200.0f);
     fx.setPitch(100);
     fx.reset();
@@ -300,13 +263,13 @@ TEST(EffectProcessor, PassThroughIgnoresTheDelayAndLeavesTheRingAlone)
 
 // ------------------------------------------------------------ reset
 
-class ResetState : public ::testing::TestWithParam<int> {};
+class ResetState : public ::testing::TestWithParam<PitchAlgorithm> {};
 
 // After a reset the chain sounds exactly like a new one: nothing of the last
 // run is left in the ring or the shifter. A second reset changes nothing.
 TEST_P(ResetState, ResetChainSoundsLikeAFreshOne)
 {
-    const int algorithm = GetParam();
+    const PitchAlgorithm algorithm = GetParam();
     const std::vector<float> first = voiced(1024 * 8, 22050);
     std::vector<float> second = noise(1024 * 8, 0.2f);
     for (std::size_t i = 0; i < second.size(); ++i)
@@ -331,8 +294,7 @@ TEST_P(ResetState, ResetChainSoundsLikeAFreshOne)
     EXPECT_EQ(runChain(used, second, false), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Algorithms, ResetState, ::testing::Values(0, 1), [](const auto& info) {
-    return info.param == 0 ? std::string("time") : std::string("frequency");
-});
+INSTANTIATE_TEST_SUITE_P(Algorithms, ResetState, ::testing::Values(kTime, kFrequency),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "DelayLine.h"
 #include "Fft.h"
 #include "FreqPitchShifter.h"
 #include "TestSignals.h"
@@ -71,6 +72,19 @@ TEST(NoAllocation, FreqShifterProcessAllocatesNothing)
 {
     EXPECT_EQ(allocationsDuringProcess<FreqPitchShifter>(128, 11025), 0);
     EXPECT_EQ(allocationsDuringProcess<FreqPitchShifter>(1024, 44100), 0);
+}
+
+// The delay moves while blocks go through, as when the GUI moves it during a run.
+TEST(NoAllocation, DelayLineProcessAllocatesNothing)
+{
+    DelayLine line(1024, 9600);
+    std::vector<float> block(1024, 0.5f);
+    const long before = allocations.load();
+    for (int b = 0; b < 48; ++b) {
+        line.setDelaySamples(b * 250);
+        line.process(block.data(), b % 2 ? 1024 : 128);
+    }
+    EXPECT_EQ(allocations.load() - before, 0);
 }
 
 // Every transform the audio callback and the plot worker may call.

@@ -22,7 +22,7 @@ struct CompensationCase {
     int rate;
     int period;          // the server's frames per cycle, and the engine's buffer size
     int numberOfBuffers;
-    int algorithm;
+    PitchAlgorithm algorithm;
 };
 
 void PrintTo(const CompensationCase& c, std::ostream* os)
@@ -71,7 +71,7 @@ protected:
     {
         long frames = ports + c.period + std::max(0, n - c.period);
         if (!bypass)
-            frames += c.algorithm == EffectProcessor::kFrequencyDomain ? FreqPitchShifter::frameLength(c.rate) : n;
+            frames += c.algorithm == PitchAlgorithm::FrequencyDomain ? FreqPitchShifter::frameLength(c.rate) : n;
         return frames;
     }
 };
@@ -140,7 +140,10 @@ TEST_P(CompensatedFeedback, EarDelayIsTheSettingWheneverReachable)
             rig.engine->setDelayCompensation(true);
 
             std::cout << "[ear-delay] " << c.label << " rate " << c.rate << " period " << c.period << " buffers "
-                      << c.numberOfBuffers << " " << (bypass ? "bypass" : c.algorithm ? "frequency" : "time")
+                      << c.numberOfBuffers << " "
+                      << (bypass                                             ? "bypass"
+                          : c.algorithm == PitchAlgorithm::FrequencyDomain ? "frequency"
+                                                                           : "time")
                       << " setting " << setting << " ms: uncompensated " << before * 1000.0 / c.rate
                       << " ms, compensated " << heard * 1000.0 / c.rate << " ms, minimum " << minimumMs
                       << " ms\n";
@@ -154,17 +157,17 @@ TEST_P(CompensatedFeedback, EarDelayIsTheSettingWheneverReachable)
 INSTANTIATE_TEST_SUITE_P(
     Engine, CompensatedFeedback,
     ::testing::Values(
-        CompensationCase{"time22050p512", 22050, 512, 3, EffectProcessor::kTimeDomain},
-        CompensationCase{"frequency22050p512", 22050, 512, 2, EffectProcessor::kFrequencyDomain},
+        CompensationCase{"time22050p512", 22050, 512, 3, PitchAlgorithm::TimeDomain},
+        CompensationCase{"frequency22050p512", 22050, 512, 2, PitchAlgorithm::FrequencyDomain},
         // Blocks longer than the server's cycle: the wait for whole blocks counts.
-        CompensationCase{"time22050p256", 22050, 256, 4, EffectProcessor::kTimeDomain},
-        CompensationCase{"frequency22050p1024", 22050, 1024, 3, EffectProcessor::kFrequencyDomain},
-        CompensationCase{"time44100p128", 44100, 128, 2, EffectProcessor::kTimeDomain},
-        CompensationCase{"frequency44100p128", 44100, 128, 3, EffectProcessor::kFrequencyDomain},
-        CompensationCase{"time44100p1024", 44100, 1024, 4, EffectProcessor::kTimeDomain},
-        CompensationCase{"frequency48000p256", 48000, 256, 3, EffectProcessor::kFrequencyDomain},
-        CompensationCase{"time48000p512", 48000, 512, 3, EffectProcessor::kTimeDomain},
-        CompensationCase{"frequency48000p512", 48000, 512, 4, EffectProcessor::kFrequencyDomain}),
+        CompensationCase{"time22050p256", 22050, 256, 4, PitchAlgorithm::TimeDomain},
+        CompensationCase{"frequency22050p1024", 22050, 1024, 3, PitchAlgorithm::FrequencyDomain},
+        CompensationCase{"time44100p128", 44100, 128, 2, PitchAlgorithm::TimeDomain},
+        CompensationCase{"frequency44100p128", 44100, 128, 3, PitchAlgorithm::FrequencyDomain},
+        CompensationCase{"time44100p1024", 44100, 1024, 4, PitchAlgorithm::TimeDomain},
+        CompensationCase{"frequency48000p256", 48000, 256, 3, PitchAlgorithm::FrequencyDomain},
+        CompensationCase{"time48000p512", 48000, 512, 3, PitchAlgorithm::TimeDomain},
+        CompensationCase{"frequency48000p512", 48000, 512, 4, PitchAlgorithm::FrequencyDomain}),
     [](const ::testing::TestParamInfo<CompensationCase>& info) { return std::string(info.param.label); });
 
 // A loopback measurement's round trip replaces the computed device part, in

@@ -28,7 +28,7 @@ inline void useJackSystemDevice(AudioEngine& engine, int sampleRate)
 // shifter at 40 ms, in the 40-200 ms range the window offers.
 inline void useShortestDelay(EffectProcessor& effects)
 {
-    effects.setAlgorithm(EffectProcessor::kTimeDomain);
+    effects.setAlgorithm(PitchAlgorithm::TimeDomain);
     effects.setDelayRange(40.0f, 200.0f);
     effects.setDelay(40.0f);
     effects.setPitch(0);

@@ -258,6 +258,8 @@ TEST(LatencyReportTest, AMeasuredRoundTripReplacesTheDevicesAndTheJackCycle)
 // shifter's lag (the time domain's block, the frequency domain's frame).
 TEST(ChainLatencyPlanTest, AddsTheDevicesTheJackCycleTheBlocksAndTheShifter)
 {
+    constexpr PitchAlgorithm kTime = PitchAlgorithm::TimeDomain;
+    constexpr PitchAlgorithm kFrequency = PitchAlgorithm::FrequencyDomain;
     // The plan's fields in order: rate, buffer size, number of buffers,
     // interface, algorithm, bypass, measured round trip.
     struct Case {
@@ -265,16 +267,16 @@ TEST(ChainLatencyPlanTest, AddsTheDevicesTheJackCycleTheBlocksAndTheShifter)
         ChainLatencyPlan plan;
         long expected;
     } cases[] = {
-        {"time domain 22050, 256 asks for blocks of 512", {22050, 256, 3, AudioApi::kAlsa, 0, false, -1},
+        {"time domain 22050, 256 asks for blocks of 512", {22050, 256, 3, AudioApi::kAlsa, kTime, false, -1},
          512 * 3 + 512},
-        {"frequency domain 22050, 512 on JACK", {22050, 512, 3, AudioApi::kJack, 1, false, -1},
+        {"frequency domain 22050, 512 on JACK", {22050, 512, 3, AudioApi::kJack, kFrequency, false, -1},
          512 * 3 + 512 + 1024},
-        {"frequency domain 48000, 128 asks for 256", {48000, 128, 2, AudioApi::kAlsa, 1, false, -1},
+        {"frequency domain 48000, 128 asks for 256", {48000, 128, 2, AudioApi::kAlsa, kFrequency, false, -1},
          256 * 2 + 2048},
-        {"bypass leaves the shifter out", {44100, 1024, 4, AudioApi::kJack, 0, true, -1}, 1024 * 4 + 1024},
-        {"time domain 11025, 1024 keeps blocks of 512", {11025, 1024, 2, AudioApi::kAlsa, 0, false, -1},
+        {"bypass leaves the shifter out", {44100, 1024, 4, AudioApi::kJack, kTime, true, -1}, 1024 * 4 + 1024},
+        {"time domain 11025, 1024 keeps blocks of 512", {11025, 1024, 2, AudioApi::kAlsa, kTime, false, -1},
          1024 * 2 + 512},
-        {"a measured round trip", {22050, 512, 3, AudioApi::kJack, 0, false, 3000}, 3000 + 512},
+        {"a measured round trip", {22050, 512, 3, AudioApi::kJack, kTime, false, 3000}, 3000 + 512},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.plan.chainFrames(), c.expected) << c.what;

@@ -161,7 +161,7 @@ struct PitchCase {
     const char* label;
     int rate;
     int bufferSize;
-    int algorithm;
+    PitchAlgorithm algorithm;
     int pitch;
     double inputHz;
     double expectedHz;
@@ -203,14 +203,14 @@ TEST_P(LivePitch, FundamentalFollowsThePitchFactor)
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, LivePitch,
-    ::testing::Values(PitchCase{"timeDomainOctaveUp", 11025, 256, EffectProcessor::kTimeDomain, 100, 150.0, 300.0},
-                      PitchCase{"frequencyDomainOctaveDown", 22050, 512, EffectProcessor::kFrequencyDomain, -100,
+    ::testing::Values(PitchCase{"timeDomainOctaveUp", 11025, 256, PitchAlgorithm::TimeDomain, 100, 150.0, 300.0},
+                      PitchCase{"frequencyDomainOctaveDown", 22050, 512, PitchAlgorithm::FrequencyDomain, -100,
                                 300.0, 150.0},
                       // A low man's voice at the rate and buffer most devices run, its
                       // harmonics filling only the bottom of the spectrum.
-                      PitchCase{"timeDomainLowVoice44100", 44100, 128, EffectProcessor::kTimeDomain, 100, 90.0,
+                      PitchCase{"timeDomainLowVoice44100", 44100, 128, PitchAlgorithm::TimeDomain, 100, 90.0,
                                 180.0},
-                      PitchCase{"frequencyDomainLowVoice44100", 44100, 128, EffectProcessor::kFrequencyDomain, 100,
+                      PitchCase{"frequencyDomainLowVoice44100", 44100, 128, PitchAlgorithm::FrequencyDomain, 100,
                                 90.0, 180.0}),
     [](const ::testing::TestParamInfo<PitchCase>& info) { return std::string(info.param.label); });
 

@@ -56,7 +56,7 @@ std::vector<float> lowVowel(double f0Hz, double seconds)
 
 struct LowVoiceCase {
     const char* label;
-    int algorithm;
+    PitchAlgorithm algorithm;
     int pitch;     // the window's control, -100 .. 100
     double f0Hz;
 };
@@ -140,8 +140,8 @@ TEST_P(LiveLowVoice, ComesOutShiftedByTheFactor)
 
 INSTANTIATE_TEST_SUITE_P(
     Engine44100p128, LiveLowVoice,
-    ::testing::Values(LowVoiceCase{"timeDomainUp", EffectProcessor::kTimeDomain, 100, 95.0},
-                      LowVoiceCase{"timeDomainDown", EffectProcessor::kTimeDomain, -100, 95.0},
-                      LowVoiceCase{"frequencyDomainUp", EffectProcessor::kFrequencyDomain, 100, 95.0},
-                      LowVoiceCase{"frequencyDomainDown", EffectProcessor::kFrequencyDomain, -100, 95.0}),
+    ::testing::Values(LowVoiceCase{"timeDomainUp", PitchAlgorithm::TimeDomain, 100, 95.0},
+                      LowVoiceCase{"timeDomainDown", PitchAlgorithm::TimeDomain, -100, 95.0},
+                      LowVoiceCase{"frequencyDomainUp", PitchAlgorithm::FrequencyDomain, 100, 95.0},
+                      LowVoiceCase{"frequencyDomainDown", PitchAlgorithm::FrequencyDomain, -100, 95.0}),
     [](const ::testing::TestParamInfo<LowVoiceCase>& info) { return std::string(info.param.label); });

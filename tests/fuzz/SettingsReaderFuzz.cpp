@@ -49,7 +49,7 @@ void checkUsable(const AppSettings& s)
     FUZZ_CHECK(s.delayValue >= 40 && s.delayValue <= 200);
     FUZZ_CHECK(s.pitchValue >= -100 && s.pitchValue <= 100);
     FUZZ_CHECK(s.volumePercent >= 0 && s.volumePercent <= 100);
-    FUZZ_CHECK(s.algorithm == 0 || s.algorithm == 1);
+    FUZZ_CHECK(s.algorithm == PitchAlgorithm::TimeDomain || s.algorithm == PitchAlgorithm::FrequencyDomain);
     FUZZ_CHECK(s.recordingLimitSeconds >= 5 && s.recordingLimitSeconds <= kLongestRecordingSeconds);
     FUZZ_CHECK(s.language == 0 || s.language == 31 || s.language == 91);
 }

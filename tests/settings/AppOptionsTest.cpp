@@ -555,7 +555,7 @@ TEST_F(OptionsDialog, CompensationIsStoredAndEachBufferChoiceShowsItsMinimum)
 {
     storedJackChoice();
     settings.compensatedDelay = false;
-    settings.algorithm = EffectProcessor::kFrequencyDomain;
+    settings.algorithm = PitchAlgorithm::FrequencyDomain;
     settings.bufferSize = 512;
     settings.numberOfBuffers = 3;
     makeDialog(fake::factory(

@@ -88,7 +88,7 @@ TEST_F(SettingsFolder, NoFileGivesDefaultsAndFirstExecution)
     EXPECT_EQ(s.delayValue, 40);
     EXPECT_EQ(s.pitchValue, 0);
     EXPECT_EQ(s.volumePercent, 50);
-    EXPECT_EQ(s.algorithm, 0);
+    EXPECT_EQ(s.algorithm, PitchAlgorithm::TimeDomain);
     EXPECT_TRUE(s.autoSave);
     EXPECT_FALSE(s.autoStart);
     EXPECT_TRUE(s.recentFilePath.isEmpty());
@@ -120,7 +120,7 @@ void setEveryValueAwayFromItsDefault(AppSettings& s)
     s.delayValue = 200;
     s.pitchValue = -100;
     s.volumePercent = 0;
-    s.algorithm = 1;
+    s.algorithm = PitchAlgorithm::FrequencyDomain;
     s.autoSave = false;
     s.autoStart = true;
     s.recentFilePath = QString::fromUtf8("/home/zé/sessão, 1.wav");

@@ -1,6 +1,6 @@
 #include "AppSettings.h"
 #include "AudioApi.h"
-#include "EffectProcessor.h"
+#include "PitchAlgorithm.h"
 #include "StreamSettings.h"
 
 #include <QTemporaryDir>
@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int kTime = EffectProcessor::kTimeDomain;
-constexpr int kFrequency = EffectProcessor::kFrequencyDomain;
+constexpr PitchAlgorithm kTime = PitchAlgorithm::TimeDomain;
+constexpr PitchAlgorithm kFrequency = PitchAlgorithm::FrequencyDomain;
 
 struct StreamChoice {
     int rate;
-    int algorithm;
+    PitchAlgorithm algorithm;
     int bufferSize;
 };
 
