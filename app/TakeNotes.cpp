@@ -32,7 +32,8 @@ void putFeedback(QJsonObject& notes, const TakeSettings& s)
         s.earDelayMs < 0.0 ? QJsonValue() : QJsonValue(qRound(s.earDelayMs * 10.0) / 10.0);
     notes[QStringLiteral("pitch_percent")] = s.pitch;
     notes[QStringLiteral("volume_percent")] = s.volume;
-    notes[QStringLiteral("algorithm")] = s.algorithm == PitchAlgorithm::FrequencyDomain ? QStringLiteral("frequency") : QStringLiteral("time");
+    notes[QStringLiteral("algorithm")] =
+        s.algorithm == PitchAlgorithm::FrequencyDomain ? QStringLiteral("frequency") : QStringLiteral("time");
     notes[QStringLiteral("bypass")] = s.bypass;
 }
 

@@ -27,7 +27,9 @@ class PitchShifter;
 //                                    once per block.
 //   setRequestedBlockSize, setSampleRate, setAlgorithm, reset
 //                                  - GUI thread, only while no run is active.
-//   the readers                    - any thread.
+//   delaySamples, pitchFactor, passThrough
+//                                  - any thread (atomic).
+//   the other readers              - GUI thread.
 // The plain fields (the delay line's ring, the clean flag, the shifter) pass
 // between the two threads only across the start and the end of a run, which
 // the engine orders with its busy token.

@@ -1,4 +1,4 @@
-# tv_chain: the signal chain on its own - the effect processor (delay ring,
+# tv_chain: the signal chain on its own - the effect processor (delay line,
 # pitch shifter, bypass, pass-through), the gain ramp and the WAV reader and
 # writer. Plain C++ on top of dsp/, shared by the live engine and tonvera-render.
 if(NOT TARGET tv_dsp)

@@ -376,6 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"volume -1", "", "volumnValue=-1\n"},
                       BadValue{"volume 101", "", "volumnValue=101\n"},
                       BadValue{"algorithm 2", "", "algorithm=2\n"},
+                      BadValue{"algorithm -1", "", "algorithm=-1\n"},
                       BadValue{"record time 0", "", "recordInterval=0\n"},
                       BadValue{"record time past two hours", "", "recordInterval=7201\n"},
                       BadValue{"text for the rate", "SampleRate=fast\n", ""},
