@@ -26,7 +26,7 @@ void registerTranslations()
 
 QString catalogueFor(InterfaceLanguage::Language language)
 {
-    return language == InterfaceLanguage::kEnglish ? QStringLiteral(":/translations/translations/zovozivazi_en")
+    return language == InterfaceLanguage::English ? QStringLiteral(":/translations/translations/zovozivazi_en")
                                         : QStringLiteral(":/translations/translations/zovozivazi_pt");
 }
 

@@ -43,7 +43,7 @@ HelpLauncher::~HelpLauncher()
 
 QString HelpLauncher::languageFolder(InterfaceLanguage::Language language)
 {
-    return language == InterfaceLanguage::kEnglish ? QStringLiteral("en") : QStringLiteral("pt");
+    return language == InterfaceLanguage::English ? QStringLiteral("en") : QStringLiteral("pt");
 }
 
 QString HelpLauncher::defaultCollectionFile(InterfaceLanguage::Language language)

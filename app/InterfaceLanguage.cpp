@@ -14,12 +14,12 @@ QLocale systemInterfaceLocale()
 
 Language forLocale(const QLocale& locale)
 {
-    return locale.language() == QLocale::Portuguese ? kPortuguese : kEnglish;
+    return locale.language() == QLocale::Portuguese ? Portuguese : English;
 }
 
 Language atStart(int stored, const QLocale& system)
 {
-    if (stored == kEnglish || stored == kPortuguese)
+    if (stored == English || stored == Portuguese)
         return Language(stored);
     return forLocale(system);
 }

@@ -7,8 +7,8 @@ namespace InterfaceLanguage {
 // The two interface languages. Their numbers are QLocale::Language values,
 // which the settings file stores.
 enum Language : int {
-    kEnglish = 31,
-    kPortuguese = 91,
+    English = 31,
+    Portuguese = 91,
 };
 
 // The language the desktop shows its menus in (LANGUAGE / LC_MESSAGES on

@@ -26,8 +26,8 @@ LanguageChoice::LanguageChoice(QObject* parent, const LanguageRestart& restart, 
     auto* menu = new QMenu(button_);
     button_->setMenu(menu);
     auto* group = new QActionGroup(menu);
-    portuguese_ = addLanguage(QStringLiteral("Português"), InterfaceLanguage::kPortuguese);
-    english_ = addLanguage(QStringLiteral("English"), InterfaceLanguage::kEnglish);
+    portuguese_ = addLanguage(QStringLiteral("Português"), InterfaceLanguage::Portuguese);
+    english_ = addLanguage(QStringLiteral("English"), InterfaceLanguage::English);
     group->addAction(portuguese_);
     group->addAction(english_);
     showCurrentLanguage();
@@ -47,7 +47,7 @@ QAction* LanguageChoice::addLanguage(const QString& name, InterfaceLanguage::Lan
 
 void LanguageChoice::showCurrentLanguage()
 {
-    const bool english = restart_.language() == InterfaceLanguage::kEnglish;
+    const bool english = restart_.language() == InterfaceLanguage::English;
     button_->setText(english ? QStringLiteral("EN") : QStringLiteral("PT"));
     english_->setChecked(english);
     portuguese_->setChecked(!english);

@@ -580,12 +580,12 @@ void MainWindow::openHelp()
 
 void MainWindow::chooseEnglish()
 {
-    closing_->chooseLanguage(InterfaceLanguage::kEnglish);
+    closing_->chooseLanguage(InterfaceLanguage::English);
 }
 
 void MainWindow::choosePortuguese()
 {
-    closing_->chooseLanguage(InterfaceLanguage::kPortuguese);
+    closing_->chooseLanguage(InterfaceLanguage::Portuguese);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -30,7 +30,7 @@ QtOwnTranslations::~QtOwnTranslations()
 
 QStringList QtOwnTranslations::cataloguesFor(InterfaceLanguage::Language language)
 {
-    if (language == InterfaceLanguage::kEnglish)
+    if (language == InterfaceLanguage::English)
         return {};
     return {QStringLiteral("qt_pt_PT"), QStringLiteral("qtbase_pt_BR")};
 }

@@ -13,13 +13,13 @@ namespace {
 
 const QLocale& english()
 {
-    static const QLocale locale = interfaceLocale(InterfaceLanguage::kEnglish);
+    static const QLocale locale = interfaceLocale(InterfaceLanguage::English);
     return locale;
 }
 
 const QLocale& portuguese()
 {
-    static const QLocale locale = interfaceLocale(InterfaceLanguage::kPortuguese);
+    static const QLocale locale = interfaceLocale(InterfaceLanguage::Portuguese);
     return locale;
 }
 
@@ -45,7 +45,7 @@ QString earlierEnglishFolderName()
 {
     registerTranslations();
     QTranslator english;
-    if (!english.load(catalogueFor(InterfaceLanguage::kEnglish)))
+    if (!english.load(catalogueFor(InterfaceLanguage::English)))
         return QString();
     return english.translate("QObject", kFolderSourceName);
 }
@@ -54,7 +54,7 @@ QString earlierEnglishFolderName()
 
 QLocale interfaceLocale(InterfaceLanguage::Language language)
 {
-    if (language == InterfaceLanguage::kEnglish)
+    if (language == InterfaceLanguage::English)
         return QLocale(QLocale::English, QLocale::UnitedStates);
     return QLocale(QLocale::Portuguese, QLocale::Portugal);
 }

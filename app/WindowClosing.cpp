@@ -74,7 +74,7 @@ void WindowClosing::chooseLanguage(InterfaceLanguage::Language language)
     const InterfaceLanguage::Language current = parts_.restart.language();
     if (language == current)
         return;
-    const bool english = language == InterfaceLanguage::kEnglish;
+    const bool english = language == InterfaceLanguage::English;
 
     const QString title = english ? appName() + QStringLiteral(" ") + tr("Modificação de linguagem")
                                   : appName() + tr(" Change Language");

@@ -150,7 +150,7 @@ WindowUnderTest::~WindowUnderTest()
 
 MainWindow& WindowUnderTest::open()
 {
-    window = std::make_unique<MainWindow>(InterfaceLanguage::kPortuguese, folder.locations());
+    window = std::make_unique<MainWindow>(InterfaceLanguage::Portuguese, folder.locations());
     settle();
     return *window;
 }

@@ -336,8 +336,8 @@ TEST_P(LanguageChoiceTest, OneQuestionDecidesTheRestart)
     }
 }
 
-constexpr InterfaceLanguage::Language EN = InterfaceLanguage::kEnglish;
-constexpr InterfaceLanguage::Language PT = InterfaceLanguage::kPortuguese;
+constexpr InterfaceLanguage::Language EN = InterfaceLanguage::English;
+constexpr InterfaceLanguage::Language PT = InterfaceLanguage::Portuguese;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageChoiceTest,

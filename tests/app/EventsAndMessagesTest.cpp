@@ -181,13 +181,13 @@ TEST(TranslationTest, TheEnglishCatalogueNamesTheRecordingsFolder)
     apptest::ensureApplication();
     registerTranslations();
     QTranslator english;
-    ASSERT_TRUE(english.load(catalogueFor(InterfaceLanguage::kEnglish)));
+    ASSERT_TRUE(english.load(catalogueFor(InterfaceLanguage::English)));
     EXPECT_EQ(english.translate("QObject", "Gravações Tonvera Pro"), QStringLiteral("Tonvera Pro recordings"));
 
-    EXPECT_EQ(catalogueFor(InterfaceLanguage::kPortuguese), catalogueFor(InterfaceLanguage::Language(0)))
+    EXPECT_EQ(catalogueFor(InterfaceLanguage::Portuguese), catalogueFor(InterfaceLanguage::Language(0)))
         << "any other language is Portuguese";
     QTranslator portuguese;
-    portuguese.load(catalogueFor(InterfaceLanguage::kPortuguese));
+    portuguese.load(catalogueFor(InterfaceLanguage::Portuguese));
     EXPECT_TRUE(portuguese.translate("QObject", "Gravações Tonvera Pro").isEmpty());
 }
 

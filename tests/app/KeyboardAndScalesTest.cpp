@@ -83,7 +83,7 @@ struct Look {
 
 void PrintTo(const Look& look, std::ostream* os)
 {
-    *os << look.style << (look.language == InterfaceLanguage::kEnglish ? " EN" : " PT");
+    *os << look.style << (look.language == InterfaceLanguage::English ? " EN" : " PT");
 }
 
 class ScaleAlignment : public ::testing::TestWithParam<Look> {
@@ -141,12 +141,12 @@ TEST_P(ScaleAlignment, EveryLabelStandsUnderTheHandleAtItsValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(StylesAndLanguages, ScaleAlignment,
-                         ::testing::Values(Look{"Cleanlooks", InterfaceLanguage::kPortuguese},
-                                           Look{"Cleanlooks", InterfaceLanguage::kEnglish},
-                                           Look{"Fusion", InterfaceLanguage::kPortuguese}, Look{"Fusion", InterfaceLanguage::kEnglish}),
+                         ::testing::Values(Look{"Cleanlooks", InterfaceLanguage::Portuguese},
+                                           Look{"Cleanlooks", InterfaceLanguage::English},
+                                           Look{"Fusion", InterfaceLanguage::Portuguese}, Look{"Fusion", InterfaceLanguage::English}),
                          [](const ::testing::TestParamInfo<Look>& info) {
                              return std::string(info.param.style)
-                                 + (info.param.language == InterfaceLanguage::kEnglish ? "_English" : "_Portuguese");
+                                 + (info.param.language == InterfaceLanguage::English ? "_English" : "_Portuguese");
                          });
 
 class KeyboardTest : public ::testing::Test {

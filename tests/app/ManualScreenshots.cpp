@@ -393,7 +393,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool english = qstrcmp(argv[1], "en") == 0;
-    const InterfaceLanguage::Language language = english ? InterfaceLanguage::kEnglish : InterfaceLanguage::kPortuguese;
+    const InterfaceLanguage::Language language = english ? InterfaceLanguage::English : InterfaceLanguage::Portuguese;
     const PictureFolder out(QString::fromLocal8Bit(argv[2]));
 
     registerTranslations();

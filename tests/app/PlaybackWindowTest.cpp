@@ -228,7 +228,7 @@ TEST_F(PlaybackWindowTest, AnAutomaticStartFadesInFromSilenceAndItsNoticeStopsIt
     });
     // Built here rather than by open(): the gain log goes in before the
     // start-up event runs the automatic start.
-    ui.window = std::make_unique<MainWindow>(InterfaceLanguage::kPortuguese, ui.folder.locations());
+    ui.window = std::make_unique<MainWindow>(InterfaceLanguage::Portuguese, ui.folder.locations());
     gainLog = std::make_unique<GainLog>(&window().plots());
     const GainLog& gains = *gainLog;
     window().engine().setSampleTap(gainLog.get());

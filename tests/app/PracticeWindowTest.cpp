@@ -320,7 +320,7 @@ TEST(PracticeChild, DISABLED_RunsFeedbackUntilKilled)
     apptest::ensureApplication();
     apptest::PromptRecorder prompts;
     apptest::ModalDialogs dialogs;
-    MainWindow window(InterfaceLanguage::kPortuguese, AppSettings::Locations{ini, qEnvironmentVariable("TV_PRACTICE_CHILD_DOCUMENTS")});
+    MainWindow window(InterfaceLanguage::Portuguese, AppSettings::Locations{ini, qEnvironmentVariable("TV_PRACTICE_CHILD_DOCUMENTS")});
     apptest::settle();
     window.practiceRecorder().setUpdateIntervalMs(300);
     window.startFeedback();

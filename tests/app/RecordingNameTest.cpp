@@ -11,8 +11,8 @@
 
 namespace {
 
-const QLocale kEnglish = interfaceLocale(InterfaceLanguage::kEnglish);
-const QLocale kPortuguese = interfaceLocale(InterfaceLanguage::kPortuguese);
+const QLocale English = interfaceLocale(InterfaceLanguage::English);
+const QLocale Portuguese = interfaceLocale(InterfaceLanguage::Portuguese);
 
 void touch(const QString& path)
 {
@@ -176,8 +176,8 @@ TEST(RecordingDateStamp, EveryMonthInBothLanguages)
     const char* portuguese[] = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
     for (int month = 1; month <= 12; ++month) {
         const QDate day(2024, month, 9);
-        EXPECT_EQ(recordingDateStamp(day, kEnglish).toStdString(), std::string("09") + english[month - 1] + "2024");
-        EXPECT_EQ(recordingDateStamp(day, kPortuguese).toStdString(),
+        EXPECT_EQ(recordingDateStamp(day, English).toStdString(), std::string("09") + english[month - 1] + "2024");
+        EXPECT_EQ(recordingDateStamp(day, Portuguese).toStdString(),
                   std::string("09") + portuguese[month - 1] + "2024");
     }
 }

@@ -62,7 +62,7 @@ TEST_F(WindowControlsTest, FirstRunWelcomesOnceTheWindowShowsThenOffersTheOption
         return QMessageBox::Ok;
     });
 
-    ui.window = std::make_unique<MainWindow>(InterfaceLanguage::kPortuguese, ui.folder.locations());
+    ui.window = std::make_unique<MainWindow>(InterfaceLanguage::Portuguese, ui.folder.locations());
     EXPECT_TRUE(ui.prompts.shown.empty()) << "nothing is said before the event loop runs";
     EXPECT_EQ(ui.window->mode(), NoDevices);
     apptest::settle();

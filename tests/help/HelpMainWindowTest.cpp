@@ -14,7 +14,7 @@ TEST(MainWindowHelp, WithoutTheManualTheHelpCommandShowsTheCriticalMessage)
 {
     apptest::WindowUnderTest t;
     MainWindow& window = t.open();
-    ASSERT_FALSE(QFileInfo::exists(HelpLauncher::defaultCollectionFile(InterfaceLanguage::kPortuguese)));
+    ASSERT_FALSE(QFileInfo::exists(HelpLauncher::defaultCollectionFile(InterfaceLanguage::Portuguese)));
     EXPECT_FALSE(window.help().hasWindow());
     t.prompts.shown.clear();
 

@@ -56,7 +56,7 @@ struct Pass {
 bool qtPortugueseInstalled()
 {
     const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
-    for (const QString& name : QtOwnTranslations::cataloguesFor(InterfaceLanguage::kPortuguese)) {
+    for (const QString& name : QtOwnTranslations::cataloguesFor(InterfaceLanguage::Portuguese)) {
         if (QFile::exists(folder + QLatin1Char('/') + name + QStringLiteral(".qm")))
             return true;
     }
@@ -176,7 +176,7 @@ TEST_F(EntryLoop, ChoosingEnglishRebuildsTheWindowAndDialogInEnglishAndRemembers
     EXPECT_EQ(status, 0);
     ASSERT_EQ(passes.size(), 2u);
     const Pass& pt = passes[0];
-    EXPECT_EQ(pt.language, InterfaceLanguage::kPortuguese);
+    EXPECT_EQ(pt.language, InterfaceLanguage::Portuguese);
     EXPECT_EQ(pt.languageButton, "PT");
     EXPECT_EQ(pt.helpButton, QString::fromUtf8("Ajuda"));
     EXPECT_EQ(pt.optionsButton, QString::fromUtf8("Opções"));
@@ -184,7 +184,7 @@ TEST_F(EntryLoop, ChoosingEnglishRebuildsTheWindowAndDialogInEnglishAndRemembers
     EXPECT_EQ(pt.dialogHeading, QString::fromUtf8("Opções de configuração"));
 
     const Pass& en = passes[1];
-    EXPECT_EQ(en.language, InterfaceLanguage::kEnglish);
+    EXPECT_EQ(en.language, InterfaceLanguage::English);
     EXPECT_EQ(en.languageButton, "EN");
     EXPECT_TRUE(pt.hasIcon && en.hasIcon);
     EXPECT_EQ(en.helpButton, "Help");
@@ -207,7 +207,7 @@ TEST_F(EntryLoop, ChoosingEnglishRebuildsTheWindowAndDialogInEnglishAndRemembers
     EXPECT_FALSE(messages[1].startsWith(QString::fromUtf8("Ocorreu um erro"))) << qPrintable(messages[1]);
     EXPECT_TRUE(messages[1].contains("Tonvera Pro")) << qPrintable(messages[1]);
 
-    EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::kEnglish);
+    EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::English);
 
     // Qt's own texts (file dialogs, standard buttons) follow the interface
     // language where the system ships Qt's Portuguese catalogue.
@@ -238,9 +238,9 @@ TEST_F(EntryLoop, DecliningTheSwitchKeepsTheWindowAndItsLanguage)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(passes.size(), 1u);
     EXPECT_EQ(questions.size(), 2);
-    EXPECT_EQ(languageAfterDecline, InterfaceLanguage::kPortuguese);
+    EXPECT_EQ(languageAfterDecline, InterfaceLanguage::Portuguese);
     EXPECT_EQ(buttonAfterDecline, "PT");
-    EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::kPortuguese);
+    EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::Portuguese);
 }
 
 // The desktop's language decides only while the user has chosen none; this
@@ -251,11 +251,11 @@ TEST_F(EntryLoop, AFirstRunFollowsTheSystemLanguage)
 
     EXPECT_EQ(status, 0);
     ASSERT_EQ(passes.size(), 1u);
-    EXPECT_EQ(passes[0].language, InterfaceLanguage::kEnglish);
+    EXPECT_EQ(passes[0].language, InterfaceLanguage::English);
     EXPECT_EQ(passes[0].helpButton, "Help");
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_FALSE(messages[0].startsWith(QString::fromUtf8("Bem vindo"))) << qPrintable(messages[0]);
-    EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::kEnglish);
+    EXPECT_EQ(AppSettings::storedLanguage(locations().iniFile), InterfaceLanguage::English);
 }
 
 struct StartCase {

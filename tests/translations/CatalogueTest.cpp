@@ -157,8 +157,8 @@ protected:
 TEST_F(CompiledCatalogueTest, TheEnglishCatalogueInTheBundleSaysWhatItsSourceSays)
 {
     QTranslator english;
-    ASSERT_TRUE(english.load(catalogueFor(InterfaceLanguage::kEnglish)))
-        << catalogueFor(InterfaceLanguage::kEnglish).toStdString();
+    ASSERT_TRUE(english.load(catalogueFor(InterfaceLanguage::English)))
+        << catalogueFor(InterfaceLanguage::English).toStdString();
     ASSERT_FALSE(english.isEmpty());
 
     // A stale compiled catalogue (a build that did not follow the .ts) shows here.
@@ -181,7 +181,7 @@ TEST_F(CompiledCatalogueTest, TheEnglishCatalogueInTheBundleSaysWhatItsSourceSay
 TEST_F(CompiledCatalogueTest, ThePortugueseCatalogueLoadsAndLeavesTheSourceTexts)
 {
     QTranslator portuguese;
-    EXPECT_TRUE(portuguese.load(catalogueFor(InterfaceLanguage::kPortuguese)));
+    EXPECT_TRUE(portuguese.load(catalogueFor(InterfaceLanguage::Portuguese)));
     EXPECT_TRUE(portuguese.isEmpty());
     EXPECT_TRUE(portuguese.translate("MainWindow", "Atraso").isEmpty());
 }
@@ -214,7 +214,7 @@ const Term kTerms[] = {
 TEST_F(CompiledCatalogueTest, TheInterfaceUsesTheAgreedEnglishTerms)
 {
     QTranslator english;
-    ASSERT_TRUE(english.load(catalogueFor(InterfaceLanguage::kEnglish)));
+    ASSERT_TRUE(english.load(catalogueFor(InterfaceLanguage::English)));
     for (const Term& term : kTerms) {
         EXPECT_EQ(english.translate(term.context, term.source), QString::fromUtf8(term.english))
             << term.context << ": " << term.source;

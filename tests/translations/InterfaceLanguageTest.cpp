@@ -135,7 +135,7 @@ QStringList foundIn(const QStringList& shown, const QSet<QString>& texts)
 
 TEST(InterfaceLanguageTest, TheEnglishWindowAndOptionsDialogShowEnglish)
 {
-    WindowInLanguage english(InterfaceLanguage::kEnglish);
+    WindowInLanguage english(InterfaceLanguage::English);
     ASSERT_TRUE(english.catalogueLoaded());
     Ui::guiAppClass& form = english.window().form();
 
@@ -166,7 +166,7 @@ TEST(InterfaceLanguageTest, TheEnglishWindowAndOptionsDialogShowEnglish)
 
 TEST(InterfaceLanguageTest, ThePortugueseWindowAndOptionsDialogShowPortuguese)
 {
-    WindowInLanguage portuguese(InterfaceLanguage::kPortuguese);
+    WindowInLanguage portuguese(InterfaceLanguage::Portuguese);
     ASSERT_TRUE(portuguese.catalogueLoaded());
     Ui::guiAppClass& form = portuguese.window().form();
 
@@ -236,9 +236,9 @@ TEST_P(TextsFitTest, EveryTextFitsItsWidgetInTheClientsDialogAndTheProgressView)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFitTest,
-                         ::testing::Values(InterfaceLanguage::kPortuguese, InterfaceLanguage::kEnglish),
+                         ::testing::Values(InterfaceLanguage::Portuguese, InterfaceLanguage::English),
                          [](const ::testing::TestParamInfo<InterfaceLanguage::Language>& info) {
-                             return info.param == InterfaceLanguage::kEnglish ? "English" : "Portuguese";
+                             return info.param == InterfaceLanguage::English ? "English" : "Portuguese";
                          });
 
 } // namespace
