@@ -201,10 +201,12 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         voiced_ = false;
         period_ = 0;
     }
+    const int offsetFoundBefore = carried_.recentringOffset;
+    carried_.recentringOffset = 0;
     if (voiced_) {
         if (carried_.voiced && fractional_) {
             placeContinuingMarksFractional();
-            recentreMarks();
+            recentreMarks(offsetFoundBefore);
         }
         else if (carried_.voiced)
             placeContinuingMarks();
@@ -427,8 +429,12 @@ void TimePitchShifter::placeContinuingMarksFractional()
 // side of its mark, and one cut halfway between two pulses carries both at
 // almost the same weight: laid two periods apart, the grains then repeat the
 // spoken pitch. A slow drift under the tracking's rounding is left alone, so
-// the marks do not jitter with every block.
-void TimePitchShifter::recentreMarks()
+// the marks do not jitter with every block. Within unbroken speech the
+// strongest peaks also wander from one pulse to the next as the formants
+// move, for a block or so; each move made for them stretches one output
+// period. A gap moves the voice for good, so a move is made only when the
+// block after the one that found it finds it again.
+void TimePitchShifter::recentreMarks(int offsetFoundBefore)
 {
     int first = 0;
     while (first <= markCount_ - 1 && marks_[first] != carried_.analysisPos)
@@ -464,6 +470,11 @@ void TimePitchShifter::recentreMarks()
     }
     if (std::abs(bestOffset) < P / kRecentringShare || !(best > kRecentringGain * here))
         return;
+    const bool foundAgain = offsetFoundBefore != 0 && std::abs(bestOffset - offsetFoundBefore) < P / kRecentringShare;
+    if (!foundAgain) {
+        carried_.recentringOffset = bestOffset;
+        return;
+    }
     shiftMarksFrom(first, bestOffset);
 }
 
