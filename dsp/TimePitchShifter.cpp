@@ -26,8 +26,10 @@ const float kGrainFactorCap = 1.2f;
 const int kRecentringShare = 8;
 // ... and only when the peaks found there are clearly stronger: in a noisy
 // or breathy vowel the comb's sums differ by a few percent from place to
-// place, and following those would jitter the pitch.
-const float kRecentringGain = 1.25f;
+// place, and in running speech the strongest part of each pulse shifts as
+// the formants move; following it stretches one output period each time.
+// Marks left between the pulses by a gap in the input collect far less.
+const float kRecentringGain = 1.6f;
 // A block after a voiced one counts as voiced from this clarity on, when its
 // period lies within this ratio of the last one (a fall from 80 to 60 Hz
 // within 46 ms moves the period by 15 % a block).
