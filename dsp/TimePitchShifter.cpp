@@ -28,8 +28,9 @@ const int kRecentringShare = 8;
 // or breathy vowel the comb's sums differ by a few percent from place to
 // place, and in running speech the strongest part of each pulse shifts as
 // the formants move; following it stretches one output period each time.
-// Marks left between the pulses by a gap in the input collect far less.
-const float kRecentringGain = 1.6f;
+// Marks left between the pulses by a gap in the input collect a fraction of
+// what the peaks do.
+const float kRecentringGain = 2.2f;
 // A block after a voiced one counts as voiced from this clarity on, when its
 // period lies within this ratio of the last one (a fall from 80 to 60 Hz
 // within 46 ms moves the period by 15 % a block).
