@@ -30,7 +30,7 @@ const int kRecentringShare = 8;
 // the formants move; following it stretches one output period each time.
 // Marks left between the pulses by a gap in the input collect a fraction of
 // what the peaks do.
-const float kRecentringGain = 2.2f;
+const float kRecentringGain = 3.0f;
 // A block after a voiced one counts as voiced from this clarity on, when its
 // period lies within this ratio of the last one (a fall from 80 to 60 Hz
 // within 46 ms moves the period by 15 % a block).
