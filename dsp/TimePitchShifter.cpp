@@ -26,8 +26,11 @@ const float kGrainFactorCap = 1.2f;
 const int kRecentringShare = 8;
 // ... and only when the peaks found there are clearly stronger: in a noisy
 // or breathy vowel the comb's sums differ by a few percent from place to
-// place, and following those would jitter the pitch.
-const float kRecentringGain = 1.25f;
+// place, and in running speech the strongest part of each pulse shifts as
+// the formants move; following it stretches one output period each time.
+// Marks left between the pulses by a gap in the input collect a fraction of
+// what the peaks do.
+const float kRecentringGain = 3.0f;
 // A block after a voiced one counts as voiced from this clarity on, when its
 // period lies within this ratio of the last one (a fall from 80 to 60 Hz
 // within 46 ms moves the period by 15 % a block).
@@ -201,10 +204,12 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         voiced_ = false;
         period_ = 0;
     }
+    const int offsetFoundBefore = carried_.recentringOffset;
+    carried_.recentringOffset = 0;
     if (voiced_) {
         if (carried_.voiced && fractional_) {
             placeContinuingMarksFractional();
-            recentreMarks();
+            recentreMarks(offsetFoundBefore);
         }
         else if (carried_.voiced)
             placeContinuingMarks();
@@ -427,8 +432,12 @@ void TimePitchShifter::placeContinuingMarksFractional()
 // side of its mark, and one cut halfway between two pulses carries both at
 // almost the same weight: laid two periods apart, the grains then repeat the
 // spoken pitch. A slow drift under the tracking's rounding is left alone, so
-// the marks do not jitter with every block.
-void TimePitchShifter::recentreMarks()
+// the marks do not jitter with every block. Within unbroken speech the
+// strongest peaks also wander from one pulse to the next as the formants
+// move, for a block or so; each move made for them stretches one output
+// period. A gap moves the voice for good, so a move is made only when the
+// block after the one that found it finds it again.
+void TimePitchShifter::recentreMarks(int offsetFoundBefore)
 {
     int first = 0;
     while (first <= markCount_ - 1 && marks_[first] != carried_.analysisPos)
@@ -464,6 +473,11 @@ void TimePitchShifter::recentreMarks()
     }
     if (std::abs(bestOffset) < P / kRecentringShare || !(best > kRecentringGain * here))
         return;
+    const bool foundAgain = offsetFoundBefore != 0 && std::abs(bestOffset - offsetFoundBefore) < P / kRecentringShare;
+    if (!foundAgain) {
+        carried_.recentringOffset = bestOffset;
+        return;
+    }
     shiftMarksFrom(first, bestOffset);
 }
 

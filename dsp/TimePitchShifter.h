@@ -48,7 +48,7 @@ private:
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
     void appendEarlierMarks(float previousPeriod);
-    void recentreMarks();
+    void recentreMarks(int offsetFoundBefore);
     void shiftMarksFrom(int first, int offset);
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
@@ -111,6 +111,7 @@ private:
         bool deferred = false;         // the last synthesis mark lay beyond the frame
         int lastFallStart = 0;         // the last grain laid: where its falling half starts
         int lastFallLength = 0;        // and how long it is
+        int recentringOffset = 0;      // a move of the marks found last block, not yet made (0: none)
     };
     CarriedState carried_;
 
