@@ -1,22 +1,14 @@
 #include "DelayLine.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <random>
 #include <vector>
 
 namespace {
 
-std::vector<float> noise(std::size_t length, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(length);
-    for (float& x : v)
-        x = dist(gen);
-    return v;
-}
+using testsignals::noise;
 
 // Feeds the signal through the line in blocks of `block` samples, in place,
 // as the chain does; a trailing part shorter than a block is left out.
@@ -69,7 +61,7 @@ TEST_P(DelayLineCases, EverySampleComesOutExactlyTheDelayLate)
     EXPECT_EQ(line.delaySamples(), c.applied);
     const std::size_t ringLaps = 5;
     const std::size_t length = (std::size_t(c.maxBlock + c.maxDelay) * ringLaps / std::size_t(c.block) + 1) * std::size_t(c.block);
-    const std::vector<float> in = noise(length, unsigned(c.block + c.requested));
+    const std::vector<float> in = noise(1.0, int(length), unsigned(c.block + c.requested));
     expectDelayedCopy(in, delayed(line, in, c.block), c.applied);
 }
 
@@ -97,7 +89,7 @@ TEST(DelayLine, ADelayChangedBetweenBlocksHoldsFromTheNextBlock)
     const std::pair<int, int> changes[] = {{0, kChainDelay}, {kChainDelay, 0}, {300, 4000}, {4000, 300}, {700, 701}};
     for (const auto& [before, after] : changes) {
         DelayLine line(kChainBlock, kChainDelay);
-        const std::vector<float> in = noise(std::size_t(block) * 120, unsigned(before + after));
+        const std::vector<float> in = noise(1.0, block * 120, unsigned(before + after));
         std::vector<float> out = in;
         const int switchBlock = 60;  // well after the line has filled
         line.setDelaySamples(before);
@@ -118,8 +110,8 @@ TEST(DelayLine, ADelayChangedBetweenBlocksHoldsFromTheNextBlock)
 TEST(DelayLine, ClearedLineSoundsLikeANewOne)
 {
     const int block = 512;
-    const std::vector<float> run = noise(std::size_t(block) * 40, 1);
-    const std::vector<float> next = noise(std::size_t(block) * 40, 2);
+    const std::vector<float> run = noise(1.0, block * 40, 1);
+    const std::vector<float> next = noise(1.0, block * 40, 2);
 
     DelayLine fresh(kChainBlock, kChainDelay);
     fresh.setDelaySamples(3000);
