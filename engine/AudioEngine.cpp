@@ -699,26 +699,23 @@ bool AudioEngine::isWavName(const QString& name)
 
 bool AudioEngine::setPlayFile(const QString& name)
 {
-    if (name.isEmpty())
-        return false;
-    if (isWavName(name)) {
-        playFileName_ = name;
-        return true;
-    }
-    errorCode_.store(PlayNameNotWav);
-    emit errorRaised();
-    return false;
+    return takeWavName(name, playFileName_, PlayNameNotWav);
 }
 
 bool AudioEngine::setRecordFile(const QString& name)
 {
+    return takeWavName(name, recordFileName_, SaveNameNotWav);
+}
+
+bool AudioEngine::takeWavName(const QString& name, QString& target, Error refusal)
+{
     if (name.isEmpty())
         return false;
     if (isWavName(name)) {
-        recordFileName_ = name;
+        target = name;
         return true;
     }
-    errorCode_.store(SaveNameNotWav);
+    errorCode_.store(refusal);
     emit errorRaised();
     return false;
 }

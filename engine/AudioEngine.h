@@ -307,6 +307,7 @@ private:
     int stallLimitMs() const;
 
     // Files, GUI thread.
+    bool takeWavName(const QString& name, QString& target, Error refusal);
     int openPlayFile();
     void closePlayFile();
     bool openRecordFile();
