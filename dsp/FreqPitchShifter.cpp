@@ -39,7 +39,8 @@ float wrapped(float phase)
 // 32000 Hz) neighbouring harmonics land on one another and fewer than 0.84 of
 // that voice's frames come out within a quarter semitone. Longer frames smear
 // the voice's intonation and add latency: at 32000 Hz a 2048 frame (64 ms)
-// cost the female voices 0.02-0.03 of their frames lowered an octave.
+// cost the higher voices lowered an octave 0.015-0.026 of their frames
+// within a quarter semitone, and the lowest voice lowered a fifth 0.04.
 constexpr double kCoarsestResolutionHz = 25.0;
 
 // Frame lengths step by this many samples: a hop of a quarter frame stays a
@@ -243,8 +244,8 @@ void FreqPitchShifter::passBins()
 //
 // Each harmonic's phase is carried from frame to frame as its phase at the
 // frame's centre, which does not depend on the bin it lands on: a bin's own
-// phase is the centre phase less centreOffset. A harmonic whose target moves to the next bin (the voice
-// gliding) continues from the centre phase of the harmonic that was nearest
+// phase is the centre phase less centreOffset. A harmonic whose target moves
+// to the next bin (the voice gliding) continues from the centre phase of the harmonic that was nearest
 // that bin in the previous frame: itself. Carried per bin instead, it took
 // that bin's phase, often set by a neighbouring harmonic's piece, and came
 // out with a phase jump every few frames.
