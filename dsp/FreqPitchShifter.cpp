@@ -245,8 +245,8 @@ void FreqPitchShifter::passBins()
 // Each harmonic's phase is carried from frame to frame as its phase at the
 // frame's centre, which does not depend on the bin it lands on: a bin's own
 // phase is the centre phase less centreOffset. A harmonic whose target moves
-// to the next bin (the voice gliding) continues from the centre phase of the harmonic that was nearest
-// that bin in the previous frame: itself. Carried per bin instead, it took
+// to the next bin (the voice gliding) continues from the centre phase of the
+// harmonic that was nearest that bin in the previous frame: itself. Carried per bin instead, it took
 // that bin's phase, often set by a neighbouring harmonic's piece, and came
 // out with a phase jump every few frames.
 void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
