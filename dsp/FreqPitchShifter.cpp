@@ -32,41 +32,49 @@ float wrapped(float phase)
     return phase - kTwoPi * std::nearbyint(phase * (1.0f / kTwoPi));
 }
 
-// The widest bins a frame may have. Shifted, each spectral peak moves with
-// the bins around it as one piece, so the harmonics of the lowest voice
-// lowered an octave (79 Hz to about 40 Hz apart) must lie two bins apart:
-// with 31 Hz bins (a 1024 frame at 32000 Hz) neighbouring harmonics land on
-// one another and fewer than 0.84 of that voice's frames come out within a
-// quarter semitone. The frame is the shortest power of two whose bins are no
-// wider: 512 samples at 11025 Hz, 1024 at 22050 Hz, 2048 at 32000, 44100 and
-// 48000 Hz (43-64 ms; longer frames smear the voice's intonation).
-constexpr double kWidestBinHz = 25.0;
+// The coarsest frequency resolution a frame may have (the rate over the
+// frame length). Shifted, each spectral peak moves with the bins around it as
+// one piece, so the harmonics of the lowest voice lowered an octave (79 Hz to
+// about 40 Hz apart) must stay apart: with 31 Hz resolution (a 1024 frame at
+// 32000 Hz) neighbouring harmonics land on one another and fewer than 0.84 of
+// that voice's frames come out within a quarter semitone. Longer frames smear
+// the voice's intonation and add latency: at 32000 Hz a 2048 frame (64 ms)
+// cost the higher voices lowered an octave 0.015-0.026 of their frames
+// within a quarter semitone, and the lowest voice lowered a fifth 0.04.
+constexpr double kCoarsestResolutionHz = 25.0;
+
+// Frame lengths step by this many samples: a hop of a quarter frame stays a
+// whole number of samples, and the steps are fine enough that no rate needs
+// a frame much longer than its resolution asks for.
+constexpr int kFrameStep = 512;
 
 } // namespace
 
 int FreqPitchShifter::frameLength(int sampleRate)
 {
-    int frame = 256;
-    while (double(sampleRate) / frame > kWidestBinHz)
-        frame *= 2;
+    int frame = kFrameStep;
+    while (double(sampleRate) / frame > kCoarsestResolutionHz)
+        frame += kFrameStep;
     return frame;
 }
 
 void FreqPitchShifter::init(int blockSize, int sampleRate)
 {
-    // The radix-2 transform needs a power-of-two frame; any other size would
-    // index outside it. The effect chain only ever asks for 128 .. 1024.
+    // The effect chain only ever asks for powers of two, 128 .. 1024.
     if (blockSize < 2 || (blockSize & (blockSize - 1)) != 0)
         dspFatal("ERROR: FreqPitchShifter::init:", blockSize);
     blockSize_ = blockSize;
     sampleRate_ = sampleRate;
     frameLength_ = frameLength(sampleRate_);
-    bins_ = frameLength_ / 2;
+    // The radix-2 transform takes a power of two: a frame between two is
+    // padded with zeros, which gives finer bins, not finer resolution.
+    fftPoints_ = Fft<float>::pointsFor(frameLength_);
+    bins_ = fftPoints_ / 2;
     hopSize_ = frameLength_ / 4;
-    oversampling_ = 4;
+    oversampling_ = float(fftPoints_) / float(hopSize_);
     fifoOffset_ = frameLength_ - hopSize_;
-    binWidth_ = float(sampleRate_) / float(frameLength_);
-    expectedAdvance_ = kTwoPi * float(hopSize_) / float(frameLength_);
+    binWidth_ = float(sampleRate_) / float(fftPoints_);
+    expectedAdvance_ = kTwoPi * float(hopSize_) / float(fftPoints_);
 
     inFifo_.assign(frameLength_, 0.0f);
     outFifo_.assign(hopSize_, 0.0f);
@@ -79,17 +87,18 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     }
     // Each output sample is the sum of F/S frames, each weighted by the
     // analysis and the synthesis window: on average sum(hann^2)/S (1.5 for
-    // four frames). The transform back gives F times the frame and only the
-    // positive half of the spectrum is kept, with doubled magnitudes.
-    outputGain_ = float(1.0 / (frameLength_ * (squares / hopSize_)));
-    workRe_.assign(frameLength_, 0.0f);
-    workIm_.assign(frameLength_, 0.0f);
+    // four frames). The transform back gives M times the frame (M its
+    // points) and only the positive half of the spectrum is kept, with
+    // doubled magnitudes.
+    outputGain_ = float(1.0 / (fftPoints_ * (squares / hopSize_)));
+    workRe_.assign(fftPoints_, 0.0f);
+    workIm_.assign(fftPoints_, 0.0f);
     outAccum_.assign(2 * frameLength_, 0.0f);
     for (auto* v : { &lastPhase_, &sumPhase_, &anaMagn_, &anaFreq_, &synMagn_, &synFreq_,
                      &centrePhase_, &lastCentrePhase_, &ownerDistance_ })
         v->assign(bins_, 0.0f);
 
-    fft_ = Fft<float>(frameLength_);
+    fft_ = Fft<float>(fftPoints_);
     level_.init(hopSize_, sampleRate_);
     rover_ = fifoOffset_;
 }
@@ -124,6 +133,8 @@ void FreqPitchShifter::processFrame(float pitchFactor)
         workRe_[k] = inFifo_[k] * hann_[k];
         workIm_[k] = 0.0f;
     }
+    std::fill(workRe_.begin() + frameLength_, workRe_.end(), 0.0f);
+    std::fill(workIm_.begin() + frameLength_, workIm_.end(), 0.0f);
     fft_.forward(workRe_.data(), workIm_.data());
     analyse();
     if (pitchFactor != 1.0f) {
@@ -167,7 +178,7 @@ void FreqPitchShifter::emitHop(float pitchFactor)
 
 float FreqPitchShifter::levelCorrection() const
 {
-    const float toFrame = 1.0f / float(frameLength_);
+    const float toFrame = 1.0f / float(fftPoints_);
     double input = 0.0, output = 0.0;
     for (int k = 0; k < frameLength_; ++k) {
         const float w = hann_[k];
@@ -201,7 +212,7 @@ void FreqPitchShifter::analyse()
             q -= q & 1;
         d -= Pi * float(q);
 
-        d = float(oversampling_) * d / kTwoPi;
+        d = oversampling_ * d / kTwoPi;
         anaFreq_[k] = float(k) * binWidth_ + d * binWidth_;
         anaMagn_[k] = magnitude;
     }
@@ -233,10 +244,9 @@ void FreqPitchShifter::passBins()
 //
 // Each harmonic's phase is carried from frame to frame as its phase at the
 // frame's centre, which does not depend on the bin it lands on: a bin's own
-// phase is the centre phase minus pi per bin (the frame starts half a frame
-// before its centre). A harmonic whose target moves to the next bin (the voice
-// gliding) continues from the centre phase of the harmonic that was nearest
-// that bin in the previous frame: itself. Carried per bin instead, it took
+// phase is the centre phase less centreOffset. A harmonic whose target moves
+// to the next bin (the voice gliding) continues from the centre phase of the
+// harmonic that was nearest that bin in the previous frame: itself. Carried per bin instead, it took
 // that bin's phase, often set by a neighbouring harmonic's piece, and came
 // out with a phase jump every few frames.
 void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
@@ -256,7 +266,7 @@ void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
         const float targetBin = anaFreq_[peak] * pitchFactor / binWidth_;
         const int target = static_cast<int>(std::floor(targetBin + 0.5f));
         if (target >= 0 && target < bins_) {
-            const float centre = wrapped(lastCentrePhase_[target] + kTwoPi * targetBin / float(oversampling_));
+            const float centre = wrapped(lastCentrePhase_[target] + kTwoPi * targetBin / oversampling_);
             placePiece(start, end, peak, target, centre);
         }
         start = end;
@@ -270,7 +280,7 @@ void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
 void FreqPitchShifter::placePiece(int start, int end, int peak, int target, float centre)
 {
     const int shift = target - peak;
-    const float peakPhase = centre - Pi * float(target & 1);
+    const float peakPhase = centre - centreOffset(target);
     for (int k = std::max(start, -shift); k < std::min(end, bins_ - shift); ++k) {
         const int j = k + shift;
         const float phase = peakPhase + (lastPhase_[k] - lastPhase_[peak]);
@@ -318,7 +328,7 @@ void FreqPitchShifter::spreadCentrePhases()
     std::swap(lastCentrePhase_, centrePhase_);
     // Should the factor go back to 1, each bin goes on from its harmonic.
     for (int k = 0; k < bins_; ++k)
-        sumPhase_[k] = lastCentrePhase_[k] - Pi * float(k & 1);
+        sumPhase_[k] = lastCentrePhase_[k] - centreOffset(k);
 }
 
 void FreqPitchShifter::synthesise()
@@ -326,11 +336,19 @@ void FreqPitchShifter::synthesise()
     for (int k = 0; k < bins_; ++k) {
         float d = synFreq_[k] - float(k) * binWidth_;
         d = d / binWidth_;
-        d = kTwoPi * d / float(oversampling_);
+        d = kTwoPi * d / oversampling_;
         d += float(k) * expectedAdvance_;
         sumPhase_[k] = wrapped(sumPhase_[k] + d);
-        lastCentrePhase_[k] = sumPhase_[k] + Pi * float(k & 1); // where a shift would go on from
+        lastCentrePhase_[k] = sumPhase_[k] + centreOffset(k); // where a shift would go on from
         workRe_[k] = std::cos(sumPhase_[k]) * synMagn_[k];
         workIm_[k] = std::sin(sumPhase_[k]) * synMagn_[k];
     }
+}
+
+// How far bin k's phase lags the phase at the frame's centre: the frame
+// starts F/2 samples before it, and bin k turns k/M of a cycle per sample
+// (pi per bin when the frame fills the transform).
+float FreqPitchShifter::centreOffset(int k) const
+{
+    return Pi * float((long(k) * frameLength_) % (2L * fftPoints_)) / float(fftPoints_);
 }

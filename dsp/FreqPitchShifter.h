@@ -18,10 +18,12 @@
 // which gives the input back. No formant correction: the whole spectrum
 // moves. Latency: F samples.
 //
-// F follows from the rate alone (frameLength): 43-64 ms, so the bins (at
-// most 25 Hz) keep even a low voice's harmonics lowered an octave (40 Hz
-// apart) on bins of their own, yet short enough to follow the voice's
-// intonation. The block size N only sets how many samples each call takes.
+// F follows from the rate alone (frameLength): 43-48 ms, so the frame's
+// resolution (at most 25 Hz) keeps even a low voice's harmonics lowered an
+// octave (40 Hz apart) on bins of their own, yet short enough to follow the
+// voice's intonation. The transform has M points, F or the next power of two
+// (a 1536 frame at 32000 Hz goes into 2048 points, zeros after it). The
+// block size N only sets how many samples each call takes.
 //
 // Works sample by sample, so the factor may change at any block and takes
 // effect at the next frame.
@@ -50,14 +52,16 @@ private:
     void placePiece(int start, int end, int peak, int target, float centre);
     void spreadCentrePhases();
     float levelCorrection() const;
+    float centreOffset(int k) const;
     void emitHop(float pitchFactor);
 
     int blockSize_ = 0;
     int sampleRate_ = 0;
     int frameLength_ = 0;
-    int bins_ = 0;     // F/2: the bins analysed and shifted
+    int fftPoints_ = 0; // M: F, or the power of two above it (zeros after the frame)
+    int bins_ = 0;      // M/2: the bins analysed and shifted
     int hopSize_ = 0;
-    int oversampling_ = 4;
+    float oversampling_ = 4.0f; // M/S: the transform's points per hop
     int fifoOffset_ = 0;
     float binWidth_ = 0.0f;
     float expectedAdvance_ = 0.0f;
@@ -66,13 +70,13 @@ private:
     std::vector<float> inFifo_;     // F
     std::vector<float> outFifo_;    // S
     std::vector<float> hann_;       // F
-    std::vector<float> workRe_;     // F: the frame's spectrum, real parts
-    std::vector<float> workIm_;     // F: imaginary parts
+    std::vector<float> workRe_;     // M: the frame's spectrum, real parts
+    std::vector<float> workIm_;     // M: imaginary parts
     std::vector<float> outAccum_;   // 2F
     std::vector<float> lastPhase_, sumPhase_, anaMagn_, anaFreq_, synMagn_, synFreq_; // bins each
     std::vector<float> centrePhase_, lastCentrePhase_; // bins: the nearest harmonic's phase at the frame's centre
     std::vector<float> ownerDistance_; // bins: how far (in bins) that harmonic landed
     float outputGain_ = 0.0f;       // transform scale and the windows' overlap sum
     LevelMatch level_;
-    Fft<float> fft_;               // F points, unnormalised both ways
+    Fft<float> fft_;               // M points, unnormalised both ways
 };

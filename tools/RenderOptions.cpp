@@ -151,7 +151,7 @@ std::string renderUsage()
            "\n"
            "Input: PCM WAV, 8, 16, 24 or 32 bits, 1 or 2 channels, 8000 to 48000 Hz.\n"
            "The output starts with the chain's latency (one block in the time domain, one\n"
-           "analysis frame of 43-64 ms in the frequency domain, none with --bypass) plus\n"
+           "analysis frame of 43-48 ms in the frequency domain, none with --bypass) plus\n"
            "the delay, and has the input's length rounded up to whole blocks.\n"
            "\n"
            "On success one line of key=value pairs goes to standard output:\n"

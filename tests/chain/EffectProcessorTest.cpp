@@ -96,7 +96,7 @@ TEST_P(BlockSizeRule, ChoosesNAndAShifterWithThatLatency)
 INSTANTIATE_TEST_SUITE_P(
     Rates, BlockSizeRule,
     // Time domain: latency N. Frequency domain: one frame, from the rate
-    // alone (43-64 ms), so the bins stay narrow enough for a low voice
+    // alone (43-48 ms), so the bins stay narrow enough for a low voice
     // lowered an octave whatever the buffer.
     ::testing::Values(BlockCase{kTime, 128, 11025, 256, 256}, BlockCase{kTime, 256, 11025, 256, 256},
                       BlockCase{kTime, 512, 11025, 512, 512}, BlockCase{kTime, 1024, 11025, 512, 512},
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{kTime, 512, 44100, 1024, 1024}, BlockCase{kTime, 128, 48000, 1024, 1024},
                       BlockCase{kFrequency, 128, 11025, 128, 512}, BlockCase{kFrequency, 1024, 11025, 1024, 512},
                       BlockCase{kFrequency, 128, 22050, 256, 1024}, BlockCase{kFrequency, 1024, 22050, 1024, 1024},
-                      BlockCase{kFrequency, 256, 32000, 256, 2048}, BlockCase{kFrequency, 128, 44100, 256, 2048},
+                      BlockCase{kFrequency, 256, 32000, 256, 1536}, BlockCase{kFrequency, 128, 44100, 256, 2048},
                       BlockCase{kFrequency, 512, 44100, 512, 2048}, BlockCase{kFrequency, 1024, 44100, 1024, 2048},
                       BlockCase{kFrequency, 128, 48000, 256, 2048}));
 

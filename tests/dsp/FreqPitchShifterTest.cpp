@@ -14,7 +14,8 @@ namespace {
 
 class FreqShifterBlock : public ::testing::TestWithParam<int> {};
 
-// The latency is one frame, of 40 to 64 ms whatever the block size.
+// The latency is one frame, of 40 to 48 ms whatever the block size: long
+// enough to keep a low voice's harmonics apart, no longer.
 TEST_P(FreqShifterBlock, AnImpulseComesOutOneFrameLate)
 {
     const int N = GetParam();
@@ -24,7 +25,7 @@ TEST_P(FreqShifterBlock, AnImpulseComesOutOneFrameLate)
         const int F = shifter.latencySamples();
         EXPECT_EQ(F, FreqPitchShifter::frameLength(rate));
         EXPECT_GE(F, 0.040 * rate);
-        EXPECT_LE(F, 0.064 * rate) << "no longer than the quality needs";
+        EXPECT_LE(F, 0.0485 * rate) << "no longer than the quality needs";
         std::vector<float> in(4 * F, 0.0f);
         const int at = N + 37;
         in[at] = 0.5f;
@@ -58,16 +59,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FreqShifterBlock, ::testing::Values(128, 256, 51
 
 // The overlap-add gain allows for the four overlapping windows, so what goes
 // in comes out at the same level.
-TEST(FreqShifter, FactorOneGivesTheSineBackTwoBlocksLate)
+TEST(FreqShifter, FactorOneGivesTheSineBackOneFrameLate)
 {
-    const int N = 512, R = 22050;
-    FreqPitchShifter shifter;
-    shifter.init(N, R);
-    const double frequency = 40 * double(R) / (2 * N); // a bin centre
-    const auto in = sine(R, frequency, 0.2, 20 * N);
-    const auto out = runBlocks(shifter, in, N, 1.0f);
-    for (size_t i = 6 * N; i < out.size(); ++i)
-        ASSERT_NEAR(out[i], in[i - 2 * N], 2e-3) << i;
+    // 22050 Hz: the frame fills the transform; 32000 Hz: zeros follow it.
+    for (int R : { 22050, 32000 }) {
+        const int N = 512;
+        FreqPitchShifter shifter;
+        shifter.init(N, R);
+        const int F = shifter.latencySamples();
+        const auto in = sine(R, 861.3, 0.2, 20 * N);
+        const auto out = runBlocks(shifter, in, N, 1.0f);
+        for (size_t i = 3 * F; i < out.size(); ++i)
+            ASSERT_NEAR(out[i], in[i - F], 2e-3) << R << " Hz, sample " << i;
+    }
 }
 
 // The synthesis phase of a high bin grows by about a thousand radians per

@@ -443,4 +443,38 @@ TEST_P(GlidingVoice, ShiftedPitchKeepsTimeWithTheVoice)
 INSTANTIATE_TEST_SUITE_P(Intonation, GlidingVoice,
                          ::testing::Values(GlideCase{ 32000, 1024, 0.5f }, GlideCase{ 44100, 1024, 2.0f }));
 
+// Quick intonation lowered by the phase vocoder. Each frame hands on one
+// frequency per harmonic, so a frame longer than the voice needs smears a
+// fast glide: a female voice swinging 15 % around 220 Hz three times a
+// second (up to 50 cents per 10 ms, as speech does on a stressed syllable)
+// must come out within a quarter semitone of the spoken pitch one latency
+// earlier in most windows, at every rate.
+class LoweredGlidingVoice : public ::testing::TestWithParam<int> {};
+
+TEST_P(LoweredGlidingVoice, FollowsTheVoicesIntonation)
+{
+    const int rate = GetParam();
+    constexpr double f0 = 220.0, swing = 0.15, swingHz = 3.0;
+    constexpr float factor = 0.5f;
+    FreqPitchShifter shifter;
+    shifter.init(1024, rate);
+    const auto out = runBlocks(shifter, lowVowel(rate, f0, 4000.0, 3.0, Intonation{ swing, swingHz }), 1024, factor);
+    const int window = rate / 25, hop = rate / 100, latency = shifter.latencySamples();
+    int periodic = 0, right = 0;
+    for (int start = rate / 2; start + window <= int(out.size()); start += hop) {
+        const double t = double(start + window / 2 - latency) / rate;
+        const double spoken = f0 * (1.0 + swing * std::sin(2.0 * kPi * swingHz * t));
+        const double heard = autocorrelationF0(out.data() + start, window, rate);
+        if (heard <= 0.0)
+            continue;
+        ++periodic;
+        if (std::fabs(1200.0 * std::log2(heard / (spoken * factor))) <= 25.0)
+            ++right;
+    }
+    ASSERT_GE(periodic, 150);
+    EXPECT_GE(double(right) / periodic, 0.9) << right << " of " << periodic << " windows within 25 cents";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredGlidingVoice, ::testing::Values(11025, 22050, 32000, 44100, 48000));
+
 } // namespace

@@ -72,6 +72,7 @@ TEST(NoAllocation, FreqShifterProcessAllocatesNothing)
 {
     EXPECT_EQ(allocationsDuringProcess<FreqPitchShifter>(128, 11025), 0);
     EXPECT_EQ(allocationsDuringProcess<FreqPitchShifter>(1024, 44100), 0);
+    EXPECT_EQ(allocationsDuringProcess<FreqPitchShifter>(256, 32000), 0); // a frame between powers of two
 }
 
 // The delay moves while blocks go through, as when the GUI moves it during a run.
