@@ -41,6 +41,14 @@ const float kOutputLimit = 0.85f;
 // for at most by this factor.
 const float kMaxGrainGain = 2.0f;
 
+// How far apart two offsets of a comb one period apart lie: offsets a
+// period apart select the same peaks.
+int cyclicDistance(int a, int b, int period)
+{
+    const int d = std::abs(a - b) % period;
+    return std::min(d, period - d);
+}
+
 int halfWidth(int period)
 {
     return static_cast<int>(std::floor(0.5f + kWindowHalfWidth * float(period + 1)));
@@ -175,6 +183,7 @@ void TimePitchShifter::reset()
     exactPeriod_ = 0.0f;
     fractional_ = false;
     period_ = 0;
+    markMove_ = 0;
     voiced_ = false;
     slope_ = 0.0f;
     lastMark_ = 0;
@@ -191,6 +200,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     shiftHistory(input);
     const float meanSquare = prepareAnalysis();
     clearBlockState();
+    markMove_ = 0;
 
     voiced_ = meanSquare > kVoicingFloor;
     period_ = voiced_ ? detectPeriod() : 0;
@@ -205,11 +215,15 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         period_ = 0;
     }
     const int offsetFoundBefore = carried_.recentringOffset;
+    const int peaksBefore = carried_.peakOffset;
+    const bool jumpedBefore = carried_.peaksJumped;
     carried_.recentringOffset = 0;
+    carried_.peakOffset = 0;
+    carried_.peaksJumped = false;
     if (voiced_) {
         if (carried_.voiced && fractional_) {
             placeContinuingMarksFractional();
-            recentreMarks(offsetFoundBefore);
+            recentreMarks(offsetFoundBefore, peaksBefore, jumpedBefore);
         }
         else if (carried_.voiced)
             placeContinuingMarks();
@@ -434,10 +448,16 @@ void TimePitchShifter::placeContinuingMarksFractional()
 // spoken pitch. A slow drift under the tracking's rounding is left alone, so
 // the marks do not jitter with every block. Within unbroken speech the
 // strongest peaks also wander from one pulse to the next as the formants
-// move, for a block or so; each move made for them stretches one output
-// period. A gap moves the voice for good, so a move is made only when the
-// block after the one that found it finds it again.
-void TimePitchShifter::recentreMarks(int offsetFoundBefore)
+// move, for a block or so, and drift away from the marks over many blocks
+// as the tracking's rounding adds up; each move made for them stretches one
+// output period, and voices left alone with the marks a fifth of a period
+// off their peaks lose nothing. A gap moves the voice under the marks at
+// once: the peaks' place jumps by an eighth of a period or more from one
+// block to the next (the block that holds the gap may show a place between
+// the two), and stays that far off. So a move is made only after such a
+// jump, while the marks have stayed clearly off the peaks since, and only
+// when the block after the one that found it finds it again.
+void TimePitchShifter::recentreMarks(int offsetFoundBefore, int peaksBefore, bool jumpedBefore)
 {
     int first = 0;
     while (first <= markCount_ - 1 && marks_[first] != carried_.analysisPos)
@@ -471,13 +491,22 @@ void TimePitchShifter::recentreMarks(int offsetFoundBefore)
             bestOffset = offset;
         }
     }
-    if (std::abs(bestOffset) < P / kRecentringShare || !(best > kRecentringGain * here))
+    carried_.peakOffset = bestOffset;
+    const bool clearlyOff = best > kRecentringGain * here;
+    const bool jumped = cyclicDistance(bestOffset, peaksBefore, P) >= P / kRecentringShare
+                        || (jumpedBefore && clearlyOff);
+    carried_.peaksJumped = jumped;
+    if (std::abs(bestOffset) < P / kRecentringShare || !clearlyOff)
         return;
     const bool foundAgain = offsetFoundBefore != 0 && std::abs(bestOffset - offsetFoundBefore) < P / kRecentringShare;
     if (!foundAgain) {
-        carried_.recentringOffset = bestOffset;
+        if (jumped)
+            carried_.recentringOffset = bestOffset;
         return;
     }
+    carried_.peakOffset = 0;
+    carried_.peaksJumped = false;
+    markMove_ = bestOffset;
     shiftMarksFrom(first, bestOffset);
 }
 
