@@ -214,16 +214,14 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         voiced_ = false;
         period_ = 0;
     }
-    const int offsetFoundBefore = carried_.recentringOffset;
     const int peaksBefore = carried_.peakOffset;
     const bool jumpedBefore = carried_.peaksJumped;
-    carried_.recentringOffset = 0;
     carried_.peakOffset = 0;
     carried_.peaksJumped = false;
     if (voiced_) {
         if (carried_.voiced && fractional_) {
             placeContinuingMarksFractional();
-            recentreMarks(offsetFoundBefore, peaksBefore, jumpedBefore);
+            recentreMarks(peaksBefore, jumpedBefore);
         }
         else if (carried_.voiced)
             placeContinuingMarks();
@@ -455,9 +453,9 @@ void TimePitchShifter::placeContinuingMarksFractional()
 // once: the peaks' place jumps by an eighth of a period or more from one
 // block to the next (the block that holds the gap may show a place between
 // the two), and stays that far off. So a move is made only after such a
-// jump, while the marks have stayed clearly off the peaks since, and only
-// when the block after the one that found it finds it again.
-void TimePitchShifter::recentreMarks(int offsetFoundBefore, int peaksBefore, bool jumpedBefore)
+// jump, as soon as the marks are found clearly off the peaks, as long as
+// they have stayed so since.
+void TimePitchShifter::recentreMarks(int peaksBefore, bool jumpedBefore)
 {
     int first = 0;
     while (first <= markCount_ - 1 && marks_[first] != carried_.analysisPos)
@@ -496,14 +494,8 @@ void TimePitchShifter::recentreMarks(int offsetFoundBefore, int peaksBefore, boo
     const bool jumped = cyclicDistance(bestOffset, peaksBefore, P) >= P / kRecentringShare
                         || (jumpedBefore && clearlyOff);
     carried_.peaksJumped = jumped;
-    if (std::abs(bestOffset) < P / kRecentringShare || !clearlyOff)
+    if (!jumped || !clearlyOff || std::abs(bestOffset) < P / kRecentringShare)
         return;
-    const bool foundAgain = offsetFoundBefore != 0 && std::abs(bestOffset - offsetFoundBefore) < P / kRecentringShare;
-    if (!foundAgain) {
-        if (jumped)
-            carried_.recentringOffset = bestOffset;
-        return;
-    }
     carried_.peakOffset = 0;
     carried_.peaksJumped = false;
     markMove_ = bestOffset;

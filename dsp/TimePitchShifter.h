@@ -50,7 +50,7 @@ private:
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
     void appendEarlierMarks(float previousPeriod);
-    void recentreMarks(int offsetFoundBefore, int peaksBefore, bool jumpedBefore);
+    void recentreMarks(int peaksBefore, bool jumpedBefore);
     void shiftMarksFrom(int first, int offset);
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
@@ -114,7 +114,6 @@ private:
         bool deferred = false;         // the last synthesis mark lay beyond the frame
         int lastFallStart = 0;         // the last grain laid: where its falling half starts
         int lastFallLength = 0;        // and how long it is
-        int recentringOffset = 0;      // a move of the marks found last block, not yet made (0: none)
         int peakOffset = 0;            // where the voice's peaks lay against the marks last block
         bool peaksJumped = false;      // that place jumped, and the marks have stayed clearly off it since
     };
