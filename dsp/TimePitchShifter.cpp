@@ -265,9 +265,18 @@ int TimePitchShifter::detectPeriod()
     return period;
 }
 
+// A voice does not rise more than an octave within a block: a period that
+// short after a voiced block is a formant ringing several times within each
+// pulse (a man's vowel read as 400 Hz, five times its pitch), and the maximum
+// near the last period is taken instead.
 int TimePitchShifter::continuingPeriod(PeriodDetector& detector, const float* frame)
 {
-    const int period = detector.detect(frame, kContinuingClarity);
+    int period = detector.detect(frame, kContinuingClarity);
+    if (period > 0 && 2.0f * kContinuingPeriodRatio * float(period) < float(carried_.period)) {
+        const int near = detector.periodNear(frame, carried_.period, kContinuingPeriodRatio, kContinuingClarity);
+        if (near > 0)
+            return acceptedPeriod(detector, near);
+    }
     if (period == 0 || detector.clarity() >= PeriodDetector::kMinClarity)
         return acceptedPeriod(detector, period);
     const float ratio = float(period) / float(carried_.period);
