@@ -265,14 +265,17 @@ int TimePitchShifter::detectPeriod()
     return period;
 }
 
-// A voice does not rise more than an octave within a block: a period that
-// short after a voiced block is a formant ringing several times within each
-// pulse (a man's vowel read as 400 Hz, five times its pitch), and the maximum
-// near the last period is taken instead.
+// A voice does not rise more than an octave within a block: a clear period
+// that short after a voiced block is a formant ringing several times within
+// each pulse (a man's vowel read as 400 Hz, five times its pitch), and the
+// maximum near the last period is taken instead. A less clear one is judged
+// as before (a low-clarity maximum near the last period there, taken over
+// the detector's fallbacks, cost the 79 Hz voice at 32000 Hz 0.02).
 int TimePitchShifter::continuingPeriod(PeriodDetector& detector, const float* frame)
 {
     int period = detector.detect(frame, kContinuingClarity);
-    if (period > 0 && 2.0f * kContinuingPeriodRatio * float(period) < float(carried_.period)) {
+    if (period > 0 && detector.clarity() >= PeriodDetector::kMinClarity
+        && 2.0f * kContinuingPeriodRatio * float(period) < float(carried_.period)) {
         const int near = detector.periodNear(frame, carried_.period, kContinuingPeriodRatio, kContinuingClarity);
         if (near > 0)
             return acceptedPeriod(detector, near);
