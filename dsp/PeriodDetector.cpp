@@ -38,7 +38,12 @@ int PeriodDetector::detect(const float* frame, float minClarity)
     if (pickCoarseLag(&coarse) == 0)
         return 0;
 
-    // The full-rate peak lies within one decimated lag of the coarse one.
+    return refine(frame, coarse, minClarity);
+}
+
+// The full-rate peak lies within one decimated lag of the coarse one.
+int PeriodDetector::refine(const float* frame, float coarse, float minClarity)
+{
     const int centre = static_cast<int>(std::lround(coarse * factor_));
     const int from = std::max(minPeriod_, centre - factor_);
     const int to = std::min(maxPeriod_, centre + factor_);
@@ -62,6 +67,29 @@ int PeriodDetector::detect(const float* frame, float minClarity)
             refined_ += std::max(-0.5f, std::min(0.5f, 0.5f * (a - c) / curvature));
     }
     return best;
+}
+
+int PeriodDetector::periodNear(const float* frame, int expected, float ratio, float minClarity)
+{
+    const int lo = std::max(minLag_, static_cast<int>(std::ceil(float(expected) / ratio / float(factor_))));
+    const int hi = std::min(maxLag_, static_cast<int>(std::floor(float(expected) * ratio / float(factor_))));
+    int best = 0;
+    for (int t = std::max(1, lo); t <= hi; ++t)
+        if (nsdf_[t] > nsdf_[t - 1] && nsdf_[t] >= nsdf_[t + 1] && (best == 0 || nsdf_[t] > nsdf_[best]))
+            best = t;
+    if (best == 0)
+        return 0;
+    const float a = nsdf_[best - 1], b = nsdf_[best], c = nsdf_[best + 1];
+    const float curvature = a - 2.0f * b + c;
+    const float shift = curvature < 0.0f ? 0.5f * (a - c) / curvature : 0.0f;
+    const float keptClarity = clarity_, keptRefined = refined_;
+    clarity_ = b;
+    const int period = refine(frame, float(best) + std::max(-0.5f, std::min(0.5f, shift)), minClarity);
+    if (period == 0) {
+        clarity_ = keptClarity;
+        refined_ = keptRefined;
+    }
+    return period;
 }
 
 // Box averages of factor_ samples, then a [1 2 1]/4 smoother: together a

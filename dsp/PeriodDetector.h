@@ -30,6 +30,12 @@ public:
     // minClarity.
     int detect(const float* frame, float minClarity = kMinClarity);
 
+    // After detect on the same frame: the period at the NSDF's strongest
+    // maximum between expected / ratio and expected * ratio, or 0 when there
+    // is none or it is less periodic than minClarity (the last result then
+    // stands).
+    int periodNear(const float* frame, int expected, float ratio, float minClarity);
+
     // The last period found, with its fraction of a sample.
     float refinedPeriod() const { return refined_; }
 
@@ -43,6 +49,7 @@ private:
     void decimate(const float* frame);
     void coarseNsdf();
     int pickCoarseLag(float* refinedLag);
+    int refine(const float* frame, float coarse, float minClarity);
     float fullRateNsdf(const float* frame, int lag) const;
 
     int frameLength_ = 0;

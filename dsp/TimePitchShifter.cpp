@@ -41,6 +41,14 @@ const float kOutputLimit = 0.85f;
 // for at most by this factor.
 const float kMaxGrainGain = 2.0f;
 
+// How far apart two offsets of a comb one period apart lie: offsets a
+// period apart select the same peaks.
+int cyclicDistance(int a, int b, int period)
+{
+    const int d = std::abs(a - b) % period;
+    return std::min(d, period - d);
+}
+
 int halfWidth(int period)
 {
     return static_cast<int>(std::floor(0.5f + kWindowHalfWidth * float(period + 1)));
@@ -175,6 +183,7 @@ void TimePitchShifter::reset()
     exactPeriod_ = 0.0f;
     fractional_ = false;
     period_ = 0;
+    markMove_ = 0;
     voiced_ = false;
     slope_ = 0.0f;
     lastMark_ = 0;
@@ -191,6 +200,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     shiftHistory(input);
     const float meanSquare = prepareAnalysis();
     clearBlockState();
+    markMove_ = 0;
 
     voiced_ = meanSquare > kVoicingFloor;
     period_ = voiced_ ? detectPeriod() : 0;
@@ -204,12 +214,14 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         voiced_ = false;
         period_ = 0;
     }
-    const int offsetFoundBefore = carried_.recentringOffset;
-    carried_.recentringOffset = 0;
+    const int peaksBefore = carried_.peakOffset;
+    const bool jumpedBefore = carried_.peaksJumped;
+    carried_.peakOffset = 0;
+    carried_.peaksJumped = false;
     if (voiced_) {
         if (carried_.voiced && fractional_) {
             placeContinuingMarksFractional();
-            recentreMarks(offsetFoundBefore);
+            recentreMarks(peaksBefore, jumpedBefore);
         }
         else if (carried_.voiced)
             placeContinuingMarks();
@@ -253,9 +265,21 @@ int TimePitchShifter::detectPeriod()
     return period;
 }
 
+// A voice does not rise more than an octave within a block: a clear period
+// that short after a voiced block is a formant ringing several times within
+// each pulse (a man's vowel read as 400 Hz, five times its pitch), and the
+// maximum near the last period is taken instead. A less clear one is judged
+// as before (a low-clarity maximum near the last period there, taken over
+// the detector's fallbacks, cost the 79 Hz voice at 32000 Hz 0.02).
 int TimePitchShifter::continuingPeriod(PeriodDetector& detector, const float* frame)
 {
-    const int period = detector.detect(frame, kContinuingClarity);
+    int period = detector.detect(frame, kContinuingClarity);
+    if (period > 0 && detector.clarity() >= PeriodDetector::kMinClarity
+        && 2.0f * kContinuingPeriodRatio * float(period) < float(carried_.period)) {
+        const int near = detector.periodNear(frame, carried_.period, kContinuingPeriodRatio, kContinuingClarity);
+        if (near > 0)
+            return acceptedPeriod(detector, near);
+    }
     if (period == 0 || detector.clarity() >= PeriodDetector::kMinClarity)
         return acceptedPeriod(detector, period);
     const float ratio = float(period) / float(carried_.period);
@@ -434,10 +458,16 @@ void TimePitchShifter::placeContinuingMarksFractional()
 // spoken pitch. A slow drift under the tracking's rounding is left alone, so
 // the marks do not jitter with every block. Within unbroken speech the
 // strongest peaks also wander from one pulse to the next as the formants
-// move, for a block or so; each move made for them stretches one output
-// period. A gap moves the voice for good, so a move is made only when the
-// block after the one that found it finds it again.
-void TimePitchShifter::recentreMarks(int offsetFoundBefore)
+// move, for a block or so, and drift away from the marks over many blocks
+// as the tracking's rounding adds up; each move made for them stretches one
+// output period, and voices left alone with the marks a fifth of a period
+// off their peaks lose nothing. A gap moves the voice under the marks at
+// once: the peaks' place jumps by an eighth of a period or more from one
+// block to the next (the block that holds the gap may show a place between
+// the two), and stays that far off. So a move is made only after such a
+// jump, as soon as the marks are found clearly off the peaks, as long as
+// they have stayed so since.
+void TimePitchShifter::recentreMarks(int peaksBefore, bool jumpedBefore)
 {
     int first = 0;
     while (first <= markCount_ - 1 && marks_[first] != carried_.analysisPos)
@@ -471,13 +501,16 @@ void TimePitchShifter::recentreMarks(int offsetFoundBefore)
             bestOffset = offset;
         }
     }
-    if (std::abs(bestOffset) < P / kRecentringShare || !(best > kRecentringGain * here))
+    carried_.peakOffset = bestOffset;
+    const bool clearlyOff = best > kRecentringGain * here;
+    const bool jumped = cyclicDistance(bestOffset, peaksBefore, P) >= P / kRecentringShare
+                        || (jumpedBefore && clearlyOff);
+    carried_.peaksJumped = jumped;
+    if (!jumped || !clearlyOff || std::abs(bestOffset) < P / kRecentringShare)
         return;
-    const bool foundAgain = offsetFoundBefore != 0 && std::abs(bestOffset - offsetFoundBefore) < P / kRecentringShare;
-    if (!foundAgain) {
-        carried_.recentringOffset = bestOffset;
-        return;
-    }
+    carried_.peakOffset = 0;
+    carried_.peaksJumped = false;
+    markMove_ = bestOffset;
     shiftMarksFrom(first, bestOffset);
 }
 

@@ -34,6 +34,8 @@ public:
     bool lastBlockVoiced() const { return voiced_; }
     int lastPeriod() const { return period_; }
     int maxPeriodSamples() const { return maxPeriod_; }
+    // How far the analysis marks were moved back onto the voice's peaks (0: not moved).
+    int lastMarkMove() const { return markMove_; }
 
 private:
     void shiftHistory(const float* input);
@@ -48,7 +50,7 @@ private:
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
     void appendEarlierMarks(float previousPeriod);
-    void recentreMarks(int offsetFoundBefore);
+    void recentreMarks(int peaksBefore, bool jumpedBefore);
     void shiftMarksFrom(int first, int offset);
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
@@ -92,6 +94,7 @@ private:
     int synthCount_ = 0;               // synthesis marks written this block
     bool voiced_ = false;
     int period_ = 0;
+    int markMove_ = 0;
     float slope_ = 0.0f;
     int lastMark_ = 0;
     float grainScale_ = 1.0f;          // level compensation of this block's grains
@@ -111,7 +114,8 @@ private:
         bool deferred = false;         // the last synthesis mark lay beyond the frame
         int lastFallStart = 0;         // the last grain laid: where its falling half starts
         int lastFallLength = 0;        // and how long it is
-        int recentringOffset = 0;      // a move of the marks found last block, not yet made (0: none)
+        int peakOffset = 0;            // where the voice's peaks lay against the marks last block
+        bool peaksJumped = false;      // that place jumped, and the marks have stayed clearly off it since
     };
     CarriedState carried_;
 

@@ -345,11 +345,15 @@ TEST_P(InputDropout, ShiftedPitchComesBackSoon)
     const int blocks = int(in.size()) / N;
     std::vector<float> out(std::size_t(blocks) * N);
     std::vector<float> block(N);
+    int moves = 0;
     for (int b = 0; b < blocks; ++b) {
         std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
         shifter.process(block.data(), block.data(), c.factor);
         std::copy(block.begin(), block.end(), out.begin() + b * N);
+        moves += shifter.lastMarkMove() != 0 ? 1 : 0;
     }
+    // The cut moves the voice under the marks once; they follow it once.
+    EXPECT_EQ(moves, 1);
 
     // Windows that start 100 ms after the cut has come out, over the next
     // 0.6 s.
@@ -477,4 +481,137 @@ TEST_P(LoweredGlidingVoice, FollowsTheVoicesIntonation)
 
 INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredGlidingVoice, ::testing::Values(11025, 22050, 32000, 44100, 48000));
 
+// In unbroken speech the strongest part of each pulse moves within the
+// period as the formants move; the voice does not jump under the analysis
+// marks, so they are not moved (each move stretches one output period),
+// however far the strongest part ends up from them. The vowel's period
+// holds two short ringing bursts 0.4 periods apart, the first fading out
+// and the second fading in, until the second gathers many times what the
+// first does.
+std::vector<float> shiftingPulseVowel(int rate, double f0, double seconds)
+{
+    std::vector<float> x(std::size_t(seconds * rate));
+    const double period = rate / f0;
+    auto burst = [&](double age) {
+        return std::exp(-age / (0.0008 * rate)) * std::sin(2.0 * kPi * 900.0 * age / rate);
+    };
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double second = double(n) / double(x.size());
+        const double sinceFirst = std::fmod(double(n), period);
+        const double sinceSecond = std::fmod(double(n) + 0.6 * period, period);
+        x[n] = float(0.3 * ((1.0 - second) * burst(sinceFirst) + second * burst(sinceSecond)));
+    }
+    return x;
+}
+
+struct FormantCase {
+    int rate;
+    int blockSize;  // what the effect chain gives the time domain at this rate
+    double f0;
+    float factor;
+};
+
+void PrintTo(const FormantCase& c, std::ostream* os)
+{
+    *os << c.rate << "Hz_N" << c.blockSize << "_f0_" << c.f0 << "_x" << c.factor;
+}
+
+class MovingFormant : public ::testing::TestWithParam<FormantCase> {};
+
+TEST_P(MovingFormant, LeavesTheMarksWhereTheyAre)
+{
+    const FormantCase& c = GetParam();
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const auto in = shiftingPulseVowel(c.rate, c.f0, 3.0);
+    std::vector<float> block(c.blockSize);
+    int moves = 0, shifted = 0;
+    for (std::size_t at = 0; at + c.blockSize <= in.size(); at += c.blockSize) {
+        std::copy(in.begin() + at, in.begin() + at + c.blockSize, block.begin());
+        shifter.process(block.data(), block.data(), c.factor);
+        shifted += shifter.lastBlockVoiced() ? 1 : 0;
+        moves += shifter.lastMarkMove() != 0 ? 1 : 0;
+    }
+    EXPECT_GT(shifted, int(in.size()) / c.blockSize - 3);
+    EXPECT_EQ(moves, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunningSpeech, MovingFormant,
+                         ::testing::Values(FormantCase{ 44100, 1024, 290.0, 0.5f },
+                                           FormantCase{ 22050, 512, 210.0, 0.5f },
+                                           FormantCase{ 48000, 1024, 210.0, 0.5f },
+                                           FormantCase{ 44100, 1024, 290.0, 2.0f }));
+
 } // namespace
+
+namespace {
+
+// A man's vowel whose first formant is a narrow resonance at five times the
+// pitch: each glottal pulse rings through it for several cycles, and the
+// pitch glides fast, so a frame looks almost as periodic at the ringing as
+// at the pulses.
+std::vector<float> ringingVowel(int rate, double f0, double seconds)
+{
+    std::vector<float> x(std::size_t(seconds * rate));
+    double phase = 0.0, y1 = 0.0, y2 = 0.0;
+    const double r = std::exp(-kPi * 30.0 / rate);
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double t = double(n) / rate;
+        const double f = f0 * (1.0 + 0.15 * std::sin(2.0 * kPi * 3.0 * t));
+        phase += f / rate;
+        double pulse = 0.0;
+        if (phase >= 1.0) {
+            phase -= 1.0;
+            pulse = 1.0;
+        }
+        const double y = pulse + 2.0 * r * std::cos(2.0 * kPi * 5.0 * f0 / rate) * y1 - r * r * y2;
+        y2 = y1;
+        y1 = y;
+        x[n] = float(0.01 * y);
+    }
+    return x;
+}
+
+} // namespace
+
+struct RingingCase {
+    int rate;
+    int blockSize;  // what the effect chain gives the time domain at this rate
+    float factor;
+};
+
+void PrintTo(const RingingCase& c, std::ostream* os) { *os << c.rate << "Hz_N" << c.blockSize << "_x" << c.factor; }
+
+class RingingFormant : public ::testing::TestWithParam<RingingCase> {};
+
+// Every block is shifted, at the period of the pulses (the ringing's period
+// would lay grains five times too close together).
+TEST_P(RingingFormant, PeriodIsThePulses)
+{
+    const RingingCase& c = GetParam();
+    constexpr double f0 = 80.0;
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const auto in = ringingVowel(c.rate, f0, 3.0);
+    std::vector<float> block(c.blockSize);
+    int wrong = 0, blocks = 0, worst = 0;
+    for (std::size_t at = 0; at + c.blockSize <= in.size(); at += c.blockSize) {
+        std::copy(in.begin() + at, in.begin() + at + c.blockSize, block.begin());
+        shifter.process(block.data(), block.data(), c.factor);
+        if (at < 2 * std::size_t(c.blockSize))
+            continue;
+        // The period is sought around the newest block's start.
+        const double t = double(at) / c.rate;
+        const double period = c.rate / (f0 * (1.0 + 0.15 * std::sin(2.0 * kPi * 3.0 * t)));
+        ++blocks;
+        if (!shifter.lastBlockVoiced() || std::fabs(shifter.lastPeriod() / period - 1.0) > 0.3) {
+            ++wrong;
+            worst = shifter.lastPeriod();
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << blocks << " blocks; one read as a period of " << worst << " samples";
+}
+
+INSTANTIATE_TEST_SUITE_P(PulsesAndRinging, RingingFormant,
+                         ::testing::Values(RingingCase{ 22050, 1024, 1.41421f }, RingingCase{ 11025, 512, 0.70711f },
+                                           RingingCase{ 44100, 1024, 0.5f }, RingingCase{ 48000, 1024, 2.0f }));
