@@ -143,8 +143,13 @@ void FreqPitchShifter::processFrame(float pitchFactor)
         passBins();
         synthesise();
     }
-    // The Nyquist bin keeps its real part from the forward transform; its
+    // Only the positive half is sent back, each bin doubled to stand for its
+    // negative-frequency twin too. Bin 0 has no twin: doubled, a microphone's
+    // offset and the lowest rumble came out two thirds louder than they went
+    // in. The Nyquist bin keeps its real part from the forward transform; its
     // imaginary part and every bin above it are cleared.
+    workRe_[0] *= 0.5f;
+    workIm_[0] *= 0.5f;
     std::fill(workRe_.begin() + bins_ + 1, workRe_.end(), 0.0f);
     std::fill(workIm_.begin() + bins_, workIm_.end(), 0.0f);
     fft_.inverse(workRe_.data(), workIm_.data());

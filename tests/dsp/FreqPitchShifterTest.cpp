@@ -58,19 +58,24 @@ TEST_P(FreqShifterBlock, FirstHopAfterResetIsSilent)
 INSTANTIATE_TEST_SUITE_P(Sizes, FreqShifterBlock, ::testing::Values(128, 256, 512, 1024));
 
 // The overlap-add gain allows for the four overlapping windows, so what goes
-// in comes out at the same level.
-TEST(FreqShifter, FactorOneGivesTheSineBackOneFrameLate)
+// in comes out at the same level: a tone, and a tone riding on the constant
+// offset some microphones deliver (the transform's lowest bin).
+TEST(FreqShifter, FactorOneGivesTheSignalBackOneFrameLate)
 {
-    // 22050 Hz: the frame fills the transform; 32000 Hz: zeros follow it.
-    for (int R : { 22050, 32000 }) {
-        const int N = 512;
-        FreqPitchShifter shifter;
-        shifter.init(N, R);
-        const int F = shifter.latencySamples();
-        const auto in = sine(R, 861.3, 0.2, 20 * N);
-        const auto out = runBlocks(shifter, in, N, 1.0f);
-        for (size_t i = 3 * F; i < out.size(); ++i)
-            ASSERT_NEAR(out[i], in[i - F], 2e-3) << R << " Hz, sample " << i;
+    for (float offset : { 0.0f, 0.1f }) {
+        // 22050 Hz: the frame fills the transform; 32000 Hz: zeros follow it.
+        for (int R : { 22050, 32000 }) {
+            const int N = 512;
+            FreqPitchShifter shifter;
+            shifter.init(N, R);
+            const int F = shifter.latencySamples();
+            auto in = sine(R, 861.3, 0.2, 20 * N);
+            for (float& x : in)
+                x += offset;
+            const auto out = runBlocks(shifter, in, N, 1.0f);
+            for (size_t i = 3 * F; i < out.size(); ++i)
+                ASSERT_NEAR(out[i], in[i - F], 2e-3) << R << " Hz, offset " << offset << ", sample " << i;
+        }
     }
 }
 
