@@ -20,6 +20,8 @@ const double kDetectionSeconds = 0.046;
 const float kWindowHalfWidth = 0.15f;    // alignment/energy half-width per (period + 1)
 const int kOffsetStep = 4;               // grid of trial pitch-mark offsets
 const float kOnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
+// ... or of a swelling voice whose strong marks all lie in the newest block.
+const float kFaintOnsetEnergy = 0.1f;
 const float kGrainFactorCap = 1.2f;
 // Marks further off the voice's peaks than this share of a period are moved
 // back onto them ...
@@ -262,7 +264,22 @@ int TimePitchShifter::detectPeriod()
     int period = continuingPeriod(detector_, frame);
     if (period == 0 && 2 * carried_.period < detectionLength_ / 2)
         period = continuingPeriod(shortDetector_, history(blockSize_ - detectionLength_ / 4));
+    if (period == 0)
+        period = endingPeriod(history(blockSize_ - detectionLength_));
     return period;
+}
+
+// A vowel that ends early in the newest block leaves the frame's middle
+// half silent, and a frame that repeats too poorly to be read; the block
+// being emitted still holds the vowel's end, which would come out at the
+// speaker's pitch. The period is then sought in the stretch that ends with
+// that block, and taken when it is clear and close to the last one.
+int TimePitchShifter::endingPeriod(const float* frame)
+{
+    const int period = detector_.detect(frame);
+    const float ratio = float(period) / float(carried_.period);
+    const bool nearLast = ratio <= kContinuingPeriodRatio && ratio >= 1.0f / kContinuingPeriodRatio;
+    return acceptedPeriod(detector_, nearLast ? period : 0);
 }
 
 // A voice does not rise more than an octave within a block: a clear period
@@ -598,9 +615,12 @@ void TimePitchShifter::placeOnsetMarks(int firstMark)
 }
 
 // After a voiced block the grains go on from where the last one was laid.
-// At an onset they start at the first mark with enough energy; an onset
-// whose first strong mark lies beyond the block being emitted passes through
-// as unvoiced.
+// At an onset they start at the first mark with enough energy. A voice that
+// swells (a vowel after a nasal, a soft start) can have all its strong marks
+// beyond the block being emitted; passed through, its quieter beginning would
+// come out at the speaker's own pitch, so the grains start at the first mark
+// with a tenth of the strongest one's energy instead. A block without one
+// holds no voice yet and passes through as unvoiced.
 void TimePitchShifter::placeFirstSynthesisMark()
 {
     if (carried_.voiced) {
@@ -610,10 +630,9 @@ void TimePitchShifter::placeFirstSynthesisMark()
     }
     if (!voiced_)
         return;
-    int j = 0;
-    while (j <= lastMark_ && marks_[j] < blockSize_ - 1 && markEnergies_[j] < kOnsetEnergy)
-        ++j;
-    j = std::min(j, lastMark_);
+    int j = firstOnsetMark(kOnsetEnergy);
+    if (marks_[j] > blockSize_ - 1)
+        j = firstOnsetMark(kFaintOnsetEnergy);
     if (marks_[j] > blockSize_ - 1) {
         voiced_ = false;
         period_ = 0;
@@ -624,6 +643,16 @@ void TimePitchShifter::placeFirstSynthesisMark()
     synth_[0] = std::max(0, marks_[j]);
     firstGrainMark_ = j;
     synthCount_ = 1;
+}
+
+// The first analysis mark in the emitted block with at least this share of
+// the strongest mark's energy; failing that, the first mark beyond it.
+int TimePitchShifter::firstOnsetMark(float minEnergy) const
+{
+    int j = 0;
+    while (j <= lastMark_ && marks_[j] < blockSize_ - 1 && markEnergies_[j] < minEnergy)
+        ++j;
+    return std::min(j, lastMark_);
 }
 
 // Synthesis marks one shifted period apart, each mapped to the nearest

@@ -42,6 +42,7 @@ private:
     float prepareAnalysis();
     int detectPeriod();
     int continuingPeriod(PeriodDetector& detector, const float* frame);
+    int endingPeriod(const float* frame);
     int acceptedPeriod(const PeriodDetector& detector, int period);
     void clearBlockState();
     int alignMarks(int phase) const;
@@ -54,6 +55,7 @@ private:
     void shiftMarksFrom(int first, int offset);
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
+    int firstOnsetMark(float minEnergy) const;
     int placeSynthesisMarks(float g);
     void synthesiseVoiced(float g, float gCap, int lastSynth);
     void synthesiseUnvoiced(float gCap);
