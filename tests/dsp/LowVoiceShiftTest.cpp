@@ -617,12 +617,13 @@ INSTANTIATE_TEST_SUITE_P(PulsesAndRinging, RingingFormant,
                          ::testing::Values(RingingCase{ 22050, 1024, 1.41421f }, RingingCase{ 11025, 512, 0.70711f },
                                            RingingCase{ 44100, 1024, 0.5f }, RingingCase{ 48000, 1024, 2.0f }));
 
-// Running speech is mostly short vowels, each starting from silence. A
-// vowel's first blocks carry the loudest part of its onset only in the newer
-// half of the frame, or a period less clear than a held vowel's; a voiced
-// block that comes out at the speaker's own pitch is heard as a burst of the
-// unshifted voice. Each block whose input lies wholly inside a vowel must
-// come out at some other pitch than the input's.
+// Running speech is mostly short vowels between silences. A vowel's first
+// block may hold only its quiet beginning while the loud part lies in the
+// newer half of the frame, and its last block the vowel's end while the
+// frame's middle is already silent; a voiced block that comes out at the
+// speaker's own pitch is heard as a burst of the unshifted voice. Each block
+// whose input lies wholly inside a vowel must come out at some other pitch
+// than the input's.
 namespace {
 
 // Short vowels of a low voice (72 to 90 Hz) from silence, each opening
