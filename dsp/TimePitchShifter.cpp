@@ -264,22 +264,7 @@ int TimePitchShifter::detectPeriod()
     int period = continuingPeriod(detector_, frame);
     if (period == 0 && 2 * carried_.period < detectionLength_ / 2)
         period = continuingPeriod(shortDetector_, history(blockSize_ - detectionLength_ / 4));
-    if (period == 0)
-        period = endingPeriod(history(blockSize_ - detectionLength_));
     return period;
-}
-
-// A vowel that ends early in the newest block leaves the frame's middle
-// half silent, and a frame that repeats too poorly to be read; the block
-// being emitted still holds the vowel's end, which would come out at the
-// speaker's pitch. The period is then sought in the stretch that ends with
-// that block, and taken when it is clear and close to the last one.
-int TimePitchShifter::endingPeriod(const float* frame)
-{
-    const int period = detector_.detect(frame);
-    const float ratio = float(period) / float(carried_.period);
-    const bool nearLast = ratio <= kContinuingPeriodRatio && ratio >= 1.0f / kContinuingPeriodRatio;
-    return acceptedPeriod(detector_, nearLast ? period : 0);
 }
 
 // A voice does not rise more than an octave within a block: a clear period

@@ -42,7 +42,6 @@ private:
     float prepareAnalysis();
     int detectPeriod();
     int continuingPeriod(PeriodDetector& detector, const float* frame);
-    int endingPeriod(const float* frame);
     int acceptedPeriod(const PeriodDetector& detector, int period);
     void clearBlockState();
     int alignMarks(int phase) const;

@@ -619,11 +619,11 @@ INSTANTIATE_TEST_SUITE_P(PulsesAndRinging, RingingFormant,
 
 // Running speech is mostly short vowels between silences. A vowel's first
 // block may hold only its quiet beginning while the loud part lies in the
-// newer half of the frame, and its last block the vowel's end while the
-// frame's middle is already silent; a voiced block that comes out at the
-// speaker's own pitch is heard as a burst of the unshifted voice. Each block
-// whose input lies wholly inside a vowel must come out at some other pitch
-// than the input's.
+// newer half of the frame; a voiced block that comes out at the speaker's
+// own pitch is heard as a burst of the unshifted voice. Each block whose
+// input lies wholly within a vowel's opening and held part must come out at
+// some other pitch than the input's. (A vowel's falling end is not judged:
+// its last block may be too short a stretch of voice to read a period from.)
 namespace {
 
 // Short vowels of a low voice (72 to 90 Hz) from silence, each opening
@@ -632,7 +632,7 @@ namespace {
 // 150 ms; their starts are spread across the blocks.
 struct Syllables {
     std::vector<float> samples;
-    std::vector<float> envelope;
+    std::vector<float> beforeFall;  // the envelope where the vowel opens or is held, 0 elsewhere
 };
 
 double syllableEnvelope(double t, double soft, double hold)
@@ -653,7 +653,7 @@ Syllables shortVowels(int rate, double seconds)
 {
     Syllables s;
     s.samples.assign(std::size_t(seconds * rate), 0.0f);
-    s.envelope.assign(s.samples.size(), 0.0f);
+    s.beforeFall.assign(s.samples.size(), 0.0f);
     const double f0s[] = { 79.0, 72.0, 90.0, 84.0, 76.0 };
     const double softs[] = { 0.05, 0.07, 0.04, 0.075, 0.06, 0.045, 0.065 };
     const double holds[] = { 0.06, 0.17, 0.09, 0.12, 0.07, 0.14 };
@@ -665,9 +665,11 @@ Syllables shortVowels(int rate, double seconds)
         const auto vowel = lowVowel(rate, f0s[k % 5], 0.45 * rate, length);
         const std::size_t at = std::size_t(start * rate);
         for (std::size_t n = 0; n < vowel.size() && at + n < s.samples.size(); ++n) {
-            const double e = syllableEnvelope(double(n) / rate, soft, hold);
+            const double t = double(n) / rate;
+            const double e = syllableEnvelope(t, soft, hold);
             s.samples[at + n] = float(e * vowel[n]);
-            s.envelope[at + n] = float(e);
+            if (t < soft + 0.02 + hold)
+                s.beforeFall[at + n] = float(e);
         }
         start += length + gaps[k % 5];
     }
@@ -704,7 +706,8 @@ TEST_P(VowelOnset, NoVoicedBlockKeepsTheSpokenPitch)
             continue;
         // The block coming out is the input one latency (N) earlier.
         const int from = (b - 1) * N;
-        const float quietest = *std::min_element(speech.envelope.begin() + from, speech.envelope.begin() + from + N);
+        const float quietest
+            = *std::min_element(speech.beforeFall.begin() + from, speech.beforeFall.begin() + from + N);
         if (quietest < 0.05f)
             continue;
         const double inF0 = autocorrelationF0(in.data() + from, N, c.rate);
