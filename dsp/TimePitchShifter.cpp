@@ -20,6 +20,8 @@ const double kDetectionSeconds = 0.046;
 const float kWindowHalfWidth = 0.15f;    // alignment/energy half-width per (period + 1)
 const int kOffsetStep = 4;               // grid of trial pitch-mark offsets
 const float kOnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
+// ... or of a swelling voice whose strong marks all lie in the newest block.
+const float kFaintOnsetEnergy = 0.1f;
 const float kGrainFactorCap = 1.2f;
 // Marks further off the voice's peaks than this share of a period are moved
 // back onto them ...
@@ -598,9 +600,12 @@ void TimePitchShifter::placeOnsetMarks(int firstMark)
 }
 
 // After a voiced block the grains go on from where the last one was laid.
-// At an onset they start at the first mark with enough energy; an onset
-// whose first strong mark lies beyond the block being emitted passes through
-// as unvoiced.
+// At an onset they start at the first mark with enough energy. A voice that
+// swells (a vowel after a nasal, a soft start) can have all its strong marks
+// beyond the block being emitted; passed through, its quieter beginning would
+// come out at the speaker's own pitch, so the grains start at the first mark
+// with a tenth of the strongest one's energy instead. A block without one
+// holds no voice yet and passes through as unvoiced.
 void TimePitchShifter::placeFirstSynthesisMark()
 {
     if (carried_.voiced) {
@@ -610,10 +615,9 @@ void TimePitchShifter::placeFirstSynthesisMark()
     }
     if (!voiced_)
         return;
-    int j = 0;
-    while (j <= lastMark_ && marks_[j] < blockSize_ - 1 && markEnergies_[j] < kOnsetEnergy)
-        ++j;
-    j = std::min(j, lastMark_);
+    int j = firstOnsetMark(kOnsetEnergy);
+    if (marks_[j] > blockSize_ - 1)
+        j = firstOnsetMark(kFaintOnsetEnergy);
     if (marks_[j] > blockSize_ - 1) {
         voiced_ = false;
         period_ = 0;
@@ -624,6 +628,16 @@ void TimePitchShifter::placeFirstSynthesisMark()
     synth_[0] = std::max(0, marks_[j]);
     firstGrainMark_ = j;
     synthCount_ = 1;
+}
+
+// The first analysis mark in the emitted block with at least this share of
+// the strongest mark's energy; failing that, the first mark beyond it.
+int TimePitchShifter::firstOnsetMark(float minEnergy) const
+{
+    int j = 0;
+    while (j <= lastMark_ && marks_[j] < blockSize_ - 1 && markEnergies_[j] < minEnergy)
+        ++j;
+    return std::min(j, lastMark_);
 }
 
 // Synthesis marks one shifted period apart, each mapped to the nearest

@@ -54,6 +54,7 @@ private:
     void shiftMarksFrom(int first, int offset);
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
+    int firstOnsetMark(float minEnergy) const;
     int placeSynthesisMarks(float g);
     void synthesiseVoiced(float g, float gCap, int lastSynth);
     void synthesiseUnvoiced(float gCap);

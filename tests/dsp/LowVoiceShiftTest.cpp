@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -615,3 +616,115 @@ TEST_P(RingingFormant, PeriodIsThePulses)
 INSTANTIATE_TEST_SUITE_P(PulsesAndRinging, RingingFormant,
                          ::testing::Values(RingingCase{ 22050, 1024, 1.41421f }, RingingCase{ 11025, 512, 0.70711f },
                                            RingingCase{ 44100, 1024, 0.5f }, RingingCase{ 48000, 1024, 2.0f }));
+
+// Running speech is mostly short vowels between silences. A vowel's first
+// block may hold only its quiet beginning while the loud part lies in the
+// newer half of the frame; a voiced block that comes out at the speaker's
+// own pitch is heard as a burst of the unshifted voice. Each block whose
+// input lies wholly within a vowel's opening and held part must come out at
+// some other pitch than the input's. (A vowel's falling end is not judged:
+// its last block may be too short a stretch of voice to read a period from.)
+namespace {
+
+// Short vowels of a low voice (72 to 90 Hz) from silence, each opening
+// softly as after a nasal: 40 to 75 ms at a quarter of the vowel's level,
+// then 20 ms rising, 60 to 170 ms held and 25 ms falling, with gaps of 70 to
+// 150 ms; their starts are spread across the blocks.
+struct Syllables {
+    std::vector<float> samples;
+    std::vector<float> beforeFall;  // the envelope where the vowel opens or is held, 0 elsewhere
+};
+
+double syllableEnvelope(double t, double soft, double hold)
+{
+    const double attack = 0.008, rise = 0.02, fall = 0.025, softLevel = 0.25;
+    if (t < attack)
+        return softLevel * (0.5 - 0.5 * std::cos(kPi * t / attack));
+    if (t < soft)
+        return softLevel;
+    if (t < soft + rise)
+        return softLevel + (1.0 - softLevel) * (0.5 - 0.5 * std::cos(kPi * (t - soft) / rise));
+    if (t < soft + rise + hold)
+        return 1.0;
+    return std::max(0.0, 0.5 + 0.5 * std::cos(kPi * (t - soft - rise - hold) / fall));
+}
+
+Syllables shortVowels(int rate, double seconds)
+{
+    Syllables s;
+    s.samples.assign(std::size_t(seconds * rate), 0.0f);
+    s.beforeFall.assign(s.samples.size(), 0.0f);
+    const double f0s[] = { 79.0, 72.0, 90.0, 84.0, 76.0 };
+    const double softs[] = { 0.05, 0.07, 0.04, 0.075, 0.06, 0.045, 0.065 };
+    const double holds[] = { 0.06, 0.17, 0.09, 0.12, 0.07, 0.14 };
+    const double gaps[] = { 0.11, 0.07, 0.15, 0.09, 0.13 };
+    double start = 0.1;
+    for (int k = 0; start + 0.45 < seconds; ++k) {
+        const double soft = softs[k % 7], hold = holds[k % 6];
+        const double length = soft + 0.02 + hold + 0.025;
+        const auto vowel = lowVowel(rate, f0s[k % 5], 0.45 * rate, length);
+        const std::size_t at = std::size_t(start * rate);
+        for (std::size_t n = 0; n < vowel.size() && at + n < s.samples.size(); ++n) {
+            const double t = double(n) / rate;
+            const double e = syllableEnvelope(t, soft, hold);
+            s.samples[at + n] = float(e * vowel[n]);
+            if (t < soft + 0.02 + hold)
+                s.beforeFall[at + n] = float(e);
+        }
+        start += length + gaps[k % 5];
+    }
+    return s;
+}
+
+struct OnsetCase {
+    int rate;
+    int blockSize;  // what the effect chain gives the time domain at this rate
+    float factor;
+};
+
+void PrintTo(const OnsetCase& c, std::ostream* os) { *os << c.rate << "Hz_N" << c.blockSize << "_x" << c.factor; }
+
+} // namespace
+
+class VowelOnset : public ::testing::TestWithParam<OnsetCase> {};
+
+TEST_P(VowelOnset, NoVoicedBlockKeepsTheSpokenPitch)
+{
+    const OnsetCase& c = GetParam();
+    const int N = c.blockSize;
+    TimePitchShifter shifter;
+    shifter.init(N, c.rate);
+    const Syllables speech = shortVowels(c.rate, 4.0);
+    const std::vector<float>& in = speech.samples;
+    const int blocks = int(in.size()) / N;
+    std::vector<float> block(N);
+    int voicedBlocks = 0, unshifted = 0, firstUnshifted = -1;
+    for (int b = 0; b < blocks; ++b) {
+        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
+        shifter.process(block.data(), block.data(), c.factor);
+        if (b == 0)
+            continue;
+        // The block coming out is the input one latency (N) earlier.
+        const int from = (b - 1) * N;
+        const float quietest
+            = *std::min_element(speech.beforeFall.begin() + from, speech.beforeFall.begin() + from + N);
+        if (quietest < 0.05f)
+            continue;
+        const double inF0 = autocorrelationF0(in.data() + from, N, c.rate);
+        if (inF0 <= 0.0)
+            continue;
+        ++voicedBlocks;
+        const double outF0 = autocorrelationF0(block.data(), N, c.rate);
+        if (outF0 > 0.0 && std::fabs(outF0 / inF0 - 1.0) < 0.03) {
+            ++unshifted;
+            if (firstUnshifted < 0)
+                firstUnshifted = b;
+        }
+    }
+    ASSERT_GE(voicedBlocks, 15);
+    EXPECT_EQ(unshifted, 0) << "of " << voicedBlocks << " voiced blocks; the first is block " << firstUnshifted;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortVowels, VowelOnset,
+                         ::testing::Values(OnsetCase{ 11025, 512, 0.70711f }, OnsetCase{ 11025, 512, 1.41421f },
+                                           OnsetCase{ 22050, 1024, 0.70711f }, OnsetCase{ 22050, 1024, 1.41421f }));
