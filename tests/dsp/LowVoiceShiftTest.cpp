@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -239,6 +240,28 @@ std::vector<DeepVoiceCase> deepVoiceCases()
 
 INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredDeepVoice, ::testing::ValuesIn(deepVoiceCases()));
 
+// Feeds the whole blocks of `in` through the time domain as the effect chain
+// does (blocks of N, the shifter's latency) and returns every output sample;
+// after each block `afterBlock` sees its index and output, while the
+// shifter's per-block diagnostics still describe it.
+using AfterBlock = std::function<void(int block, const float* out)>;
+
+std::vector<float> shiftBlockByBlock(TimePitchShifter& shifter, const std::vector<float>& in, float factor,
+                                     const AfterBlock& afterBlock = {})
+{
+    const int N = shifter.latencySamples();
+    const int blocks = int(in.size()) / N;
+    std::vector<float> out(std::size_t(blocks) * N);
+    for (int b = 0; b < blocks; ++b) {
+        float* block = out.data() + std::size_t(b) * N;
+        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block);
+        shifter.process(block, block, factor);
+        if (afterBlock)
+            afterBlock(b, block);
+    }
+    return out;
+}
+
 // A vowel through the time domain block by block, counting the blocks after
 // the first two that passed through unshifted (judged unvoiced).
 struct TimeShiftRun {
@@ -249,18 +272,12 @@ struct TimeShiftRun {
 
 TimeShiftRun runTimeShifter(TimePitchShifter& shifter, const std::vector<float>& in, float factor)
 {
-    const int N = shifter.latencySamples();
     TimeShiftRun run;
-    run.blocks = int(in.size()) / N;
-    run.out.resize(std::size_t(run.blocks) * N);
-    std::vector<float> block(N);
-    for (int b = 0; b < run.blocks; ++b) {
-        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
-        shifter.process(block.data(), block.data(), factor);
-        std::copy(block.begin(), block.end(), run.out.begin() + b * N);
+    run.out = shiftBlockByBlock(shifter, in, factor, [&](int b, const float*) {
         if (b >= 2 && !shifter.lastBlockVoiced())
             ++run.unshiftedBlocks;
-    }
+    });
+    run.blocks = int(run.out.size()) / shifter.latencySamples();
     return run;
 }
 
@@ -343,16 +360,10 @@ TEST_P(InputDropout, ShiftedPitchComesBackSoon)
     in.erase(in.begin() + cut, in.begin() + cut + missing);
     TimePitchShifter shifter;
     shifter.init(N, rate);
-    const int blocks = int(in.size()) / N;
-    std::vector<float> out(std::size_t(blocks) * N);
-    std::vector<float> block(N);
     int moves = 0;
-    for (int b = 0; b < blocks; ++b) {
-        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
-        shifter.process(block.data(), block.data(), c.factor);
-        std::copy(block.begin(), block.end(), out.begin() + b * N);
+    const std::vector<float> out = shiftBlockByBlock(shifter, in, c.factor, [&](int, const float*) {
         moves += shifter.lastMarkMove() != 0 ? 1 : 0;
-    }
+    });
     // The cut moves the voice under the marks once; they follow it once.
     EXPECT_EQ(moves, 1);
 
@@ -525,14 +536,11 @@ TEST_P(MovingFormant, LeavesTheMarksWhereTheyAre)
     TimePitchShifter shifter;
     shifter.init(c.blockSize, c.rate);
     const auto in = shiftingPulseVowel(c.rate, c.f0, 3.0);
-    std::vector<float> block(c.blockSize);
     int moves = 0, shifted = 0;
-    for (std::size_t at = 0; at + c.blockSize <= in.size(); at += c.blockSize) {
-        std::copy(in.begin() + at, in.begin() + at + c.blockSize, block.begin());
-        shifter.process(block.data(), block.data(), c.factor);
+    shiftBlockByBlock(shifter, in, c.factor, [&](int, const float*) {
         shifted += shifter.lastBlockVoiced() ? 1 : 0;
         moves += shifter.lastMarkMove() != 0 ? 1 : 0;
-    }
+    });
     EXPECT_GT(shifted, int(in.size()) / c.blockSize - 3);
     EXPECT_EQ(moves, 0);
 }
@@ -575,47 +583,47 @@ std::vector<float> ringingVowel(int rate, double f0, double seconds)
 
 } // namespace
 
-struct RingingCase {
+// A rate, the block the effect chain gives the time domain there, and a factor.
+struct TimeBlockCase {
     int rate;
-    int blockSize;  // what the effect chain gives the time domain at this rate
+    int blockSize;
     float factor;
 };
 
-void PrintTo(const RingingCase& c, std::ostream* os) { *os << c.rate << "Hz_N" << c.blockSize << "_x" << c.factor; }
+void PrintTo(const TimeBlockCase& c, std::ostream* os) { *os << c.rate << "Hz_N" << c.blockSize << "_x" << c.factor; }
 
-class RingingFormant : public ::testing::TestWithParam<RingingCase> {};
+
+class RingingFormant : public ::testing::TestWithParam<TimeBlockCase> {};
 
 // Every block is shifted, at the period of the pulses (the ringing's period
 // would lay grains five times too close together).
 TEST_P(RingingFormant, PeriodIsThePulses)
 {
-    const RingingCase& c = GetParam();
+    const TimeBlockCase& c = GetParam();
     constexpr double f0 = 80.0;
     TimePitchShifter shifter;
     shifter.init(c.blockSize, c.rate);
     const auto in = ringingVowel(c.rate, f0, 3.0);
-    std::vector<float> block(c.blockSize);
     int wrong = 0, blocks = 0, worst = 0;
-    for (std::size_t at = 0; at + c.blockSize <= in.size(); at += c.blockSize) {
-        std::copy(in.begin() + at, in.begin() + at + c.blockSize, block.begin());
-        shifter.process(block.data(), block.data(), c.factor);
-        if (at < 2 * std::size_t(c.blockSize))
-            continue;
+    shiftBlockByBlock(shifter, in, c.factor, [&](int b, const float*) {
+        if (b < 2)
+            return;
         // The period is sought around the newest block's start.
-        const double t = double(at) / c.rate;
+        const double t = double(b) * c.blockSize / c.rate;
         const double period = c.rate / (f0 * (1.0 + 0.15 * std::sin(2.0 * kPi * 3.0 * t)));
         ++blocks;
         if (!shifter.lastBlockVoiced() || std::fabs(shifter.lastPeriod() / period - 1.0) > 0.3) {
             ++wrong;
             worst = shifter.lastPeriod();
         }
-    }
+    });
     EXPECT_EQ(wrong, 0) << "of " << blocks << " blocks; one read as a period of " << worst << " samples";
 }
 
 INSTANTIATE_TEST_SUITE_P(PulsesAndRinging, RingingFormant,
-                         ::testing::Values(RingingCase{ 22050, 1024, 1.41421f }, RingingCase{ 11025, 512, 0.70711f },
-                                           RingingCase{ 44100, 1024, 0.5f }, RingingCase{ 48000, 1024, 2.0f }));
+                         ::testing::Values(TimeBlockCase{ 22050, 1024, 1.41421f },
+                                           TimeBlockCase{ 11025, 512, 0.70711f },
+                                           TimeBlockCase{ 44100, 1024, 0.5f }, TimeBlockCase{ 48000, 1024, 2.0f }));
 
 // Running speech is mostly short vowels between silences. A vowel's first
 // block may hold only its quiet beginning while the loud part lies in the
@@ -676,55 +684,45 @@ Syllables shortVowels(int rate, double seconds)
     return s;
 }
 
-struct OnsetCase {
-    int rate;
-    int blockSize;  // what the effect chain gives the time domain at this rate
-    float factor;
-};
-
-void PrintTo(const OnsetCase& c, std::ostream* os) { *os << c.rate << "Hz_N" << c.blockSize << "_x" << c.factor; }
-
 } // namespace
 
-class VowelOnset : public ::testing::TestWithParam<OnsetCase> {};
+class VowelOnset : public ::testing::TestWithParam<TimeBlockCase> {};
 
 TEST_P(VowelOnset, NoVoicedBlockKeepsTheSpokenPitch)
 {
-    const OnsetCase& c = GetParam();
+    const TimeBlockCase& c = GetParam();
     const int N = c.blockSize;
     TimePitchShifter shifter;
     shifter.init(N, c.rate);
     const Syllables speech = shortVowels(c.rate, 4.0);
     const std::vector<float>& in = speech.samples;
-    const int blocks = int(in.size()) / N;
-    std::vector<float> block(N);
     int voicedBlocks = 0, unshifted = 0, firstUnshifted = -1;
-    for (int b = 0; b < blocks; ++b) {
-        std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block.begin());
-        shifter.process(block.data(), block.data(), c.factor);
+    shiftBlockByBlock(shifter, in, c.factor, [&](int b, const float* out) {
         if (b == 0)
-            continue;
+            return;
         // The block coming out is the input one latency (N) earlier.
         const int from = (b - 1) * N;
         const float quietest
             = *std::min_element(speech.beforeFall.begin() + from, speech.beforeFall.begin() + from + N);
         if (quietest < 0.05f)
-            continue;
+            return;
         const double inF0 = autocorrelationF0(in.data() + from, N, c.rate);
         if (inF0 <= 0.0)
-            continue;
+            return;
         ++voicedBlocks;
-        const double outF0 = autocorrelationF0(block.data(), N, c.rate);
+        const double outF0 = autocorrelationF0(out, N, c.rate);
         if (outF0 > 0.0 && std::fabs(outF0 / inF0 - 1.0) < 0.03) {
             ++unshifted;
             if (firstUnshifted < 0)
                 firstUnshifted = b;
         }
-    }
+    });
     ASSERT_GE(voicedBlocks, 15);
     EXPECT_EQ(unshifted, 0) << "of " << voicedBlocks << " voiced blocks; the first is block " << firstUnshifted;
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortVowels, VowelOnset,
-                         ::testing::Values(OnsetCase{ 11025, 512, 0.70711f }, OnsetCase{ 11025, 512, 1.41421f },
-                                           OnsetCase{ 22050, 1024, 0.70711f }, OnsetCase{ 22050, 1024, 1.41421f }));
+                         ::testing::Values(TimeBlockCase{ 11025, 512, 0.70711f },
+                                           TimeBlockCase{ 11025, 512, 1.41421f },
+                                           TimeBlockCase{ 22050, 1024, 0.70711f },
+                                           TimeBlockCase{ 22050, 1024, 1.41421f }));
