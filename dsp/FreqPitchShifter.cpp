@@ -251,9 +251,9 @@ void FreqPitchShifter::passBins()
 // frame's centre, which does not depend on the bin it lands on: a bin's own
 // phase is the centre phase less centreOffset. A harmonic whose target moves
 // to the next bin (the voice gliding) continues from the centre phase of the
-// harmonic that was nearest that bin in the previous frame: itself. Carried per bin instead, it took
-// that bin's phase, often set by a neighbouring harmonic's piece, and came
-// out with a phase jump every few frames.
+// harmonic that was nearest that bin in the previous frame: itself. Carried
+// per bin instead, it took that bin's phase, often set by a neighbouring
+// harmonic's piece, and came out with a phase jump every few frames.
 void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
 {
     std::fill(workRe_.begin(), workRe_.begin() + bins_, 0.0f);
