@@ -33,11 +33,20 @@ const int kRecentringShare = 8;
 // Marks left between the pulses by a gap in the input collect a fraction of
 // what the peaks do.
 const float kRecentringGain = 3.0f;
+// A gap in the input shows as two neighbouring pulses that match at least
+// this well a good way off the marks' spacing, and by this much better than
+// at it; the offsets tried step by this share of a period.
+const float kJumpMatch = 0.6f;
+const float kJumpMargin = 0.25f;
+const int kContinuityOffsets = 32;
 // A block after a voiced one counts as voiced from this clarity on, when its
 // period lies within this ratio of the last one (a fall from 80 to 60 Hz
 // within 46 ms moves the period by 15 % a block).
 const float kContinuingClarity = 0.35f;
 const float kContinuingPeriodRatio = 1.3f;
+// A maximum near the last period stands for one twice as long when it
+// repeats at least this share as well.
+const float kHalvingClarityShare = 0.7f;
 const float kOutputLimit = 0.85f;
 // Grains further apart than they are long leave gaps; their level is made up
 // for at most by this factor.
@@ -49,6 +58,12 @@ int cyclicDistance(int a, int b, int period)
 {
     const int d = std::abs(a - b) % period;
     return std::min(d, period - d);
+}
+
+// A period within kContinuingPeriodRatio of twice the last one.
+bool isOctaveBelow(float period, float last)
+{
+    return period * kContinuingPeriodRatio > 2.0f * last && period < 2.0f * kContinuingPeriodRatio * last;
 }
 
 int halfWidth(int period)
@@ -216,14 +231,12 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
         voiced_ = false;
         period_ = 0;
     }
-    const int peaksBefore = carried_.peakOffset;
-    const bool jumpedBefore = carried_.peaksJumped;
-    carried_.peakOffset = 0;
-    carried_.peaksJumped = false;
+    const PeakPlace peaksBefore = carried_.peaks;
+    carried_.peaks = PeakPlace{};
     if (voiced_) {
         if (carried_.voiced && fractional_) {
             placeContinuingMarksFractional();
-            recentreMarks(peaksBefore, jumpedBefore);
+            recentreMarks(peaksBefore);
         }
         else if (carried_.voiced)
             placeContinuingMarks();
@@ -273,18 +286,34 @@ int TimePitchShifter::detectPeriod()
 // maximum near the last period is taken instead. A less clear one is judged
 // as before (a low-clarity maximum near the last period there, taken over
 // the detector's fallbacks, cost the 79 Hz voice at 32000 Hz 0.02).
+//
+// Nor does it fall an octave within a block. Where consecutive pulses differ
+// (a woman's voice as it fades, a rough voice) two periods can repeat a
+// little better than one, and the detector's rule (the first maximum within
+// a tenth of the highest) then reads the pitch an octave low for a block;
+// shifted at half the pitch, that block sounds as a crack. So a period about
+// twice the last one gives way to a maximum near the last period that repeats
+// nearly as well.
 int TimePitchShifter::continuingPeriod(PeriodDetector& detector, const float* frame)
 {
     int period = detector.detect(frame, kContinuingClarity);
+    const float last = float(carried_.period);
     if (period > 0 && detector.clarity() >= PeriodDetector::kMinClarity
-        && 2.0f * kContinuingPeriodRatio * float(period) < float(carried_.period)) {
+        && 2.0f * kContinuingPeriodRatio * float(period) < last) {
         const int near = detector.periodNear(frame, carried_.period, kContinuingPeriodRatio, kContinuingClarity);
+        if (near > 0)
+            return acceptedPeriod(detector, near);
+    }
+    if (period > 0 && isOctaveBelow(float(period), last)) {
+        const float doubledClarity = detector.clarity();
+        const float enough = std::max(kContinuingClarity, kHalvingClarityShare * doubledClarity);
+        const int near = detector.periodNear(frame, carried_.period, kContinuingPeriodRatio, enough);
         if (near > 0)
             return acceptedPeriod(detector, near);
     }
     if (period == 0 || detector.clarity() >= PeriodDetector::kMinClarity)
         return acceptedPeriod(detector, period);
-    const float ratio = float(period) / float(carried_.period);
+    const float ratio = float(period) / last;
     const bool nearLast = ratio <= kContinuingPeriodRatio && ratio >= 1.0f / kContinuingPeriodRatio;
     return acceptedPeriod(detector, nearLast ? period : 0);
 }
@@ -466,10 +495,14 @@ void TimePitchShifter::placeContinuingMarksFractional()
 // off their peaks lose nothing. A gap moves the voice under the marks at
 // once: the peaks' place jumps by an eighth of a period or more from one
 // block to the next (the block that holds the gap may show a place between
-// the two), and stays that far off. So a move is made only after such a
-// jump, as soon as the marks are found clearly off the peaks, as long as
-// they have stayed so since.
-void TimePitchShifter::recentreMarks(int peaksBefore, bool jumpedBefore)
+// the two), and stays that far off. But the peaks' place also jumps when one
+// formant gives way to another between two vowels, within a block or two
+// (a woman's voice did so a dozen times in a 7 s sentence); what tells a gap
+// is the waveform itself, which stops repeating a period later at the gap.
+// So a move is made only after the peaks' place jumped or the marks lie
+// clearly off them and the waveform shows a gap, as soon as the marks are
+// found clearly off the peaks, as long as they have stayed so since.
+void TimePitchShifter::recentreMarks(PeakPlace before)
 {
     int first = 0;
     while (first <= markCount_ - 1 && marks_[first] != carried_.analysisPos)
@@ -503,17 +536,62 @@ void TimePitchShifter::recentreMarks(int peaksBefore, bool jumpedBefore)
             bestOffset = offset;
         }
     }
-    carried_.peakOffset = bestOffset;
     const bool clearlyOff = best > kRecentringGain * here;
-    const bool jumped = cyclicDistance(bestOffset, peaksBefore, P) >= P / kRecentringShare
-                        || (jumpedBefore && clearlyOff);
-    carried_.peaksJumped = jumped;
-    if (!jumped || !clearlyOff || std::abs(bestOffset) < P / kRecentringShare)
+    const bool placeJumped = cyclicDistance(bestOffset, before.offset, P) >= P / kRecentringShare;
+    // The block that holds the gap may end before the pulse after it can be
+    // compared, so a jump is looked into again next block.
+    const bool lookForGap = placeJumped || before.jumped || clearlyOff;
+    const bool gap = (lookForGap && inputBrokeUnderMarks()) || (before.gap && clearlyOff);
+    carried_.peaks = PeakPlace{ bestOffset, placeJumped, gap };
+    if (!gap || !clearlyOff || std::abs(bestOffset) < P / kRecentringShare)
         return;
-    carried_.peakOffset = 0;
-    carried_.peaksJumped = false;
+    carried_.peaks = PeakPlace{};
     markMove_ = bestOffset;
     shiftMarksFrom(first, bestOffset);
+}
+
+// Whether the input jumped under the marks somewhere in the frame. In
+// unbroken speech each stretch of the voice matches the one a period later,
+// whatever the strongest part of each pulse does as the formants move;
+// across a lost stretch of input the match lies a good way off that period,
+// where the voice went. Stretches half a period long, a period apart, are
+// compared every eighth of a period from the first mark on, so that for some
+// of them the gap falls between the two.
+bool TimePitchShifter::inputBrokeUnderMarks() const
+{
+    const int P = period_;
+    const int half = P / 2;
+    const int length = std::max(8, half);
+    const int offsetStep = std::max(1, P / kContinuityOffsets);
+    const int nearZero = P / kRecentringShare;
+    const int from = std::max(-blockSize_ + half, marks_[0] - half);
+    const int to = 2 * blockSize_ - P - half - length;
+    for (int t = from; t <= to; t += std::max(1, P / kRecentringShare)) {
+        float atPeriod = -1.0f, away = -1.0f;
+        for (int offset = -half; offset <= half; offset += offsetStep) {
+            const float c = stretchMatch(t, t + P + offset, length);
+            if (std::abs(offset) < nearZero)
+                atPeriod = std::max(atPeriod, c);
+            else
+                away = std::max(away, c);
+        }
+        if (away >= kJumpMatch && away > atPeriod + kJumpMargin)
+            return true;
+    }
+    return false;
+}
+
+// How alike two stretches of the input are: 2 sum xy / sum (x^2 + y^2).
+float TimePitchShifter::stretchMatch(int from, int to, int length) const
+{
+    const float* x = history(from);
+    const float* y = history(to);
+    float r = 0.0f, m = 0.0f;
+    for (int i = 0; i < length; ++i) {
+        r += x[i] * y[i];
+        m += x[i] * x[i] + y[i] * y[i];
+    }
+    return m > 1e-20f ? 2.0f * r / m : 0.0f;
 }
 
 void TimePitchShifter::shiftMarksFrom(int first, int offset)

@@ -50,7 +50,10 @@ private:
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
     void appendEarlierMarks(float previousPeriod);
-    void recentreMarks(int peaksBefore, bool jumpedBefore);
+    struct PeakPlace;
+    void recentreMarks(PeakPlace before);
+    bool inputBrokeUnderMarks() const;
+    float stretchMatch(int from, int to, int length) const;
     void shiftMarksFrom(int first, int offset);
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
@@ -72,6 +75,7 @@ private:
     // The input at frame position p (-N .. 2N-1). The zeros either side let the
     // interpolating grain reader look up to three samples beyond a grain.
     float* history(int p) { return inputHistory_.data() + kHistoryPad + blockSize_ + p; }
+    const float* history(int p) const { return inputHistory_.data() + kHistoryPad + blockSize_ + p; }
     static constexpr int kHistoryPad = 4;
 
     int blockSize_ = 0;
@@ -101,6 +105,13 @@ private:
     float grainScale_ = 1.0f;          // level compensation of this block's grains
     LevelMatch level_;
 
+    // Where the voice's peaks lay against the analysis marks last block.
+    struct PeakPlace {
+        int offset = 0;                // how far off the marks
+        bool jumped = false;           // that place jumped from the block before
+        bool gap = false;              // a gap in the input moved the voice, and the marks have stayed clearly off since
+    };
+
     // What one block hands to the next; positions are the next frame's.
     struct CarriedState {
         bool voiced = false;
@@ -115,8 +126,7 @@ private:
         bool deferred = false;         // the last synthesis mark lay beyond the frame
         int lastFallStart = 0;         // the last grain laid: where its falling half starts
         int lastFallLength = 0;        // and how long it is
-        int peakOffset = 0;            // where the voice's peaks lay against the marks last block
-        bool peaksJumped = false;      // that place jumped, and the marks have stayed clearly off it since
+        PeakPlace peaks;
     };
     CarriedState carried_;
 

@@ -496,19 +496,27 @@ INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredGlidingVoice, ::testing::Values(11025
 // In unbroken speech the strongest part of each pulse moves within the
 // period as the formants move; the voice does not jump under the analysis
 // marks, so they are not moved (each move stretches one output period),
-// however far the strongest part ends up from them. The vowel's period
-// holds two short ringing bursts 0.4 periods apart, the first fading out
-// and the second fading in, until the second gathers many times what the
-// first does.
-std::vector<float> shiftingPulseVowel(int rate, double f0, double seconds)
+// however far the strongest part ends up from them, and however fast it
+// gets there. The vowel's period holds two short ringing bursts 0.4 periods
+// apart; the first fades out and the second in, either across the whole
+// vowel, or within 30 ms a second in and back a second later (as fast as
+// the strongest peak jumps from one block to the next between two vowels),
+// until the second gathers many times what the first does.
+std::vector<float> shiftingPulseVowel(int rate, double f0, double seconds, double changeSeconds)
 {
     std::vector<float> x(std::size_t(seconds * rate));
     const double period = rate / f0;
     auto burst = [&](double age) {
         return std::exp(-age / (0.0008 * rate)) * std::sin(2.0 * kPi * 900.0 * age / rate);
     };
+    auto secondShare = [&](double t) {
+        if (changeSeconds >= seconds)
+            return t / seconds;
+        const auto ramp = [&](double from) { return std::min(1.0, std::max(0.0, (t - from) / changeSeconds)); };
+        return ramp(1.0) - ramp(2.0);
+    };
     for (std::size_t n = 0; n < x.size(); ++n) {
-        const double second = double(n) / double(x.size());
+        const double second = secondShare(double(n) / rate);
         const double sinceFirst = std::fmod(double(n), period);
         const double sinceSecond = std::fmod(double(n) + 0.6 * period, period);
         x[n] = float(0.3 * ((1.0 - second) * burst(sinceFirst) + second * burst(sinceSecond)));
@@ -521,11 +529,12 @@ struct FormantCase {
     int blockSize;  // what the effect chain gives the time domain at this rate
     double f0;
     float factor;
+    double changeSeconds;  // how long the second burst takes to take over
 };
 
 void PrintTo(const FormantCase& c, std::ostream* os)
 {
-    *os << c.rate << "Hz_N" << c.blockSize << "_f0_" << c.f0 << "_x" << c.factor;
+    *os << c.rate << "Hz_N" << c.blockSize << "_f0_" << c.f0 << "_x" << c.factor << "_over_" << c.changeSeconds << "s";
 }
 
 class MovingFormant : public ::testing::TestWithParam<FormantCase> {};
@@ -535,7 +544,7 @@ TEST_P(MovingFormant, LeavesTheMarksWhereTheyAre)
     const FormantCase& c = GetParam();
     TimePitchShifter shifter;
     shifter.init(c.blockSize, c.rate);
-    const auto in = shiftingPulseVowel(c.rate, c.f0, 3.0);
+    const auto in = shiftingPulseVowel(c.rate, c.f0, 3.0, c.changeSeconds);
     int moves = 0, shifted = 0;
     shiftBlockByBlock(shifter, in, c.factor, [&](int, const float*) {
         shifted += shifter.lastBlockVoiced() ? 1 : 0;
@@ -546,10 +555,14 @@ TEST_P(MovingFormant, LeavesTheMarksWhereTheyAre)
 }
 
 INSTANTIATE_TEST_SUITE_P(RunningSpeech, MovingFormant,
-                         ::testing::Values(FormantCase{ 44100, 1024, 290.0, 0.5f },
-                                           FormantCase{ 22050, 512, 210.0, 0.5f },
-                                           FormantCase{ 48000, 1024, 210.0, 0.5f },
-                                           FormantCase{ 44100, 1024, 290.0, 2.0f }));
+                         ::testing::Values(FormantCase{ 44100, 1024, 290.0, 0.5f, 3.0 },
+                                           FormantCase{ 22050, 512, 210.0, 0.5f, 3.0 },
+                                           FormantCase{ 48000, 1024, 210.0, 0.5f, 3.0 },
+                                           FormantCase{ 44100, 1024, 290.0, 2.0f, 3.0 },
+                                           FormantCase{ 44100, 1024, 290.0, 0.5f, 0.03 },
+                                           FormantCase{ 11025, 256, 250.0, 1.41421f, 0.03 },
+                                           FormantCase{ 22050, 512, 210.0, 0.70711f, 0.03 },
+                                           FormantCase{ 48000, 1024, 210.0, 2.0f, 0.03 }));
 
 } // namespace
 
@@ -624,6 +637,65 @@ INSTANTIATE_TEST_SUITE_P(PulsesAndRinging, RingingFormant,
                          ::testing::Values(TimeBlockCase{ 22050, 1024, 1.41421f },
                                            TimeBlockCase{ 11025, 512, 0.70711f },
                                            TimeBlockCase{ 44100, 1024, 0.5f }, TimeBlockCase{ 48000, 1024, 2.0f }));
+
+// A rough or fading voice: now and then every other pulse comes out weaker
+// (here by up to 45 %, swelling and waning four times a second). Over those
+// stretches two periods repeat better than one, and the period must still be
+// read as the pulses' spacing: read twice as long, a block is shifted to half
+// the pitch around it and is heard as a crack.
+namespace {
+
+std::vector<float> alternatingVowel(int rate, double f0, double seconds)
+{
+    std::vector<float> x(std::size_t(seconds * rate));
+    double phase = 0.0, y1 = 0.0, y2 = 0.0;
+    bool weak = false;
+    const double r = std::exp(-kPi * 120.0 / rate);
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double t = double(n) / rate;
+        phase += f0 * (1.0 + 0.08 * std::sin(2.0 * kPi * 2.0 * t)) / rate;
+        double pulse = 0.0;
+        if (phase >= 1.0) {
+            phase -= 1.0;
+            weak = !weak;
+            const double depth = 0.45 * std::pow(std::sin(kPi * 4.0 * t), 2);
+            pulse = weak ? 1.0 - depth : 1.0;
+        }
+        const double y = pulse + 2.0 * r * std::cos(2.0 * kPi * 900.0 / rate) * y1 - r * r * y2;
+        y2 = y1;
+        y1 = y;
+        x[n] = float(0.02 * y);
+    }
+    return x;
+}
+
+} // namespace
+
+class AlternatingPulses : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(AlternatingPulses, PeriodIsNotDoubled)
+{
+    const TimeBlockCase& c = GetParam();
+    constexpr double f0 = 250.0;
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    int doubled = 0, blocks = 0;
+    shiftBlockByBlock(shifter, alternatingVowel(c.rate, f0, 3.0), c.factor, [&](int b, const float*) {
+        if (b < 2)
+            return;
+        const double t = double(b) * c.blockSize / c.rate;
+        const double period = c.rate / (f0 * (1.0 + 0.08 * std::sin(2.0 * kPi * 2.0 * t)));
+        ++blocks;
+        if (shifter.lastPeriod() > 1.5 * period)
+            ++doubled;
+    });
+    EXPECT_EQ(doubled, 0) << "of " << blocks << " blocks";
+}
+
+INSTANTIATE_TEST_SUITE_P(RoughVoice, AlternatingPulses,
+                         ::testing::Values(TimeBlockCase{ 11025, 256, 1.41421f }, TimeBlockCase{ 22050, 512, 2.0f },
+                                           TimeBlockCase{ 44100, 1024, 0.70711f },
+                                           TimeBlockCase{ 48000, 1024, 0.5f }));
 
 // Running speech is mostly short vowels between silences. A vowel's first
 // block may hold only its quiet beginning while the loud part lies in the
