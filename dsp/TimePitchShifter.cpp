@@ -36,9 +36,15 @@ const float kRecentringGain = 3.0f;
 // A gap in the input shows as two neighbouring pulses that match at least
 // this well a good way off the marks' spacing, and by this much better than
 // at it; the offsets tried step by this share of a period.
-const float kJumpMatch = 0.6f;
+const float kJumpMatch = 0.8f;
 const float kJumpMargin = 0.25f;
 const int kContinuityOffsets = 32;
+// A pulse is tracked to the next over a stretch of at most this many
+// samples around it, at lags within this share of the predicted period, and
+// only where the stretch repeats at least this well.
+const int kMaxMatchLength = 256;
+const float kStepReach = 0.04f;
+const float kLockMatch = 0.6f;
 // A block after a voiced one counts as voiced from this clarity on, when its
 // period lies within this ratio of the last one (a fall from 80 to 60 Hz
 // within 46 ms moves the period by 15 % a block).
@@ -223,6 +229,12 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     period_ = voiced_ ? detectPeriod() : 0;
     exactPeriod_ = period_ > 0 ? refinedPeriod_ : 0.0f;
     fractional_ = g != 1.0f;
+    // Lowered, each grain spans more than a period either side of its mark
+    // and the marks' slide off the pulses does no harm, while the nearest-mark
+    // mapping makes up for the lag of the period found; tracking each pulse
+    // there made a 79 Hz voice an octave down come out rougher (0.03 to 0.05
+    // fewer frames within a quarter semitone).
+    lockToPulses_ = g < 1.0f;
     if (period_ == 0)
         voiced_ = false;
     const int phase = (voiced_ && carried_.voiced) ? carried_.phaseReference % kOffsetStep : 0;
@@ -472,11 +484,60 @@ void TimePitchShifter::placeContinuingMarksFractional()
             if (!(0.5f * P <= exact && exact <= 2.0f * P))
                 exact = P;
         }
+        if (lockToPulses_)
+            exact = matchedStep(m, exact);
         exact += carried;
         const int step = std::max(1, static_cast<int>(std::floor(0.5f + exact)));
         carried = exact - float(step);
         m += step;
     }
+}
+
+// The step from a mark to the voice's next pulse: the lag near the predicted
+// one at which the stretch around the mark repeats best, to a fraction of a
+// sample. Tracked pulse by pulse, the marks keep their place on the pulses
+// where the period found for the whole frame lags a gliding voice (a woman's
+// voice falling from 279 to 270 Hz within a frame is read 1.5 % short
+// there, and marks stepped by it slide half a period off the pulses within
+// two blocks). Where the stretch repeats poorly, or the next pulse lies
+// beyond the frame, the prediction stands.
+float TimePitchShifter::matchedStep(int mark, float predicted) const
+{
+    const int length = std::min(period_, kMaxMatchLength);
+    const int reach = std::max(2, static_cast<int>(predicted * kStepReach + 0.5f));
+    const int lo = static_cast<int>(std::floor(predicted)) - reach;
+    const int hi = static_cast<int>(std::ceil(predicted)) + reach;
+    const int start = mark - length / 2;
+    if (lo < 2 || start < -blockSize_ || start + hi + 1 + length > 2 * blockSize_)
+        return predicted;
+    int best = 0;
+    float bestValue = -2.0f, before = 0.0f, after = 0.0f, previous = stretchMatch(start, start + lo - 1, length);
+    float current = stretchMatch(start, start + lo, length);
+    for (int lag = lo; lag <= hi; ++lag) {
+        const float next = stretchMatch(start, start + lag + 1, length);
+        if (current > bestValue && current >= previous && current >= next) {
+            best = lag;
+            bestValue = current;
+            before = previous;
+            after = next;
+        }
+        previous = current;
+        current = next;
+    }
+    if (best == 0 || bestValue < kLockMatch)
+        return predicted;
+    const float curvature = before - 2.0f * bestValue + after;
+    const float shift = curvature < 0.0f ? std::max(-0.5f, std::min(0.5f, 0.5f * (before - after) / curvature)) : 0.0f;
+    return float(best) + shift;
+}
+
+// The analysis marks' spacing around position x: the voice's period there.
+float TimePitchShifter::markSpacingAt(float x) const
+{
+    int j = 0;
+    while (j + 2 < markCount_ && float(marks_[j + 1]) + markFraction_[j + 1] <= x)
+        ++j;
+    return float(marks_[j + 1] - marks_[j]) + markFraction_[j + 1] - markFraction_[j];
 }
 
 // The marks after the carried one are moved back onto the voice's main
@@ -554,9 +615,9 @@ void TimePitchShifter::recentreMarks(PeakPlace before)
 // unbroken speech each stretch of the voice matches the one a period later,
 // whatever the strongest part of each pulse does as the formants move;
 // across a lost stretch of input the match lies a good way off that period,
-// where the voice went. Stretches half a period long, a period apart, are
-// compared every eighth of a period from the first mark on, so that for some
-// of them the gap falls between the two.
+// where the voice went, and is close. Stretches half a period long, a period
+// apart, are compared every eighth of a period from the first mark on, so
+// that for some of them the gap falls between the two.
 bool TimePitchShifter::inputBrokeUnderMarks() const
 {
     const int P = period_;
@@ -752,6 +813,12 @@ int TimePitchShifter::placeSynthesisMarks(float g)
             // not one the glide would reach only beyond it.
             if (x + 0.5f * exact > float(blockSize_))
                 exact = pOut;
+            // Raised, the output's period is the factor times the spacing of
+            // the pulse-locked marks halfway along the step.
+            if (lockToPulses_ && markCount_ >= 2) {
+                const float at = x + carried_.synthFraction;
+                exact = g * markSpacingAt(at + 0.5f * g * markSpacingAt(at));
+            }
             if (!(pOut / 2.0f <= exact && exact <= 2.0f * pOut))
                 exact = pOut;
             exact += carried_.synthFraction;

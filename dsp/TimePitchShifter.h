@@ -12,8 +12,10 @@
 // time domain (PeriodDetector), puts analysis marks one period apart on the
 // input and synthesis marks one shifted period apart on the output, and lays
 // a raised-cosine grain from the nearest analysis mark at each synthesis
-// mark. Blocks that are too quiet or have no clear period pass through
-// unchanged. Latency: N samples.
+// mark. Raising the pitch, the marks are carried from pulse to pulse by the
+// waveform itself and the output's period is the factor times their spacing,
+// so the short grains stay centred on the pulses. Blocks that are too quiet
+// or have no clear period pass through unchanged. Latency: N samples.
 //
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
@@ -50,6 +52,8 @@ private:
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
     void appendEarlierMarks(float previousPeriod);
+    float matchedStep(int mark, float predicted) const;
+    float markSpacingAt(float x) const;
     struct PeakPlace;
     void recentreMarks(PeakPlace before);
     bool inputBrokeUnderMarks() const;
@@ -134,6 +138,7 @@ private:
     PeriodDetector shortDetector_;     // the middle half of that, inside a gliding vowel
     int detectionLength_ = 0;          // samples of the frame's middle it analyses
     float refinedPeriod_ = 0.0f;       // the period found, with its fraction
+    bool lockToPulses_ = false;        // this block's marks follow the pulses one by one (raising the pitch)
     bool fractional_ = false;          // this block places marks at fractional periods (factor != 1)
     float exactPeriod_ = 0.0f;         // the period with its fraction, this block
     std::vector<float> markFraction_;  // N: what rounding left over at each analysis mark

@@ -697,6 +697,103 @@ INSTANTIATE_TEST_SUITE_P(RoughVoice, AlternatingPulses,
                                            TimeBlockCase{ 44100, 1024, 0.70711f },
                                            TimeBlockCase{ 48000, 1024, 0.5f }));
 
+// A woman's voice raised while her intonation moves and her level dies away
+// with it, syllable after syllable. Found over a whole frame, the period
+// leans toward the louder part of the frame and lags the voice by a percent
+// or two; marks stepped by it slide off the pulses within a few blocks,
+// until the short grains of a raised voice are cut between the pulses and
+// the output's pulses blur or double (a measured sentence came out 5 to 7 %
+// sharp over 40 ms). The voice here is a train of short bursts at known
+// times, so each output period can be measured from burst to burst and must
+// be the spoken one, divided by the factor, one latency earlier.
+namespace {
+
+// Syllables 150 ms long in one unbroken voice: the pitch falls by `swing`
+// over the first 100 ms while the level dies away to a twentieth, then
+// rises back as the next syllable swells.
+double syllablePitch(double f0, double swing, double t)
+{
+    const double u = std::fmod(t, 0.15) / 0.15;
+    return u < 2.0 / 3.0 ? f0 * (1.0 + swing * (0.5 - 1.5 * u)) : f0 * (1.0 + swing * (3.0 * u - 2.5));
+}
+
+double syllableLevel(double t)
+{
+    const double u = std::fmod(t, 0.15) / 0.15;
+    return u < 2.0 / 3.0 ? std::exp(-3.0 * 1.5 * u) : std::exp(-3.0 * (3.0 - 3.0 * u));
+}
+
+// The voice as short ringing bursts, one per glottal pulse, at the given
+// times; their level follows the syllables.
+std::vector<float> burstVowel(int rate, const std::vector<double>& pulseTimes, double seconds)
+{
+    std::vector<float> x(std::size_t(seconds * rate), 0.0f);
+    const int length = rate / 500;
+    for (double at : pulseTimes) {
+        const double level = syllableLevel(at);
+        const int first = static_cast<int>(std::ceil(at * rate));
+        for (int i = 0; i < length && first + i < int(x.size()); ++i) {
+            const double age = (first + i) / double(rate) - at;
+            x[first + i] += float(0.3 * level * std::exp(-age * 2500.0) * std::sin(2.0 * kPi * 900.0 * age));
+        }
+    }
+    return x;
+}
+
+std::vector<double> syllablePulses(double f0, double swing, double seconds)
+{
+    std::vector<double> times;
+    for (double t = 0.0; t < seconds; t += 1.0 / syllablePitch(f0, swing, t))
+        times.push_back(t);
+    return times;
+}
+
+} // namespace
+
+class RaisedSwellingVoice : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(RaisedSwellingVoice, FollowsTheVoicesIntonation)
+{
+    const TimeBlockCase& c = GetParam();
+    constexpr double f0 = 260.0, swing = 0.08, seconds = 3.0;
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const auto pulses = syllablePulses(f0, swing, seconds);
+    const auto out = runBlocks(shifter, burstVowel(c.rate, pulses, seconds), c.blockSize, c.factor);
+    // The output's bursts: the strongest sample of each stretch above a
+    // third of the level around it.
+    std::vector<double> heard;
+    const double latency = double(shifter.latencySamples()) / c.rate;
+    const int gapAfter = static_cast<int>(0.4 * c.rate / (f0 * c.factor * 1.1));
+    for (int i = c.rate / 2; i < int(out.size()) - 1; ++i) {
+        const double t = double(i) / c.rate - latency;
+        const double floor = 0.3 * 0.3 * 0.25 * syllableLevel(t);
+        if (std::fabs(out[i]) > floor && std::fabs(out[i]) >= std::fabs(out[i - 1]) && std::fabs(out[i]) > std::fabs(out[i + 1])) {
+            if (!heard.empty() && (i - heard.back() * c.rate) < gapAfter)
+                continue;
+            heard.push_back(double(i) / c.rate);
+        }
+    }
+    int intervals = 0, right = 0;
+    for (std::size_t k = 1; k < heard.size(); ++k) {
+        const double t = 0.5 * (heard[k] + heard[k - 1]) - latency;
+        const double expected = 1.0 / (syllablePitch(f0, swing, t) * c.factor);
+        // Within 25 cents, or a sample and a bit where that is finer than
+        // the bursts' peaks can be placed.
+        const double tolerance = std::max(expected * (std::exp2(25.0 / 1200.0) - 1.0), 1.2 / c.rate);
+        ++intervals;
+        if (std::fabs(heard[k] - heard[k - 1] - expected) <= tolerance)
+            ++right;
+    }
+    ASSERT_GE(intervals, int(seconds * f0));
+    EXPECT_GE(double(right) / intervals, 0.95) << right << " of " << intervals << " output periods within 25 cents";
+}
+
+INSTANTIATE_TEST_SUITE_P(Intonation, RaisedSwellingVoice,
+                         ::testing::Values(TimeBlockCase{ 44100, 1024, 2.0f }, TimeBlockCase{ 44100, 1024, 1.41421f },
+                                           TimeBlockCase{ 48000, 1024, 1.41421f }, TimeBlockCase{ 22050, 512, 2.0f },
+                                           TimeBlockCase{ 11025, 256, 1.41421f }));
+
 // Running speech is mostly short vowels between silences. A vowel's first
 // block may hold only its quiet beginning while the loud part lies in the
 // newer half of the frame; a voiced block that comes out at the speaker's
