@@ -50,9 +50,6 @@ const float kLockMatch = 0.6f;
 // within 46 ms moves the period by 15 % a block).
 const float kContinuingClarity = 0.35f;
 const float kContinuingPeriodRatio = 1.3f;
-// Inside a vowel, a maximum near the last period this clear still holds
-// the voice when nothing else does.
-const float kRoughClarity = 0.25f;
 // A maximum near the last period stands for one twice as long when it
 // repeats at least this share as well.
 const float kHalvingClarityShare = 0.7f;
@@ -292,14 +289,6 @@ int TimePitchShifter::detectPeriod()
     int period = continuingPeriod(detector_, frame);
     if (period == 0 && 2 * carried_.period < detectionLength_ / 2)
         period = continuingPeriod(shortDetector_, history(blockSize_ - detectionLength_ / 4));
-    // A rough stretch (creak, a breaking voice) repeats poorly at any lag,
-    // yet it is still the voice; passed through, it would come out at the
-    // speaker's own pitch. The faint maximum near the last period holds.
-    if (period == 0) {
-        const int near = detector_.periodNear(frame, carried_.period, kContinuingPeriodRatio, kRoughClarity);
-        if (near > 0)
-            period = acceptedPeriod(detector_, near);
-    }
     return period;
 }
 

@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <vector>
 
 using namespace testsignals;
@@ -638,56 +637,6 @@ INSTANTIATE_TEST_SUITE_P(PulsesAndRinging, RingingFormant,
                          ::testing::Values(TimeBlockCase{ 22050, 1024, 1.41421f },
                                            TimeBlockCase{ 11025, 512, 0.70711f },
                                            TimeBlockCase{ 44100, 1024, 0.5f }, TimeBlockCase{ 48000, 1024, 2.0f }));
-
-// A rough stretch inside a vowel: for 150 ms the pulses come irregularly
-// (each period up to 12 % off the last) and unevenly strong, as in a creaky
-// or breaking voice. The frame repeats poorly at any one lag, but it is
-// still the voice, a little rough, and a block passed through unshifted
-// there is heard as a burst of the speaker's own pitch.
-namespace {
-
-std::vector<float> roughVowel(int rate, double f0, double seconds)
-{
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> spread(-1.0, 1.0);
-    std::vector<float> x(std::size_t(seconds * rate), 0.0f);
-    double low1 = 0.0, low2 = 0.0;
-    const double r = std::exp(-kPi * 100.0 / rate);
-    const double c = 2.0 * r * std::cos(2.0 * kPi * 650.0 / rate);
-    double nextPulse = 0.0;
-    for (std::size_t n = 0; n < x.size(); ++n) {
-        const double t = double(n) / rate;
-        const bool rough = std::fmod(t, 0.6) > 0.3 && std::fmod(t, 0.6) < 0.45;
-        double pulse = 0.0;
-        if (t >= nextPulse) {
-            pulse = rough ? 1.0 + 0.5 * spread(random) : 1.0;
-            const double jitter = rough ? 0.12 * spread(random) : 0.0;
-            nextPulse += (1.0 + jitter) / f0;
-        }
-        const double y = pulse + c * low1 - r * r * low2;
-        low2 = low1;
-        low1 = y;
-        x[n] = float(0.02 * y);
-    }
-    return x;
-}
-
-} // namespace
-
-class RoughStretch : public ::testing::TestWithParam<TimeBlockCase> {};
-
-TEST_P(RoughStretch, NoBlockPassesUnshifted)
-{
-    const TimeBlockCase& c = GetParam();
-    TimePitchShifter shifter;
-    shifter.init(c.blockSize, c.rate);
-    const TimeShiftRun run = runTimeShifter(shifter, roughVowel(c.rate, 110.0, 3.0), c.factor);
-    EXPECT_EQ(run.unshiftedBlocks, 0) << "of " << run.blocks - 2 << " blocks passed unshifted";
-}
-
-INSTANTIATE_TEST_SUITE_P(CreakyVoice, RoughStretch,
-                         ::testing::Values(TimeBlockCase{ 22050, 1024, 0.70711f }, TimeBlockCase{ 11025, 512, 0.5f },
-                                           TimeBlockCase{ 44100, 1024, 1.41421f }, TimeBlockCase{ 48000, 1024, 2.0f }));
 
 // A rough or fading voice: now and then every other pulse comes out weaker
 // (here by up to 45 %, swelling and waning four times a second). Over those
