@@ -33,9 +33,9 @@ const int kRecentringShare = 8;
 // Marks left between the pulses by a gap in the input collect a fraction of
 // what the peaks do.
 const float kRecentringGain = 3.0f;
-// A gap in the input shows as two neighbouring pulses that match at least
-// this well a good way off the marks' spacing, and by this much better than
-// at it; the offsets tried step by this share of a period.
+// A gap in the input shows as two stretches of the voice that match at
+// least this well a good way off one period apart, and by this much better
+// than at it; the offsets tried step by this share of a period.
 const float kJumpMatch = 0.8f;
 const float kJumpMargin = 0.25f;
 const int kContinuityOffsets = 32;
