@@ -1,5 +1,7 @@
 #include "PeriodDetector.h"
 
+#include "StretchSums.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,20 +50,30 @@ int PeriodDetector::refine(const float* frame, float coarse, float minClarity)
     const int from = std::max(minPeriod_, centre - factor_);
     const int to = std::min(maxPeriod_, centre + factor_);
     int best = 0;
-    float bestValue = -2.0f;
+    float bestValue = -2.0f, below = 0.0f, above = 0.0f, previous = 0.0f;
+    bool aboveKnown = false;
     for (int lag = from; lag <= to; ++lag) {
         const float v = fullRateNsdf(frame, lag);
+        if (lag == best + 1) {
+            above = v;
+            aboveKnown = true;
+        }
         if (v > bestValue) {
             bestValue = v;
             best = lag;
+            below = previous;
+            aboveKnown = false;
         }
+        previous = v;
     }
     if (best == 0 || clarity_ < minClarity)
         return 0;
-    // The fraction from a parabola through the peak and its neighbours.
+    // The fraction from a parabola through the peak and its neighbours (those
+    // the search did not reach are worked out here).
     refined_ = float(best);
     if (best > minPeriod_ && best < maxPeriod_) {
-        const float a = fullRateNsdf(frame, best - 1), c = fullRateNsdf(frame, best + 1);
+        const float a = best > from ? below : fullRateNsdf(frame, best - 1);
+        const float c = aboveKnown ? above : fullRateNsdf(frame, best + 1);
         const float curvature = a - 2.0f * bestValue + c;
         if (curvature < 0.0f)
             refined_ += std::max(-0.5f, std::min(0.5f, 0.5f * (a - c) / curvature));
@@ -130,9 +142,7 @@ void PeriodDetector::coarseNsdf()
     nsdf_[0] = 1.0f;
     for (int lag = 1; lag <= maxLag_ + 1; ++lag) {
         m -= x[lag - 1] * x[lag - 1] + x[length_ - lag] * x[length_ - lag];
-        float r = 0.0f;
-        for (int j = 0; j + lag < length_; ++j)
-            r += x[j] * x[j + lag];
+        const float r = crossSum(x, x + lag, length_ - lag);
         nsdf_[lag] = m > 1e-20f ? 2.0f * r / m : 0.0f;
     }
 }
@@ -170,12 +180,6 @@ int PeriodDetector::pickCoarseLag(float* refinedLag)
 
 float PeriodDetector::fullRateNsdf(const float* frame, int lag) const
 {
-    float r = 0.0f, m = 0.0f;
-    const int count = frameLength_ - lag;
-    for (int j = 0; j < count; ++j) {
-        const float a = frame[j], b = frame[j + lag];
-        r += a * b;
-        m += a * a + b * b;
-    }
-    return m > 1e-20f ? 2.0f * r / m : 0.0f;
+    const CrossAndEnergy sums = crossAndEnergy(frame, frame + lag, frameLength_ - lag);
+    return sums.energy > 1e-20f ? 2.0f * sums.cross / sums.energy : 0.0f;
 }

@@ -2,6 +2,7 @@
 
 #include "FatalError.h"
 #include "PitchFactor.h"
+#include "StretchSums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,11 +40,13 @@ const float kRecentringGain = 3.0f;
 const float kJumpMatch = 0.8f;
 const float kJumpMargin = 0.25f;
 const int kContinuityOffsets = 32;
+const int kJumpMemoryBlocks = 2;
 // A pulse is tracked to the next over a stretch of at most this many
 // samples around it, at lags within this share of the predicted period, and
 // only where the stretch repeats at least this well.
 const int kMaxMatchLength = 256;
 const float kStepReach = 0.04f;
+const int kMaxStepReach = 48;
 const float kLockMatch = 0.6f;
 // A block after a voiced one counts as voiced from this clarity on, when its
 // period lies within this ratio of the last one (a fall from 80 to 60 Hz
@@ -484,7 +487,9 @@ void TimePitchShifter::placeContinuingMarksFractional()
             if (!(0.5f * P <= exact && exact <= 2.0f * P))
                 exact = P;
         }
-        if (lockToPulses_)
+        // Only the marks this block's grains can be cut at are tracked; the
+        // rest are placed again next block.
+        if (lockToPulses_ && m < blockSize_ + 2 * period_)
             exact = matchedStep(m, exact);
         exact += carried;
         const int step = std::max(1, static_cast<int>(std::floor(0.5f + exact)));
@@ -504,29 +509,34 @@ void TimePitchShifter::placeContinuingMarksFractional()
 float TimePitchShifter::matchedStep(int mark, float predicted) const
 {
     const int length = std::min(period_, kMaxMatchLength);
-    const int reach = std::max(2, static_cast<int>(predicted * kStepReach + 0.5f));
+    const int reach = std::min(kMaxStepReach, std::max(2, static_cast<int>(predicted * kStepReach + 0.5f)));
     const int lo = static_cast<int>(std::floor(predicted)) - reach;
     const int hi = static_cast<int>(std::ceil(predicted)) + reach;
     const int start = mark - length / 2;
     if (lo < 2 || start < -blockSize_ || start + hi + 1 + length > 2 * blockSize_)
         return predicted;
-    int best = 0;
-    float bestValue = -2.0f, before = 0.0f, after = 0.0f, previous = stretchMatch(start, start + lo - 1, length);
-    float current = stretchMatch(start, start + lo, length);
-    for (int lag = lo; lag <= hi; ++lag) {
-        const float next = stretchMatch(start, start + lag + 1, length);
-        if (current > bestValue && current >= previous && current >= next) {
+    // Every other lag first, then uphill one lag at a time: the match is
+    // smooth across a lag or two, and this halves the sums.
+    float match[2 * kMaxStepReach + 4];
+    std::fill(match, match + (hi - lo + 3), -3.0f);
+    auto at = [&](int lag) {
+        float& value = match[lag - lo + 1];
+        if (value < -2.0f)
+            value = stretchMatch(start, start + lag, length);
+        return value;
+    };
+    int best = lo;
+    for (int lag = lo; lag <= hi; lag += 2)
+        if (at(lag) > at(best))
             best = lag;
-            bestValue = current;
-            before = previous;
-            after = next;
-        }
-        previous = current;
-        current = next;
-    }
-    if (best == 0 || bestValue < kLockMatch)
+    while (best > lo && at(best - 1) > at(best))
+        --best;
+    while (best < hi && at(best + 1) > at(best))
+        ++best;
+    if (best == lo || best == hi || at(best) < kLockMatch)
         return predicted;
-    const float curvature = before - 2.0f * bestValue + after;
+    const float before = at(best - 1), peak = at(best), after = at(best + 1);
+    const float curvature = before - 2.0f * peak + after;
     const float shift = curvature < 0.0f ? std::max(-0.5f, std::min(0.5f, 0.5f * (before - after) / curvature)) : 0.0f;
     return float(best) + shift;
 }
@@ -598,12 +608,23 @@ void TimePitchShifter::recentreMarks(PeakPlace before)
         }
     }
     const bool clearlyOff = best > kRecentringGain * here;
-    const bool placeJumped = cyclicDistance(bestOffset, before.offset, P) >= P / kRecentringShare;
-    // The block that holds the gap may end before the pulse after it can be
-    // compared, so a jump is looked into again next block.
-    const bool lookForGap = placeJumped || before.jumped || clearlyOff;
-    const bool gap = (lookForGap && inputBrokeUnderMarks()) || (before.gap && clearlyOff);
-    carried_.peaks = PeakPlace{ bestOffset, placeJumped, gap };
+    // A move needs the marks clearly off the peaks, which may come a block
+    // or two after the peaks' place jumped; the input history reaches two
+    // blocks back, so a jump is looked into until then.
+    int sinceJump = -1;
+    if (cyclicDistance(bestOffset, before.offset, P) >= P / kRecentringShare)
+        sinceJump = 0;
+    else if (before.sinceJump >= 0 && before.sinceJump < kJumpMemoryBlocks)
+        sinceJump = before.sinceJump + 1;
+    bool gap = before.gap && clearlyOff;
+    if (!gap && clearlyOff && sinceJump >= 0) {
+        gap = inputBrokeUnderMarks();
+        // Looked into and not found: unless the stretch after this block's
+        // jump is still to come, the jump was the formants, not a gap.
+        if (!gap && sinceJump > 0)
+            sinceJump = -1;
+    }
+    carried_.peaks = PeakPlace{ bestOffset, sinceJump, gap };
     if (!gap || !clearlyOff || std::abs(bestOffset) < P / kRecentringShare)
         return;
     carried_.peaks = PeakPlace{};
@@ -616,7 +637,7 @@ void TimePitchShifter::recentreMarks(PeakPlace before)
 // whatever the strongest part of each pulse does as the formants move;
 // across a lost stretch of input the match lies a good way off that period,
 // where the voice went, and is close. Stretches half a period long, a period
-// apart, are compared every eighth of a period from the first mark on, so
+// apart, are compared every eighth of a period across the input history, so
 // that for some of them the gap falls between the two.
 bool TimePitchShifter::inputBrokeUnderMarks() const
 {
@@ -625,17 +646,23 @@ bool TimePitchShifter::inputBrokeUnderMarks() const
     const int length = std::max(8, half);
     const int offsetStep = std::max(1, P / kContinuityOffsets);
     const int nearZero = P / kRecentringShare;
-    const int from = std::max(-blockSize_ + half, marks_[0] - half);
+    const int from = -blockSize_ + half;
     const int to = 2 * blockSize_ - P - half - length;
+    const int nearStep = std::max(1, nearZero / 2);
     for (int t = from; t <= to; t += std::max(1, P / kRecentringShare)) {
-        float atPeriod = -1.0f, away = -1.0f;
-        for (int offset = -half; offset <= half; offset += offsetStep) {
-            const float c = stretchMatch(t, t + P + offset, length);
-            if (std::abs(offset) < nearZero)
-                atPeriod = std::max(atPeriod, c);
-            else
-                away = std::max(away, c);
-        }
+        // Where the voice repeats at the period nothing further off can beat
+        // it by the margin, and most stretches of a vowel end here.
+        float atPeriod = -1.0f;
+        for (int offset = -nearStep; offset <= nearStep; offset += nearStep)
+            atPeriod = std::max(atPeriod, stretchMatch(t, t + P + offset, length));
+        if (atPeriod + kJumpMargin >= 1.0f)
+            continue;
+        for (int offset = -nearZero + 1; offset < nearZero; offset += offsetStep)
+            atPeriod = std::max(atPeriod, stretchMatch(t, t + P + offset, length));
+        float away = -1.0f;
+        for (int offset = -half; offset <= half; offset += offsetStep)
+            if (std::abs(offset) >= nearZero)
+                away = std::max(away, stretchMatch(t, t + P + offset, length));
         if (away >= kJumpMatch && away > atPeriod + kJumpMargin)
             return true;
     }
@@ -645,14 +672,8 @@ bool TimePitchShifter::inputBrokeUnderMarks() const
 // How alike two stretches of the input are: 2 sum xy / sum (x^2 + y^2).
 float TimePitchShifter::stretchMatch(int from, int to, int length) const
 {
-    const float* x = history(from);
-    const float* y = history(to);
-    float r = 0.0f, m = 0.0f;
-    for (int i = 0; i < length; ++i) {
-        r += x[i] * y[i];
-        m += x[i] * x[i] + y[i] * y[i];
-    }
-    return m > 1e-20f ? 2.0f * r / m : 0.0f;
+    const CrossAndEnergy sums = crossAndEnergy(history(from), history(to), length);
+    return sums.energy > 1e-20f ? 2.0f * sums.cross / sums.energy : 0.0f;
 }
 
 void TimePitchShifter::shiftMarksFrom(int first, int offset)
