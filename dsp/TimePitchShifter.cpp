@@ -2,7 +2,6 @@
 
 #include "FatalError.h"
 #include "PitchFactor.h"
-#include "StretchSums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,20 +33,9 @@ const int kRecentringShare = 8;
 // Marks left between the pulses by a gap in the input collect a fraction of
 // what the peaks do.
 const float kRecentringGain = 3.0f;
-// A gap in the input shows as two stretches of the voice that match at
-// least this well a good way off one period apart, and by this much better
-// than at it; the offsets tried step by this share of a period.
-const float kJumpMatch = 0.8f;
-const float kJumpMargin = 0.25f;
-const int kContinuityOffsets = 32;
+// A jump of the peaks' place is looked into for a gap for this many blocks
+// after it: the input history reaches that far back.
 const int kJumpMemoryBlocks = 2;
-// A pulse is tracked to the next over a stretch of at most this many
-// samples around it, at lags within this share of the predicted period, and
-// only where the stretch repeats at least this well.
-const int kMaxMatchLength = 256;
-const float kStepReach = 0.04f;
-const int kMaxStepReach = 48;
-const float kLockMatch = 0.6f;
 // A block after a voiced one counts as voiced from this clarity on, when its
 // period lies within this ratio of the last one (a fall from 80 to 60 Hz
 // within 46 ms moves the period by 15 % a block).
@@ -487,58 +475,20 @@ void TimePitchShifter::placeContinuingMarksFractional()
             if (!(0.5f * P <= exact && exact <= 2.0f * P))
                 exact = P;
         }
-        // Only the marks this block's grains can be cut at are tracked; the
-        // rest are placed again next block.
+        // Raising, each step is the one to the voice's next pulse. Tracked
+        // pulse by pulse, the marks keep their place on the pulses where the
+        // period found for the whole frame lags a gliding voice (a woman's
+        // voice falling from 279 to 270 Hz within a frame is read 1.5 % short
+        // there, and marks stepped by it slide half a period off the pulses
+        // within two blocks). Only the marks this block's grains can be cut
+        // at are tracked; the rest are placed again next block.
         if (lockToPulses_ && m < blockSize_ + 2 * period_)
-            exact = matchedStep(m, exact);
+            exact = pulseMatcher().nextPulseStep(m, exact, period_);
         exact += carried;
         const int step = std::max(1, static_cast<int>(std::floor(0.5f + exact)));
         carried = exact - float(step);
         m += step;
     }
-}
-
-// The step from a mark to the voice's next pulse: the lag near the predicted
-// one at which the stretch around the mark repeats best, to a fraction of a
-// sample. Tracked pulse by pulse, the marks keep their place on the pulses
-// where the period found for the whole frame lags a gliding voice (a woman's
-// voice falling from 279 to 270 Hz within a frame is read 1.5 % short
-// there, and marks stepped by it slide half a period off the pulses within
-// two blocks). Where the stretch repeats poorly, or the next pulse lies
-// beyond the frame, the prediction stands.
-float TimePitchShifter::matchedStep(int mark, float predicted) const
-{
-    const int length = std::min(period_, kMaxMatchLength);
-    const int reach = std::min(kMaxStepReach, std::max(2, static_cast<int>(predicted * kStepReach + 0.5f)));
-    const int lo = static_cast<int>(std::floor(predicted)) - reach;
-    const int hi = static_cast<int>(std::ceil(predicted)) + reach;
-    const int start = mark - length / 2;
-    if (lo < 2 || start < -blockSize_ || start + hi + 1 + length > 2 * blockSize_)
-        return predicted;
-    // Every other lag first, then uphill one lag at a time: the match is
-    // smooth across a lag or two, and this halves the sums.
-    float match[2 * kMaxStepReach + 4];
-    std::fill(match, match + (hi - lo + 3), -3.0f);
-    auto at = [&](int lag) {
-        float& value = match[lag - lo + 1];
-        if (value < -2.0f)
-            value = stretchMatch(start, start + lag, length);
-        return value;
-    };
-    int best = lo;
-    for (int lag = lo; lag <= hi; lag += 2)
-        if (at(lag) > at(best))
-            best = lag;
-    while (best > lo && at(best - 1) > at(best))
-        --best;
-    while (best < hi && at(best + 1) > at(best))
-        ++best;
-    if (best == lo || best == hi || at(best) < kLockMatch)
-        return predicted;
-    const float before = at(best - 1), peak = at(best), after = at(best + 1);
-    const float curvature = before - 2.0f * peak + after;
-    const float shift = curvature < 0.0f ? std::max(-0.5f, std::min(0.5f, 0.5f * (before - after) / curvature)) : 0.0f;
-    return float(best) + shift;
 }
 
 // The analysis marks' spacing around position x: the voice's period there.
@@ -570,9 +520,9 @@ float TimePitchShifter::markSpacingAt(float x) const
 // formant gives way to another between two vowels, within a block or two
 // (a woman's voice did so a dozen times in a 7 s sentence); what tells a gap
 // is the waveform itself, which stops repeating a period later at the gap.
-// So a move is made only after the peaks' place jumped or the marks lie
-// clearly off them and the waveform shows a gap, as soon as the marks are
-// found clearly off the peaks, as long as they have stayed so since.
+// So once the marks lie clearly off the peaks within two blocks of a jump of
+// the peaks' place, the input history is looked through for a gap; the
+// marks are moved when one shows, then or later while they stay clearly off.
 void TimePitchShifter::recentreMarks(PeakPlace before)
 {
     int first = 0;
@@ -618,7 +568,7 @@ void TimePitchShifter::recentreMarks(PeakPlace before)
         sinceJump = before.sinceJump + 1;
     bool gap = before.gap && clearlyOff;
     if (!gap && clearlyOff && sinceJump >= 0) {
-        gap = inputBrokeUnderMarks();
+        gap = pulseMatcher().brokeAt(period_);
         // Looked into and not found: unless the stretch after this block's
         // jump is still to come, the jump was the formants, not a gap.
         if (!gap && sinceJump > 0)
@@ -630,50 +580,6 @@ void TimePitchShifter::recentreMarks(PeakPlace before)
     carried_.peaks = PeakPlace{};
     markMove_ = bestOffset;
     shiftMarksFrom(first, bestOffset);
-}
-
-// Whether the input jumped under the marks somewhere in the frame. In
-// unbroken speech each stretch of the voice matches the one a period later,
-// whatever the strongest part of each pulse does as the formants move;
-// across a lost stretch of input the match lies a good way off that period,
-// where the voice went, and is close. Stretches half a period long, a period
-// apart, are compared every eighth of a period across the input history, so
-// that for some of them the gap falls between the two.
-bool TimePitchShifter::inputBrokeUnderMarks() const
-{
-    const int P = period_;
-    const int half = P / 2;
-    const int length = std::max(8, half);
-    const int offsetStep = std::max(1, P / kContinuityOffsets);
-    const int nearZero = P / kRecentringShare;
-    const int from = -blockSize_ + half;
-    const int to = 2 * blockSize_ - P - half - length;
-    const int nearStep = std::max(1, nearZero / 2);
-    for (int t = from; t <= to; t += std::max(1, P / kRecentringShare)) {
-        // Where the voice repeats at the period nothing further off can beat
-        // it by the margin, and most stretches of a vowel end here.
-        float atPeriod = -1.0f;
-        for (int offset = -nearStep; offset <= nearStep; offset += nearStep)
-            atPeriod = std::max(atPeriod, stretchMatch(t, t + P + offset, length));
-        if (atPeriod + kJumpMargin >= 1.0f)
-            continue;
-        for (int offset = -nearZero + 1; offset < nearZero; offset += offsetStep)
-            atPeriod = std::max(atPeriod, stretchMatch(t, t + P + offset, length));
-        float away = -1.0f;
-        for (int offset = -half; offset <= half; offset += offsetStep)
-            if (std::abs(offset) >= nearZero)
-                away = std::max(away, stretchMatch(t, t + P + offset, length));
-        if (away >= kJumpMatch && away > atPeriod + kJumpMargin)
-            return true;
-    }
-    return false;
-}
-
-// How alike two stretches of the input are: 2 sum xy / sum (x^2 + y^2).
-float TimePitchShifter::stretchMatch(int from, int to, int length) const
-{
-    const CrossAndEnergy sums = crossAndEnergy(history(from), history(to), length);
-    return sums.energy > 1e-20f ? 2.0f * sums.cross / sums.energy : 0.0f;
 }
 
 void TimePitchShifter::shiftMarksFrom(int first, int offset)

@@ -3,6 +3,7 @@
 #include "LevelMatch.h"
 #include "PeriodDetector.h"
 #include "PitchShifter.h"
+#include "PulseMatcher.h"
 
 #include <vector>
 
@@ -52,12 +53,11 @@ private:
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
     void appendEarlierMarks(float previousPeriod);
-    float matchedStep(int mark, float predicted) const;
     float markSpacingAt(float x) const;
     struct PeakPlace;
     void recentreMarks(PeakPlace before);
-    bool inputBrokeUnderMarks() const;
-    float stretchMatch(int from, int to, int length) const;
+    // The input history (-N .. 2N-1) to compare pulses in.
+    PulseMatcher pulseMatcher() const { return PulseMatcher(history(0), -blockSize_, 2 * blockSize_); }
     void shiftMarksFrom(int first, int offset);
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();

@@ -1,0 +1,99 @@
+#include "PulseMatcher.h"
+
+#include "StretchSums.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A pulse is tracked to the next over a stretch of at most this many
+// samples around it, at lags within this share of the predicted period, and
+// only where the stretch repeats at least this well.
+const int kMaxMatchLength = 256;
+const float kStepReach = 0.04f;
+const int kMaxStepReach = 48;
+const float kLockMatch = 0.6f;
+// A break shows as two stretches that match at least this well a good way
+// (an eighth of a period or more) off one period apart, and by this much
+// better than at it; the offsets tried step by this share of a period.
+const float kBreakMatch = 0.8f;
+const float kBreakMargin = 0.25f;
+const int kNearShare = 8;
+const int kBreakOffsets = 32;
+
+} // namespace
+
+float PulseMatcher::match(int from, int to, int length) const
+{
+    const CrossAndEnergy sums = crossAndEnergy(signal_ + from, signal_ + to, length);
+    return sums.energy > 1e-20f ? 2.0f * sums.cross / sums.energy : 0.0f;
+}
+
+float PulseMatcher::nextPulseStep(int mark, float predicted, int period) const
+{
+    const int length = std::min(period, kMaxMatchLength);
+    const int reach = std::min(kMaxStepReach, std::max(2, static_cast<int>(predicted * kStepReach + 0.5f)));
+    const int lo = static_cast<int>(std::floor(predicted)) - reach;
+    const int hi = static_cast<int>(std::ceil(predicted)) + reach;
+    const int start = mark - length / 2;
+    if (lo < 2 || start < first_ || start + hi + 1 + length > end_)
+        return predicted;
+    // Every other lag first, then uphill one lag at a time: the match is
+    // smooth across a lag or two, and this halves the sums.
+    float matches[2 * kMaxStepReach + 4];
+    std::fill(matches, matches + (hi - lo + 3), -3.0f);
+    auto at = [&](int lag) {
+        float& value = matches[lag - lo + 1];
+        if (value < -2.0f)
+            value = match(start, start + lag, length);
+        return value;
+    };
+    int best = lo;
+    for (int lag = lo; lag <= hi; lag += 2)
+        if (at(lag) > at(best))
+            best = lag;
+    while (best > lo && at(best - 1) > at(best))
+        --best;
+    while (best < hi && at(best + 1) > at(best))
+        ++best;
+    if (best == lo || best == hi || at(best) < kLockMatch)
+        return predicted;
+    const float before = at(best - 1), peak = at(best), after = at(best + 1);
+    const float curvature = before - 2.0f * peak + after;
+    const float shift = curvature < 0.0f ? std::max(-0.5f, std::min(0.5f, 0.5f * (before - after) / curvature)) : 0.0f;
+    return float(best) + shift;
+}
+
+// Stretches half a period long, a period apart, every eighth of a period, so
+// that for some of them a break falls between the two.
+bool PulseMatcher::brokeAt(int period) const
+{
+    const int P = period;
+    const int half = P / 2;
+    const int length = std::max(8, half);
+    const int offsetStep = std::max(1, P / kBreakOffsets);
+    const int nearZero = P / kNearShare;
+    const int nearStep = std::max(1, nearZero / 2);
+    const int from = first_ + half;
+    const int to = end_ - P - half - length;
+    for (int t = from; t <= to; t += std::max(1, P / kNearShare)) {
+        // Where the voice repeats at the period nothing further off can beat
+        // it by the margin, and most stretches of a vowel end here.
+        float atPeriod = -1.0f;
+        for (int offset = -nearStep; offset <= nearStep; offset += nearStep)
+            atPeriod = std::max(atPeriod, match(t, t + P + offset, length));
+        if (atPeriod + kBreakMargin >= 1.0f)
+            continue;
+        for (int offset = -nearZero + 1; offset < nearZero; offset += offsetStep)
+            atPeriod = std::max(atPeriod, match(t, t + P + offset, length));
+        float away = -1.0f;
+        for (int offset = -half; offset <= half; offset += offsetStep)
+            if (std::abs(offset) >= nearZero)
+                away = std::max(away, match(t, t + P + offset, length));
+        if (away >= kBreakMatch && away > atPeriod + kBreakMargin)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,59 @@
+// The pulse-to-pulse comparisons of the time domain: the step to the next
+// pulse to a fraction of a sample, and a lost stretch of input told from a
+// voice whose formants move.
+
+#include "PulseMatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Pulses `period` samples apart (any fraction), each a ringing burst whose
+// resonance moves from 700 to 1500 Hz along the signal at 44100 Hz.
+std::vector<float> pulses(double period, int length)
+{
+    std::vector<float> x(length, 0.0f);
+    for (double at = 0.0; at < length; at += period) {
+        const double resonance = 700.0 + 800.0 * at / length;
+        for (int i = static_cast<int>(std::ceil(at)); i < length && i < at + period; ++i) {
+            const double age = (i - at) / 44100.0;
+            x[i] += float(std::exp(-age * 1500.0) * std::sin(2.0 * kPi * resonance * age));
+        }
+    }
+    return x;
+}
+
+TEST(PulseMatcher, NextPulseStepFindsTheFractionalPeriod)
+{
+    for (double period : { 36.3, 147.6, 441.25 }) {
+        const auto x = pulses(period, 8192);
+        const PulseMatcher matcher(x.data(), 0, int(x.size()));
+        const int mark = static_cast<int>(std::round(3 * period));
+        // A prediction 2 % off, as the period found for a whole frame is
+        // where the voice glides; the step must come within a sixth of a
+        // sample (a whole one is 5 % of a short period), or 3 cents where
+        // the pulses' shape moves across a long period.
+        const double tolerance = std::max(0.15, 0.002 * period);
+        EXPECT_NEAR(matcher.nextPulseStep(mark, float(period * 1.02), int(period)), period, tolerance) << period;
+    }
+}
+
+TEST(PulseMatcher, TellsALostStretchFromMovingFormants)
+{
+    const double period = 231.7;
+    auto x = pulses(period, 4096);
+    const PulseMatcher unbroken(x.data(), 0, int(x.size()));
+    EXPECT_FALSE(unbroken.brokeAt(int(period)));
+    // 128 samples lost, as when an audio cycle goes missing.
+    x.erase(x.begin() + 2000, x.begin() + 2128);
+    const PulseMatcher broken(x.data(), 0, int(x.size()));
+    EXPECT_TRUE(broken.brokeAt(int(period)));
+}
+
+} // namespace
