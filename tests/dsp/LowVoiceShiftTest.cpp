@@ -605,6 +605,34 @@ struct TimeBlockCase {
 
 void PrintTo(const TimeBlockCase& c, std::ostream* os) { *os << c.rate << "Hz_N" << c.blockSize << "_x" << c.factor; }
 
+// A voice shifted block by block, each block's period read against the one
+// the voice has around the newest block's start (where it is sought), from
+// the third block on.
+struct PeriodReadings {
+    int blocks = 0;
+    int wrong = 0;
+    int lastWrong = 0;  // the last wrong reading, in samples
+};
+
+PeriodReadings readPeriods(const TimeBlockCase& c, const std::vector<float>& in,
+                           const std::function<double(double)>& periodAt,
+                           const std::function<bool(const TimePitchShifter&, double)>& isWrong)
+{
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    PeriodReadings readings;
+    shiftBlockByBlock(shifter, in, c.factor, [&](int b, const float*) {
+        if (b < 2)
+            return;
+        ++readings.blocks;
+        if (isWrong(shifter, periodAt(double(b) * c.blockSize / c.rate))) {
+            ++readings.wrong;
+            readings.lastWrong = shifter.lastPeriod();
+        }
+    });
+    return readings;
+}
+
 
 class RingingFormant : public ::testing::TestWithParam<TimeBlockCase> {};
 
@@ -614,23 +642,14 @@ TEST_P(RingingFormant, PeriodIsThePulses)
 {
     const TimeBlockCase& c = GetParam();
     constexpr double f0 = 80.0;
-    TimePitchShifter shifter;
-    shifter.init(c.blockSize, c.rate);
-    const auto in = ringingVowel(c.rate, f0, 3.0);
-    int wrong = 0, blocks = 0, worst = 0;
-    shiftBlockByBlock(shifter, in, c.factor, [&](int b, const float*) {
-        if (b < 2)
-            return;
-        // The period is sought around the newest block's start.
-        const double t = double(b) * c.blockSize / c.rate;
-        const double period = c.rate / (f0 * (1.0 + 0.15 * std::sin(2.0 * kPi * 3.0 * t)));
-        ++blocks;
-        if (!shifter.lastBlockVoiced() || std::fabs(shifter.lastPeriod() / period - 1.0) > 0.3) {
-            ++wrong;
-            worst = shifter.lastPeriod();
-        }
-    });
-    EXPECT_EQ(wrong, 0) << "of " << blocks << " blocks; one read as a period of " << worst << " samples";
+    const PeriodReadings readings = readPeriods(
+        c, ringingVowel(c.rate, f0, 3.0),
+        [&](double t) { return c.rate / (f0 * (1.0 + 0.15 * std::sin(2.0 * kPi * 3.0 * t))); },
+        [](const TimePitchShifter& shifter, double period) {
+            return !shifter.lastBlockVoiced() || std::fabs(shifter.lastPeriod() / period - 1.0) > 0.3;
+        });
+    EXPECT_EQ(readings.wrong, 0) << "of " << readings.blocks << " blocks; one read as a period of "
+                                 << readings.lastWrong << " samples";
 }
 
 INSTANTIATE_TEST_SUITE_P(PulsesAndRinging, RingingFormant,
@@ -677,19 +696,11 @@ TEST_P(AlternatingPulses, PeriodIsNotDoubled)
 {
     const TimeBlockCase& c = GetParam();
     constexpr double f0 = 250.0;
-    TimePitchShifter shifter;
-    shifter.init(c.blockSize, c.rate);
-    int doubled = 0, blocks = 0;
-    shiftBlockByBlock(shifter, alternatingVowel(c.rate, f0, 3.0), c.factor, [&](int b, const float*) {
-        if (b < 2)
-            return;
-        const double t = double(b) * c.blockSize / c.rate;
-        const double period = c.rate / (f0 * (1.0 + 0.08 * std::sin(2.0 * kPi * 2.0 * t)));
-        ++blocks;
-        if (shifter.lastPeriod() > 1.5 * period)
-            ++doubled;
-    });
-    EXPECT_EQ(doubled, 0) << "of " << blocks << " blocks";
+    const PeriodReadings readings = readPeriods(
+        c, alternatingVowel(c.rate, f0, 3.0),
+        [&](double t) { return c.rate / (f0 * (1.0 + 0.08 * std::sin(2.0 * kPi * 2.0 * t))); },
+        [](const TimePitchShifter& shifter, double period) { return shifter.lastPeriod() > 1.5 * period; });
+    EXPECT_EQ(readings.wrong, 0) << "of " << readings.blocks << " blocks read twice the period";
 }
 
 INSTANTIATE_TEST_SUITE_P(RoughVoice, AlternatingPulses,
