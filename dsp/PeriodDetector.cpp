@@ -1,5 +1,6 @@
 #include "PeriodDetector.h"
 
+#include "ParabolicPeak.h"
 #include "StretchSums.h"
 
 #include <algorithm>
@@ -74,9 +75,7 @@ int PeriodDetector::refine(const float* frame, float coarse, float minClarity)
     if (best > minPeriod_ && best < maxPeriod_) {
         const float a = best > from ? below : fullRateNsdf(frame, best - 1);
         const float c = aboveKnown ? above : fullRateNsdf(frame, best + 1);
-        const float curvature = a - 2.0f * bestValue + c;
-        if (curvature < 0.0f)
-            refined_ += std::max(-0.5f, std::min(0.5f, 0.5f * (a - c) / curvature));
+        refined_ += parabolicPeakOffset(a, bestValue, c);
     }
     return best;
 }
@@ -91,12 +90,10 @@ int PeriodDetector::periodNear(const float* frame, int expected, float ratio, fl
             best = t;
     if (best == 0)
         return 0;
-    const float a = nsdf_[best - 1], b = nsdf_[best], c = nsdf_[best + 1];
-    const float curvature = a - 2.0f * b + c;
-    const float shift = curvature < 0.0f ? 0.5f * (a - c) / curvature : 0.0f;
     const float keptClarity = clarity_, keptRefined = refined_;
-    clarity_ = b;
-    const int period = refine(frame, float(best) + std::max(-0.5f, std::min(0.5f, shift)), minClarity);
+    clarity_ = nsdf_[best];
+    const float coarse = float(best) + parabolicPeakOffset(nsdf_[best - 1], nsdf_[best], nsdf_[best + 1]);
+    const int period = refine(frame, coarse, minClarity);
     if (period == 0) {
         clarity_ = keptClarity;
         refined_ = keptRefined;
@@ -168,11 +165,8 @@ int PeriodDetector::pickCoarseLag(float* refinedLag)
             continue;
         if (nsdf_[t] < kKeyMaximumShare * highest)
             continue;
-        const float a = nsdf_[t - 1], b = nsdf_[t], c = nsdf_[t + 1];
-        const float curvature = a - 2.0f * b + c;
-        const float shift = curvature < 0.0f ? 0.5f * (a - c) / curvature : 0.0f;
-        *refinedLag = float(t) + std::max(-0.5f, std::min(0.5f, shift));
-        clarity_ = b;
+        *refinedLag = float(t) + parabolicPeakOffset(nsdf_[t - 1], nsdf_[t], nsdf_[t + 1]);
+        clarity_ = nsdf_[t];
         return t;
     }
     return 0;
@@ -180,6 +174,5 @@ int PeriodDetector::pickCoarseLag(float* refinedLag)
 
 float PeriodDetector::fullRateNsdf(const float* frame, int lag) const
 {
-    const CrossAndEnergy sums = crossAndEnergy(frame, frame + lag, frameLength_ - lag);
-    return sums.energy > 1e-20f ? 2.0f * sums.cross / sums.energy : 0.0f;
+    return normalisedMatch(frame, frame + lag, frameLength_ - lag);
 }

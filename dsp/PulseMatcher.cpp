@@ -1,5 +1,6 @@
 #include "PulseMatcher.h"
 
+#include "ParabolicPeak.h"
 #include "StretchSums.h"
 
 #include <algorithm>
@@ -27,8 +28,7 @@ const int kBreakOffsets = 32;
 
 float PulseMatcher::match(int from, int to, int length) const
 {
-    const CrossAndEnergy sums = crossAndEnergy(signal_ + from, signal_ + to, length);
-    return sums.energy > 1e-20f ? 2.0f * sums.cross / sums.energy : 0.0f;
+    return normalisedMatch(signal_ + from, signal_ + to, length);
 }
 
 float PulseMatcher::nextPulseStep(int mark, float predicted, int period) const
@@ -60,10 +60,7 @@ float PulseMatcher::nextPulseStep(int mark, float predicted, int period) const
         ++best;
     if (best == lo || best == hi || at(best) < kLockMatch)
         return predicted;
-    const float before = at(best - 1), peak = at(best), after = at(best + 1);
-    const float curvature = before - 2.0f * peak + after;
-    const float shift = curvature < 0.0f ? std::max(-0.5f, std::min(0.5f, 0.5f * (before - after) / curvature)) : 0.0f;
-    return float(best) + shift;
+    return float(best) + parabolicPeakOffset(at(best - 1), at(best), at(best + 1));
 }
 
 // Stretches half a period long, a period apart, every eighth of a period, so

@@ -32,6 +32,14 @@ inline CrossAndEnergy crossAndEnergy(const float* x, const float* y, int n)
     return sums;
 }
 
+// 2 sum xy / sum (x^2 + y^2): 1 for equal stretches, -1 for opposite ones,
+// 0 when both are silent.
+inline float normalisedMatch(const float* x, const float* y, int n)
+{
+    const CrossAndEnergy sums = crossAndEnergy(x, y, n);
+    return sums.energy > 1e-20f ? 2.0f * sums.cross / sums.energy : 0.0f;
+}
+
 inline float crossSum(const float* x, const float* y, int n)
 {
     float r[8] = {};
