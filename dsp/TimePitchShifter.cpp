@@ -575,7 +575,7 @@ void TimePitchShifter::recentreMarks(PeakPlace before)
             sinceJump = -1;
     }
     carried_.peaks = PeakPlace{ bestOffset, sinceJump, gap };
-    if (!gap || !clearlyOff || std::abs(bestOffset) < P / kRecentringShare)
+    if (!gap || std::abs(bestOffset) < P / kRecentringShare)
         return;
     carried_.peaks = PeakPlace{};
     markMove_ = bestOffset;
@@ -734,17 +734,19 @@ int TimePitchShifter::placeSynthesisMarks(float g)
         const float q = x * slopeOut + pStart;
         int step;
         if (fractional_) {
-            float exact = midpointStep(q, slopeOut);
-            // A step whose middle lies past the frame's middle (an output
-            // period longer than half a block) takes the period found there,
-            // not one the glide would reach only beyond it.
-            if (x + 0.5f * exact > float(blockSize_))
-                exact = pOut;
-            // Raised, the output's period is the factor times the spacing of
-            // the pulse-locked marks halfway along the step.
+            float exact;
             if (lockToPulses_ && markCount_ >= 2) {
+                // Raised, the output's period is the factor times the
+                // spacing of the pulse-locked marks halfway along the step.
                 const float at = x + carried_.synthFraction;
                 exact = g * markSpacingAt(at + 0.5f * g * markSpacingAt(at));
+            } else {
+                exact = midpointStep(q, slopeOut);
+                // A step whose middle lies past the frame's middle (an output
+                // period longer than half a block) takes the period found
+                // there, not one the glide would reach only beyond it.
+                if (x + 0.5f * exact > float(blockSize_))
+                    exact = pOut;
             }
             if (!(pOut / 2.0f <= exact && exact <= 2.0f * pOut))
                 exact = pOut;
