@@ -27,6 +27,7 @@ void PeriodDetector::init(int frameLength, int sampleRate, int minPeriod, int ma
     maxPeriod_ = std::max(minPeriod_, std::min(maxPeriod, frameLength / 2));
     minLag_ = std::max(1, minPeriod_ / factor_);
     maxLag_ = std::min(length_ - 2, maxPeriod_ / factor_ + 1);
+    squares_.assign(frameLength_ + 1, 0.0);
     low_.assign(length_, 0.0f);
     nsdf_.assign(maxLag_ + 2, 0.0f);
     clarity_ = 0.0f;
@@ -35,6 +36,7 @@ void PeriodDetector::init(int frameLength, int sampleRate, int minPeriod, int ma
 int PeriodDetector::detect(const float* frame, float minClarity)
 {
     clarity_ = 0.0f;
+    fillSquareSums(frame, frameLength_, squares_.data());
     decimate(frame);
     coarseNsdf();
     float coarse = 0.0f;
@@ -174,5 +176,7 @@ int PeriodDetector::pickCoarseLag(float* refinedLag)
 
 float PeriodDetector::fullRateNsdf(const float* frame, int lag) const
 {
-    return normalisedMatch(frame, frame + lag, frameLength_ - lag);
+    const int n = frameLength_ - lag;
+    const double* sums = squares_.data();
+    return normalisedMatch(frame, frame + lag, n, stretchEnergy(sums, 0, n) + stretchEnergy(sums, lag, n));
 }

@@ -30,7 +30,7 @@ public:
     // minClarity.
     int detect(const float* frame, float minClarity = kMinClarity);
 
-    // After detect on the same frame: the period at the NSDF's strongest
+    // After detect on the same frame (and only then): the period at the NSDF's strongest
     // maximum between expected / ratio and expected * ratio, or 0 when there
     // is none or it is less periodic than minClarity (the last result then
     // stands).
@@ -59,6 +59,7 @@ private:
     int minPeriod_ = 1, maxPeriod_ = 1;
     float clarity_ = 0.0f;
     float refined_ = 0.0f;
+    std::vector<double> squares_; // running sums of the full-rate frame's squares
     std::vector<float> low_;   // decimated frame
     std::vector<float> nsdf_;  // coarse NSDF, index = lag
 };

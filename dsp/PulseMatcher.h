@@ -6,11 +6,15 @@
 // the period it repeats at, while a voice whose formants move still repeats).
 //
 // It reads a signal the caller owns, positions first .. end-1 relative to
-// `signal`, and allocates nothing: the time-domain shifter makes one per
-// block on the audio callback.
+// `signal`, with the running sums of its squares (fillSquareSums over those
+// end - first samples), and allocates nothing: the time-domain shifter makes
+// one per block on the audio callback.
 class PulseMatcher {
 public:
-    PulseMatcher(const float* signal, int first, int end) : signal_(signal), first_(first), end_(end) {}
+    PulseMatcher(const float* signal, const double* squareSums, int first, int end)
+        : signal_(signal), squareSums_(squareSums), first_(first), end_(end)
+    {
+    }
 
     // How alike the stretches at `from` and `to` are, `length` samples each.
     float match(int from, int to, int length) const;
@@ -28,6 +32,7 @@ public:
 
 private:
     const float* signal_;
+    const double* squareSums_; // index 0 at position first
     int first_;
     int end_;
 };

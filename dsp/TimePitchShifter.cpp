@@ -2,6 +2,7 @@
 
 #include "FatalError.h"
 #include "PitchFactor.h"
+#include "StretchSums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,7 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
     outputAccumulator_.assign(3 * blockSize_, 0.0f);
     rectified_.assign(2 * blockSize_, 0.0f);
     rectifiedPrefix_.assign(2 * blockSize_ + 1, 0.0);
+    historySquares_.assign(3 * blockSize_ + 1, 0.0);
     marks_.assign(blockSize_, 0);
     markFraction_.assign(blockSize_, 0.0f);
     markEnergies_.assign(blockSize_, 0.0f);
@@ -238,6 +240,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     carried_.peaks = PeakPlace{};
     if (voiced_) {
         if (carried_.voiced && fractional_) {
+            fillHistorySquares();
             placeContinuingMarksFractional();
             recentreMarks(peaksBefore);
         }
@@ -374,6 +377,13 @@ float TimePitchShifter::prepareAnalysis()
         rectifiedPrefix_[p + 1] = running;
     }
     return energy / float(2 * blockSize_);
+}
+
+// Only the blocks that follow the pulses or look for a gap compare stretches
+// of the history, so only they pay for its square sums.
+void TimePitchShifter::fillHistorySquares()
+{
+    fillSquareSums(history(-blockSize_), 3 * blockSize_, historySquares_.data());
 }
 
 // Only the entries the previous block wrote can be non-zero, so only those

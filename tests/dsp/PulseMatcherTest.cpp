@@ -3,6 +3,7 @@
 // voice whose formants move.
 
 #include "PulseMatcher.h"
+#include "StretchSums.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,25 @@ std::vector<float> pulses(double period, int length)
     return x;
 }
 
+// A matcher over the whole of x, with the square sums it reads.
+struct WholeSignal {
+    explicit WholeSignal(const std::vector<float>& x) : squares(x.size() + 1)
+    {
+        fillSquareSums(x.data(), int(x.size()), squares.data());
+    }
+    PulseMatcher matcher(const std::vector<float>& x) const
+    {
+        return PulseMatcher(x.data(), squares.data(), 0, int(x.size()));
+    }
+    std::vector<double> squares;
+};
+
 TEST(PulseMatcher, NextPulseStepFindsTheFractionalPeriod)
 {
     for (double period : { 36.3, 147.6, 441.25 }) {
         const auto x = pulses(period, 8192);
-        const PulseMatcher matcher(x.data(), 0, int(x.size()));
+        const WholeSignal whole(x);
+        const PulseMatcher matcher = whole.matcher(x);
         const int mark = static_cast<int>(std::round(3 * period));
         // A prediction 2 % off, as the period found for a whole frame is
         // where the voice glides; the step must come within a sixth of a
@@ -48,12 +63,10 @@ TEST(PulseMatcher, TellsALostStretchFromMovingFormants)
 {
     const double period = 231.7;
     auto x = pulses(period, 4096);
-    const PulseMatcher unbroken(x.data(), 0, int(x.size()));
-    EXPECT_FALSE(unbroken.brokeAt(int(period)));
+    EXPECT_FALSE(WholeSignal(x).matcher(x).brokeAt(int(period)));
     // 128 samples lost, as when an audio cycle goes missing.
     x.erase(x.begin() + 2000, x.begin() + 2128);
-    const PulseMatcher broken(x.data(), 0, int(x.size()));
-    EXPECT_TRUE(broken.brokeAt(int(period)));
+    EXPECT_TRUE(WholeSignal(x).matcher(x).brokeAt(int(period)));
 }
 
 } // namespace
