@@ -240,7 +240,6 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     carried_.peaks = PeakPlace{};
     if (voiced_) {
         if (carried_.voiced && fractional_) {
-            fillHistorySquares();
             placeContinuingMarksFractional();
             recentreMarks(peaksBefore);
         }
@@ -360,6 +359,7 @@ void TimePitchShifter::shiftHistory(const float* input)
     std::copy(outputAccumulator_.begin() + blockSize_, outputAccumulator_.end(), outputAccumulator_.begin());
     std::copy(input, input + blockSize_, history(blockSize_));
     std::fill(outputAccumulator_.begin() + 2 * blockSize_, outputAccumulator_.end(), 0.0f);
+    historySquaresFilled_ = false;
 }
 
 // The half-wave rectified frame (in 16-bit units) and its running sums feed
@@ -380,10 +380,14 @@ float TimePitchShifter::prepareAnalysis()
 }
 
 // Only the blocks that follow the pulses or look for a gap compare stretches
-// of the history, so only they pay for its square sums.
-void TimePitchShifter::fillHistorySquares()
+// of the history, so only they pay for its square sums, once per block.
+PulseMatcher TimePitchShifter::pulseMatcher()
 {
-    fillSquareSums(history(-blockSize_), 3 * blockSize_, historySquares_.data());
+    if (!historySquaresFilled_) {
+        fillSquareSums(history(-blockSize_), 3 * blockSize_, historySquares_.data());
+        historySquaresFilled_ = true;
+    }
+    return PulseMatcher(history(0), historySquares_.data(), -blockSize_, 2 * blockSize_);
 }
 
 // Only the entries the previous block wrote can be non-zero, so only those

@@ -56,13 +56,8 @@ private:
     float markSpacingAt(float x) const;
     struct PeakPlace;
     void recentreMarks(PeakPlace before);
-    // The input history (-N .. 2N-1) to compare pulses in; fillHistorySquares
-    // first, once per block.
-    void fillHistorySquares();
-    PulseMatcher pulseMatcher() const
-    {
-        return PulseMatcher(history(0), historySquares_.data(), -blockSize_, 2 * blockSize_);
-    }
+    // The input history (-N .. 2N-1) to compare pulses in.
+    PulseMatcher pulseMatcher();
     void shiftMarksFrom(int first, int offset);
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
@@ -96,6 +91,7 @@ private:
     std::vector<float> rectified_;         // 2N, frame * 32768, half-wave rectified
     std::vector<double> rectifiedPrefix_;  // 2N+1, running sums of rectified
     std::vector<double> historySquares_;   // 3N+1, running sums of the history's squares
+    bool historySquaresFilled_ = false;    // made for this block's history yet
     std::vector<float> fadeTable_;         // fade[L][j], L = 0 .. N, stored back to back
     std::vector<int> fadeOffset_;          // N+1
 
