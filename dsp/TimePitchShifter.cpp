@@ -22,6 +22,9 @@ const int kOffsetStep = 4;               // grid of trial pitch-mark offsets
 const float kOnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
 // ... or of a swelling voice whose strong marks all lie in the newest block.
 const float kFaintOnsetEnergy = 0.1f;
+// The marks before that one where the voice repeats this well from each mark
+// to the next (a vowel opening faintly) start the grains instead.
+const float kRepeatingOnsetMatch = 0.8f;
 const float kGrainFactorCap = 1.2f;
 // Marks further off the voice's peaks than this share of a period are moved
 // back onto them ...
@@ -684,6 +687,7 @@ void TimePitchShifter::placeFirstSynthesisMark()
     int j = firstOnsetMark(kOnsetEnergy);
     if (marks_[j] > blockSize_ - 1)
         j = firstOnsetMark(kFaintOnsetEnergy);
+    j = earliestRepeatingMark(j);
     if (marks_[j] > blockSize_ - 1) {
         voiced_ = false;
         period_ = 0;
@@ -704,6 +708,37 @@ int TimePitchShifter::firstOnsetMark(float minEnergy) const
     while (j <= lastMark_ && marks_[j] < blockSize_ - 1 && markEnergies_[j] < minEnergy)
         ++j;
     return std::min(j, lastMark_);
+}
+
+// The marks before an onset's first strong one may already hold the voice:
+// a vowel that opens softly after a consonant, or swells by 20 dB and more
+// within the frame, keeps them below the energy asked for, all the more as
+// the comb is aligned to the loud pulses and slides off the faint ones where
+// the intonation moves. The input before the first grain passes through, and
+// 25 ms of a woman's voice came out at her own pitch that way; so the grains
+// start instead at the earliest mark from which the voice repeats from each
+// mark to the next up to `from` (or, when `from` lies beyond the emitted
+// block, up to the block's last mark and the one after it). Returns `from`
+// when none does.
+int TimePitchShifter::earliestRepeatingMark(int from) const
+{
+    const PulseMatcher matcher = pulseMatcher();
+    const int P = period_;
+    int last = from - 1;
+    if (marks_[from] > blockSize_ - 1) {
+        last = -1;
+        for (int j = 0; j < lastMark_ && marks_[j] < blockSize_; ++j)
+            last = j;
+    }
+    int first = from;
+    for (int j = last; j >= 0; --j) {
+        const int start = marks_[j] - P / 2;
+        const int next = marks_[j + 1] - P / 2;
+        if (start < -blockSize_ || next + P > 2 * blockSize_ || matcher.match(start, next, P) < kRepeatingOnsetMatch)
+            break;
+        first = j;
+    }
+    return first;
 }
 
 // Synthesis marks one shifted period apart, each mapped to the nearest

@@ -62,6 +62,7 @@ private:
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
     int firstOnsetMark(float minEnergy) const;
+    int earliestRepeatingMark(int from) const;
     int placeSynthesisMarks(float g);
     void synthesiseVoiced(float g, float gCap, int lastSynth);
     void synthesiseUnvoiced(float gCap);

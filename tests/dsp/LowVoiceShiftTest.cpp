@@ -906,3 +906,48 @@ INSTANTIATE_TEST_SUITE_P(ShortVowels, VowelOnset,
                                            TimeBlockCase{ 11025, 512, 1.41421f },
                                            TimeBlockCase{ 22050, 1024, 0.70711f },
                                            TimeBlockCase{ 22050, 1024, 1.41421f }));
+
+// A vowel that opens faintly, 30 dB below its held level, for a block and a
+// half after silence. The block that holds only the faint opening is judged
+// while the loud part fills the newer half of the frame, so none of its
+// marks reaches a tenth of the strongest one's energy; the voice repeats
+// there all the same and must come out shifted, not at the spoken pitch.
+class FaintOpening : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(FaintOpening, IsShiftedWithTheLoudPart)
+{
+    const TimeBlockCase& c = GetParam();
+    const int N = c.blockSize;
+    const double f0 = 210.0, faint = 0.0316;
+    const int start = 4 * N, loud = start + 3 * N / 2, rise = c.rate / 200;
+    std::vector<float> in = lowVowel(c.rate, f0, 0.45 * c.rate, double(12 * N) / c.rate, kSteady);
+    for (int n = 0; n < int(in.size()); ++n) {
+        double level = 0.0;
+        if (n >= loud + rise)
+            level = 1.0;
+        else if (n >= loud)
+            level = faint + (1.0 - faint) * (0.5 - 0.5 * std::cos(kPi * (n - loud) / rise));
+        else if (n >= start)
+            level = faint;
+        in[n] = float(level * in[n]);
+    }
+    TimePitchShifter shifter;
+    shifter.init(N, c.rate);
+    // The faint block comes out one block late.
+    const int faintBlock = start / N + 1;
+    double inF0 = 0.0, outF0 = 0.0;
+    shiftBlockByBlock(shifter, in, c.factor, [&](int b, const float* out) {
+        if (b != faintBlock)
+            return;
+        inF0 = autocorrelationF0(in.data() + start, N, c.rate);
+        outF0 = autocorrelationF0(out, N, c.rate);
+    });
+    ASSERT_NEAR(inF0, f0, 0.02 * f0);
+    EXPECT_NEAR(outF0 / inF0, c.factor, 0.03 * c.factor) << "the faint opening came out at " << outF0 << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(SwellingVowel, FaintOpening,
+                         ::testing::Values(TimeBlockCase{ 11025, 512, 1.41421f }, TimeBlockCase{ 22050, 1024, 0.70711f },
+                                           TimeBlockCase{ 22050, 1024, 1.41421f }, TimeBlockCase{ 44100, 1024, 2.0f },
+                                           TimeBlockCase{ 11025, 512, 0.5f },
+                                           TimeBlockCase{ 22050, 1024, 2.0f }, TimeBlockCase{ 44100, 1024, 0.70711f }));
