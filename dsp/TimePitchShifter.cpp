@@ -494,13 +494,27 @@ void TimePitchShifter::placeContinuingMarksFractional()
     }
 }
 
-// The analysis marks' spacing around position x: the voice's period there.
+// The voice's period at position x, read off the analysis marks: each
+// spacing stands at the middle of its stretch, and the period moves linearly
+// from one middle to the next (it is held before the first and after the
+// last). Taken as the spacing of the one stretch x lies in, the output's
+// period jumped at every mark by the difference between two pulses, so the
+// pulse-to-pulse jitter of a voice came out whole within each pair of output
+// periods an octave up (where resampling would halve it), and a man's voice
+// raised a fifth came out within a quarter semitone 0.02 less often.
 float TimePitchShifter::markSpacingAt(float x) const
 {
+    auto at = [this](int j) { return float(marks_[j]) + markFraction_[j]; };
     int j = 0;
-    while (j + 2 < markCount_ && float(marks_[j + 1]) + markFraction_[j + 1] <= x)
+    while (j + 2 < markCount_ && 0.5f * (at(j + 1) + at(j + 2)) <= x)
         ++j;
-    return float(marks_[j + 1] - marks_[j]) + markFraction_[j + 1] - markFraction_[j];
+    const float spacing = at(j + 1) - at(j);
+    if (j + 2 >= markCount_)
+        return spacing;
+    const float from = 0.5f * (at(j) + at(j + 1));
+    const float to = 0.5f * (at(j + 1) + at(j + 2));
+    const float w = std::min(1.0f, std::max(0.0f, (x - from) / (to - from)));
+    return spacing + w * (at(j + 2) - at(j + 1) - spacing);
 }
 
 // The marks after the carried one are moved back onto the voice's main
@@ -602,8 +616,18 @@ void TimePitchShifter::shiftMarksFrom(int first, int offset)
 // voice at N = 1024 and 44100 Hz) can leave only the carried mark and one
 // more ahead of it, too few to map the grains, and the block would pass
 // through unshifted in the middle of a vowel. Two are enough for that.
+// Raising the pitch, the last block's own marks are taken instead: they
+// followed the pulses, and the block's first output periods are read off
+// their spacing. The period found leans toward the louder part of the frame
+// and can be 2 % off their spacing where the voice swells or dies away
+// (a third of a semitone in the first output period of each block).
 void TimePitchShifter::appendEarlierMarks(float previousPeriod)
 {
+    if (lockToPulses_ && carried_.earlierCount > 0) {
+        for (int k = 0; k < carried_.earlierCount; ++k)
+            appendMark(carried_.earlierMarks[k], carried_.earlierFractions[k]);
+        return;
+    }
     if (!(previousPeriod >= 1.0f))
         return;
     const float carriedAt = float(carried_.analysisPos) + carried_.analysisFraction;
@@ -996,6 +1020,14 @@ void TimePitchShifter::carry(int lastSynth)
         carried_.synthesisPos = synth_[lastSynth] - blockSize_;
         carried_.phaseReference = carried_.analysisPos;
         carried_.analysisFraction = markFraction_[anchor];
+        carried_.earlierCount = 0;
+        for (int k = std::max(0, anchor - kCarriedEarlierMarks); k < anchor; ++k) {
+            if (marks_[k] < 0)
+                continue;
+            carried_.earlierMarks[carried_.earlierCount] = marks_[k] - blockSize_;
+            carried_.earlierFractions[carried_.earlierCount] = markFraction_[k];
+            ++carried_.earlierCount;
+        }
     }
     carried_.deferred = voiced_ && deferredLast_;
     carried_.period = period_;

@@ -117,6 +117,8 @@ private:
         bool gap = false;              // a gap in the input moved the voice, and the marks have stayed clearly off since
     };
 
+    static constexpr int kCarriedEarlierMarks = 2;
+
     // What one block hands to the next; positions are the next frame's.
     struct CarriedState {
         bool voiced = false;
@@ -132,6 +134,11 @@ private:
         int lastFallStart = 0;         // the last grain laid: where its falling half starts
         int lastFallLength = 0;        // and how long it is
         PeakPlace peaks;
+        // The marks before the anchor that lie within the next frame's
+        // history, with what rounding left over at them.
+        int earlierMarks[kCarriedEarlierMarks] = {};
+        float earlierFractions[kCarriedEarlierMarks] = {};
+        int earlierCount = 0;
     };
     CarriedState carried_;
 

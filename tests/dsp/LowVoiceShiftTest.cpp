@@ -759,6 +759,32 @@ std::vector<double> syllablePulses(double f0, double swing, double seconds)
     return times;
 }
 
+// The output's bursts, in seconds: the strongest sample of each stretch
+// above a third of the level around it, from half a second on.
+std::vector<double> heardBursts(const std::vector<float>& out, int rate, double latency, double outF0)
+{
+    std::vector<double> heard;
+    const int gapAfter = static_cast<int>(0.4 * rate / (outF0 * 1.1));
+    for (int i = rate / 2; i < int(out.size()) - 1; ++i) {
+        const double t = double(i) / rate - latency;
+        const double floor = 0.3 * 0.3 * 0.25 * syllableLevel(t);
+        if (std::fabs(out[i]) > floor && std::fabs(out[i]) >= std::fabs(out[i - 1]) && std::fabs(out[i]) > std::fabs(out[i + 1])) {
+            if (!heard.empty() && (i - heard.back() * rate) < gapAfter)
+                continue;
+            heard.push_back(double(i) / rate);
+        }
+    }
+    return heard;
+}
+
+// Whether an output period lies within 25 cents of the expected one, or a
+// sample and a bit where that is finer than the bursts' peaks can be placed.
+bool isWithinQuarterSemitone(double period, double expected, int rate)
+{
+    const double tolerance = std::max(expected * (std::exp2(25.0 / 1200.0) - 1.0), 1.2 / rate);
+    return std::fabs(period - expected) <= tolerance;
+}
+
 } // namespace
 
 class RaisedSwellingVoice : public ::testing::TestWithParam<TimeBlockCase> {};
@@ -771,33 +797,26 @@ TEST_P(RaisedSwellingVoice, FollowsTheVoicesIntonation)
     shifter.init(c.blockSize, c.rate);
     const auto pulses = syllablePulses(f0, swing, seconds);
     const auto out = runBlocks(shifter, burstVowel(c.rate, pulses, seconds), c.blockSize, c.factor);
-    // The output's bursts: the strongest sample of each stretch above a
-    // third of the level around it.
-    std::vector<double> heard;
     const double latency = double(shifter.latencySamples()) / c.rate;
-    const int gapAfter = static_cast<int>(0.4 * c.rate / (f0 * c.factor * 1.1));
-    for (int i = c.rate / 2; i < int(out.size()) - 1; ++i) {
-        const double t = double(i) / c.rate - latency;
-        const double floor = 0.3 * 0.3 * 0.25 * syllableLevel(t);
-        if (std::fabs(out[i]) > floor && std::fabs(out[i]) >= std::fabs(out[i - 1]) && std::fabs(out[i]) > std::fabs(out[i + 1])) {
-            if (!heard.empty() && (i - heard.back() * c.rate) < gapAfter)
-                continue;
-            heard.push_back(double(i) / c.rate);
-        }
-    }
-    int intervals = 0, right = 0;
+    const auto heard = heardBursts(out, c.rate, latency, f0 * c.factor);
+    // The periods a block begins with are read off the marks the last block
+    // left; those must be the ones its grains followed, not marks stepped
+    // back from it at the period found, which leans toward the louder part
+    // of the frame (the first output period of a block came out 30 cents
+    // flat where the voice dies away).
+    int intervals = 0, right = 0, wrongAtBlockStart = 0;
     for (std::size_t k = 1; k < heard.size(); ++k) {
         const double t = 0.5 * (heard[k] + heard[k - 1]) - latency;
         const double expected = 1.0 / (syllablePitch(f0, swing, t) * c.factor);
-        // Within 25 cents, or a sample and a bit where that is finer than
-        // the bursts' peaks can be placed.
-        const double tolerance = std::max(expected * (std::exp2(25.0 / 1200.0) - 1.0), 1.2 / c.rate);
         ++intervals;
-        if (std::fabs(heard[k] - heard[k - 1] - expected) <= tolerance)
+        if (isWithinQuarterSemitone(heard[k] - heard[k - 1], expected, c.rate))
             ++right;
+        else if (std::fmod(heard[k - 1] * c.rate, double(c.blockSize)) < 1.5 * expected * c.rate)
+            ++wrongAtBlockStart;
     }
     ASSERT_GE(intervals, int(seconds * f0));
     EXPECT_GE(double(right) / intervals, 0.95) << right << " of " << intervals << " output periods within 25 cents";
+    EXPECT_EQ(wrongAtBlockStart, 0) << "output periods off at a block's start";
 }
 
 INSTANTIATE_TEST_SUITE_P(Intonation, RaisedSwellingVoice,
@@ -951,3 +970,38 @@ INSTANTIATE_TEST_SUITE_P(SwellingVowel, FaintOpening,
                                            TimeBlockCase{ 22050, 1024, 1.41421f }, TimeBlockCase{ 44100, 1024, 2.0f },
                                            TimeBlockCase{ 11025, 512, 0.5f },
                                            TimeBlockCase{ 22050, 1024, 2.0f }, TimeBlockCase{ 44100, 1024, 0.70711f }));
+
+// A rough voice: its pulses come alternately 1.6 % (27 cents) early and
+// late while the voice holds its pitch. Raised, each input pulse is laid
+// once or twice, and an output period read off the spacing of the one pair
+// of marks it lies between passes that jitter on whole, in pairs of output
+// periods; read off the spacings around it, the jitter comes out halved.
+// The bursts' peaks are found to a sample (up to 16 cents of an output
+// period here), so some of the halved jitter's periods still read outside a
+// quarter semitone; passed on whole, most do.
+class RoughRaisedVoice : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(RoughRaisedVoice, KeepsHalfThePulsesJitterAtMost)
+{
+    const TimeBlockCase& c = GetParam();
+    constexpr double f0 = 200.0, jitter = 0.016, seconds = 3.0;
+    std::vector<double> pulses;
+    for (double t = 0.0; t < seconds; t += (1.0 + (pulses.size() % 2 == 0 ? jitter : -jitter)) / f0)
+        pulses.push_back(t);
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const auto out = runBlocks(shifter, burstVowel(c.rate, pulses, seconds), c.blockSize, c.factor);
+    const auto heard = heardBursts(out, c.rate, double(shifter.latencySamples()) / c.rate, f0 * c.factor);
+    ASSERT_GE(int(heard.size()), int(2.0 * f0 * c.factor));
+    int right = 0;
+    for (std::size_t k = 1; k < heard.size(); ++k)
+        if (isWithinQuarterSemitone(heard[k] - heard[k - 1], 1.0 / (f0 * c.factor), c.rate))
+            ++right;
+    EXPECT_GE(double(right) / double(heard.size() - 1), 0.8)
+        << right << " of " << heard.size() - 1 << " output periods within 25 cents of the voice's own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jitter, RoughRaisedVoice,
+                         ::testing::Values(TimeBlockCase{ 44100, 1024, 2.0f }, TimeBlockCase{ 48000, 1024, 2.0f },
+                                           TimeBlockCase{ 32000, 1024, 2.0f }, TimeBlockCase{ 44100, 1024, 1.41421f },
+                                           TimeBlockCase{ 48000, 1024, 1.68179f }));
