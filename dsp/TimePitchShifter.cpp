@@ -51,6 +51,11 @@ const float kOutputLimit = 0.85f;
 // Grains further apart than they are long leave gaps; their level is made up
 // for at most by this factor.
 const float kMaxGrainGain = 2.0f;
+// Raising, a grain between two pulses is laid as both, unless they lie
+// further apart than this or one of them is within this share of the
+// spacing of the grain.
+const float kMaxBlendedPulseSeconds = 0.01f;
+const float kLonePulseShare = 0.1f;
 
 // How far apart two offsets of a comb one period apart lie: offsets a
 // period apart select the same peaks.
@@ -876,6 +881,17 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
                     onset ? 0.0f : carried_.delay, &y, &e, &D);
     for (int k = 1; k < lastSynth; ++k) {
         const int j = std::min(blockSize_ - 1, std::max(1, grainMap_[k]));
+        int earlier = j;
+        const float later = pulseBlend(k, j, &earlier);
+        if (later > 0.0f) {
+            const float earlierDelay = grainDelay(earlier, k), laterDelay = grainDelay(earlier + 1, k);
+            const float earlierGain = grainScale_ * (1.0f - later), laterGain = grainScale_ * later;
+            fallingHalf(marks_[earlier], synth_[k], W, earlierGain, earlierDelay, &y, &e, &D);
+            risingHalf(marks_[earlier], synth_[k], W, earlierGain, earlierDelay);
+            fallingHalf(marks_[earlier + 1], synth_[k], W, laterGain, laterDelay, &y, &e, &D);
+            risingHalf(marks_[earlier + 1], synth_[k], W, laterGain, laterDelay);
+            continue;
+        }
         const float delay = grainDelay(j, k);
         fallingHalf(marks_[j], synth_[k], W, grainScale_, delay, &y, &e, &D);
         risingHalf(marks_[j], synth_[k], W, grainScale_, delay);
@@ -886,6 +902,40 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
         return;
     carried_.delay = grainDelay(grainMap_[lastSynth], lastSynth);
     risingHalf(marks_[grainMap_[lastSynth]], synth_[lastSynth], W, grainScale_, carried_.delay);
+}
+
+// Raised, the output has more pulses than the input, and most synthesis
+// marks fall between two of the voice's pulses: an octave up every other one
+// halfway. Cut from the nearer pulse alone, the output repeats each pulse
+// twice or so and jumps to the next, and where consecutive pulses differ
+// (a voice's shimmer, a formant on the move) that pattern repeats at the
+// input's own period; over the few output periods a pitch tracker compares,
+// it pulls the pitch read about by a quarter semitone now and then. Laid as
+// the two pulses around it, weighted by how near each lies, the grain moves
+// on from pulse to pulse as resampled speech would (a woman's voice raised
+// an octave came out within a quarter semitone 0.004 more often). Pulses
+// more than 10 ms apart (a man's voice below 100 Hz) are left alone: their
+// formants can differ by then, and blended, a man's voice raised a fifth
+// lost 0.003. Returns the weight of the later of the two (the earlier one in
+// *earlier), or 0 where the nearest pulse is laid alone.
+float TimePitchShifter::pulseBlend(int synthesis, int nearest, int* earlier) const
+{
+    if (!lockToPulses_ || exactPeriod_ > kMaxBlendedPulseSeconds * float(sampleRate_))
+        return 0.0f;
+    auto at = [this](int j) { return float(marks_[j]) + markFraction_[j]; };
+    const float s = float(synth_[synthesis]) + synthMarkFraction_[synthesis];
+    int a = nearest;
+    while (a > 0 && at(a) > s)
+        --a;
+    while (a + 2 <= lastMark_ && at(a + 1) <= s)
+        ++a;
+    if (a + 1 > lastMark_ || a + 1 >= blockSize_)
+        return 0.0f;
+    const float later = (s - at(a)) / (at(a + 1) - at(a));
+    if (!(later > kLonePulseShare && later < 1.0f - kLonePulseShare))
+        return 0.0f;
+    *earlier = a;
+    return later;
 }
 
 // How far a grain's source lies behind its whole-sample analysis mark, once

@@ -68,6 +68,7 @@ private:
     void synthesiseUnvoiced(float gCap);
     void fadeInputAfterDeferredGrain();
     int nearestMark(int position, int* searchFrom) const;
+    float pulseBlend(int synthesis, int nearest, int* earlier) const;
     void fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay, int* yOut,
                      int* eOut, int* dOut);
     void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay);

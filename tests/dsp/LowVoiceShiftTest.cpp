@@ -1005,3 +1005,57 @@ INSTANTIATE_TEST_SUITE_P(Jitter, RoughRaisedVoice,
                          ::testing::Values(TimeBlockCase{ 44100, 1024, 2.0f }, TimeBlockCase{ 48000, 1024, 2.0f },
                                            TimeBlockCase{ 32000, 1024, 2.0f }, TimeBlockCase{ 44100, 1024, 1.41421f },
                                            TimeBlockCase{ 48000, 1024, 1.68179f }));
+
+// A voice with shimmer: its pulses come alternately 10 % louder and softer.
+// Raised an octave, an output pulse cut from the nearer input pulse alone
+// repeats each pulse twice (loud, loud, soft, soft), a pattern at the
+// input's own period; laid as the two pulses around it, weighted by how
+// near each lies, the output moves on from pulse to pulse as resampled
+// speech would, and consecutive output pulses differ by about half the
+// shimmer, not by none and then by all of it. (A fifth up, the weights
+// change by uneven steps and some neighbours still differ by more.)
+class ShimmeringRaisedVoice : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(ShimmeringRaisedVoice, MovesOnFromPulseToPulse)
+{
+    const TimeBlockCase& c = GetParam();
+    constexpr double f0 = 220.0, shimmer = 0.1, seconds = 2.0;
+    std::vector<float> in(std::size_t(seconds * c.rate), 0.0f);
+    const int length = c.rate / 500;
+    int pulse = 0;
+    for (double at = 0.0; at < seconds; at += 1.0 / f0, ++pulse) {
+        const double level = pulse % 2 == 0 ? 1.0 + shimmer : 1.0 - shimmer;
+        const int first = static_cast<int>(std::ceil(at * c.rate));
+        for (int i = 0; i < length && first + i < int(in.size()); ++i) {
+            const double age = (first + i) / double(c.rate) - at;
+            in[first + i] += float(0.3 * level * std::exp(-age * 2500.0) * std::sin(2.0 * kPi * 900.0 * age));
+        }
+    }
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const auto out = runBlocks(shifter, in, c.blockSize, c.factor);
+    // Each output pulse's peak: the largest magnitude within each output
+    // period, the periods laid from one peak to the next.
+    const int period = static_cast<int>(std::lround(c.rate / (f0 * c.factor)));
+    std::vector<float> peaks;
+    int i = c.rate / 2;
+    while (i + period < int(out.size()) - c.rate / 10) {
+        int best = i;
+        for (int j = i; j < i + period; ++j)
+            if (std::fabs(out[j]) > std::fabs(out[best]))
+                best = j;
+        peaks.push_back(std::fabs(out[best]));
+        i = best + period / 2;
+    }
+    ASSERT_GE(int(peaks.size()), int(f0 * c.factor));
+    int steady = 0;
+    for (std::size_t k = 1; k < peaks.size(); ++k)
+        if (std::fabs(std::log(peaks[k] / peaks[k - 1])) < 0.15)
+            ++steady;
+    EXPECT_GE(double(steady) / double(peaks.size() - 1), 0.75)
+        << steady << " of " << peaks.size() - 1 << " output pulses within 15 % of the one before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shimmer, ShimmeringRaisedVoice,
+                         ::testing::Values(TimeBlockCase{ 44100, 1024, 2.0f }, TimeBlockCase{ 22050, 512, 2.0f },
+                                           TimeBlockCase{ 48000, 1024, 1.41421f }, TimeBlockCase{ 11025, 256, 2.0f }));
