@@ -621,14 +621,14 @@ void TimePitchShifter::shiftMarksFrom(int first, int offset)
 // voice at N = 1024 and 44100 Hz) can leave only the carried mark and one
 // more ahead of it, too few to map the grains, and the block would pass
 // through unshifted in the middle of a vowel. Two are enough for that.
-// Raising the pitch, the last block's own marks are taken instead: they
+// Raising the pitch, the last block's own two marks are taken instead: they
 // followed the pulses, and the block's first output periods are read off
 // their spacing. The period found leans toward the louder part of the frame
 // and can be 2 % off their spacing where the voice swells or dies away
 // (a third of a semitone in the first output period of each block).
 void TimePitchShifter::appendEarlierMarks(float previousPeriod)
 {
-    if (lockToPulses_ && carried_.earlierCount > 0) {
+    if (lockToPulses_ && carried_.earlierCount == kCarriedEarlierMarks) {
         for (int k = 0; k < carried_.earlierCount; ++k)
             appendMark(carried_.earlierMarks[k], carried_.earlierFractions[k]);
         return;
