@@ -14,9 +14,11 @@
 // input and synthesis marks one shifted period apart on the output, and lays
 // a raised-cosine grain from the nearest analysis mark at each synthesis
 // mark. Raising the pitch, the marks are carried from pulse to pulse by the
-// waveform itself and the output's period is the factor times their spacing,
-// so the short grains stay centred on the pulses. Blocks that are too quiet
-// or have no clear period pass through unchanged. Latency: N samples.
+// waveform itself and the output's period is the factor times their spacing
+// (read as a line through the spacings), so the short grains stay centred on
+// the pulses; a grain that falls between two pulses of a voice above 100 Hz
+// is laid as both, each weighted by how near it lies. Blocks that are too
+// quiet or have no clear period pass through unchanged. Latency: N samples.
 //
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
