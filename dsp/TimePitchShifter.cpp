@@ -23,6 +23,9 @@ const int kOffsetStep = 4;               // grid of trial pitch-mark offsets
 const float kOnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
 // ... or of a swelling voice whose strong marks all lie in the newest block.
 const float kFaintOnsetEnergy = 0.1f;
+// The marks before that one where the voice repeats this well from each mark
+// to the next (a vowel opening faintly) start the grains instead.
+const float kRepeatingOnsetMatch = 0.8f;
 const float kGrainFactorCap = 1.2f;
 // Marks further off the voice's peaks than this share of a period are moved
 // back onto them ...
@@ -49,6 +52,11 @@ const float kOutputLimit = 0.85f;
 // Grains further apart than they are long leave gaps; their level is made up
 // for at most by this factor.
 const float kMaxGrainGain = 2.0f;
+// Raising, a grain between two pulses is laid as both, unless they lie
+// further apart than this or one of them is within this share of the
+// spacing of the grain.
+const float kMaxBlendedPulseSeconds = 0.01f;
+const float kLonePulseShare = 0.1f;
 
 // How far apart two offsets of a comb one period apart lie: offsets a
 // period apart select the same peaks.
@@ -505,13 +513,27 @@ void TimePitchShifter::placeContinuingMarksFractional()
     }
 }
 
-// The analysis marks' spacing around position x: the voice's period there.
+// The voice's period at position x, read off the analysis marks: each
+// spacing stands at the middle of its stretch, and the period moves linearly
+// from one middle to the next (it is held before the first and after the
+// last). Taken as the spacing of the one stretch x lies in, the output's
+// period jumped at every mark by the difference between two pulses, so the
+// pulse-to-pulse jitter of a voice came out whole within each pair of output
+// periods an octave up (where resampling would halve it), and a man's voice
+// raised a fifth came out within a quarter semitone 0.02 less often.
 float TimePitchShifter::markSpacingAt(float x) const
 {
+    auto at = [this](int j) { return float(marks_[j]) + markFraction_[j]; };
     int j = 0;
-    while (j + 2 < markCount_ && float(marks_[j + 1]) + markFraction_[j + 1] <= x)
+    while (j + 2 < markCount_ && 0.5f * (at(j + 1) + at(j + 2)) <= x)
         ++j;
-    return float(marks_[j + 1] - marks_[j]) + markFraction_[j + 1] - markFraction_[j];
+    const float spacing = at(j + 1) - at(j);
+    if (j + 2 >= markCount_)
+        return spacing;
+    const float from = 0.5f * (at(j) + at(j + 1));
+    const float to = 0.5f * (at(j + 1) + at(j + 2));
+    const float w = std::min(1.0f, std::max(0.0f, (x - from) / (to - from)));
+    return spacing + w * (at(j + 2) - at(j + 1) - spacing);
 }
 
 // The marks after the carried one are moved back onto the voice's main
@@ -613,8 +635,18 @@ void TimePitchShifter::shiftMarksFrom(int first, int offset)
 // voice at N = 1024 and 44100 Hz) can leave only the carried mark and one
 // more ahead of it, too few to map the grains, and the block would pass
 // through unshifted in the middle of a vowel. Two are enough for that.
+// Raising the pitch, the last block's own two marks are taken instead: they
+// followed the pulses, and the block's first output periods are read off
+// their spacing. The period found leans toward the louder part of the frame
+// and can be 2 % off their spacing where the voice swells or dies away
+// (a third of a semitone in the first output period of each block).
 void TimePitchShifter::appendEarlierMarks(float previousPeriod)
 {
+    if (lockToPulses_ && carried_.earlierCount == kCarriedEarlierMarks) {
+        for (int k = 0; k < carried_.earlierCount; ++k)
+            appendMark(carried_.earlierMarks[k], carried_.earlierFractions[k]);
+        return;
+    }
     if (!(previousPeriod >= 1.0f))
         return;
     const float carriedAt = float(carried_.analysisPos) + carried_.analysisFraction;
@@ -698,6 +730,7 @@ void TimePitchShifter::placeFirstSynthesisMark()
     int j = firstOnsetMark(kOnsetEnergy);
     if (marks_[j] > blockSize_ - 1)
         j = firstOnsetMark(kFaintOnsetEnergy);
+    j = earliestRepeatingMark(j);
     if (marks_[j] > blockSize_ - 1) {
         voiced_ = false;
         period_ = 0;
@@ -718,6 +751,37 @@ int TimePitchShifter::firstOnsetMark(float minEnergy) const
     while (j <= lastMark_ && marks_[j] < blockSize_ - 1 && markEnergies_[j] < minEnergy)
         ++j;
     return std::min(j, lastMark_);
+}
+
+// The marks before an onset's first strong one may already hold the voice:
+// a vowel that opens softly after a consonant, or swells by 20 dB and more
+// within the frame, keeps them below the energy asked for, all the more as
+// the comb is aligned to the loud pulses and slides off the faint ones where
+// the intonation moves. The input before the first grain passes through, and
+// 25 ms of a woman's voice came out at her own pitch that way; so the grains
+// start instead at the earliest mark from which the voice repeats from each
+// mark to the next up to `from` (or, when `from` lies beyond the emitted
+// block, up to the block's last mark and the one after it). Returns `from`
+// when none does.
+int TimePitchShifter::earliestRepeatingMark(int from) const
+{
+    const PulseMatcher matcher = pulseMatcher();
+    const int P = period_;
+    int last = from - 1;
+    if (marks_[from] > blockSize_ - 1) {
+        last = -1;
+        for (int j = 0; j < lastMark_ && marks_[j] < blockSize_; ++j)
+            last = j;
+    }
+    int first = from;
+    for (int j = last; j >= 0; --j) {
+        const int start = marks_[j] - P / 2;
+        const int next = marks_[j + 1] - P / 2;
+        if (start < -blockSize_ || next + P > 2 * blockSize_ || matcher.match(start, next, P) < kRepeatingOnsetMatch)
+            break;
+        first = j;
+    }
+    return first;
 }
 
 // Synthesis marks one shifted period apart, each mapped to the nearest
@@ -831,6 +895,17 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
                     onset ? 0.0f : carried_.delay, &y, &e, &D);
     for (int k = 1; k < lastSynth; ++k) {
         const int j = std::min(blockSize_ - 1, std::max(1, grainMap_[k]));
+        int earlier = j;
+        const float later = pulseBlend(k, j, &earlier);
+        if (later > 0.0f) {
+            const float earlierDelay = grainDelay(earlier, k), laterDelay = grainDelay(earlier + 1, k);
+            const float earlierGain = grainScale_ * (1.0f - later), laterGain = grainScale_ * later;
+            fallingHalf(marks_[earlier], synth_[k], W, earlierGain, earlierDelay, &y, &e, &D);
+            risingHalf(marks_[earlier], synth_[k], W, earlierGain, earlierDelay);
+            fallingHalf(marks_[earlier + 1], synth_[k], W, laterGain, laterDelay, &y, &e, &D);
+            risingHalf(marks_[earlier + 1], synth_[k], W, laterGain, laterDelay);
+            continue;
+        }
         const float delay = grainDelay(j, k);
         fallingHalf(marks_[j], synth_[k], W, grainScale_, delay, &y, &e, &D);
         risingHalf(marks_[j], synth_[k], W, grainScale_, delay);
@@ -841,6 +916,40 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
         return;
     carried_.delay = grainDelay(grainMap_[lastSynth], lastSynth);
     risingHalf(marks_[grainMap_[lastSynth]], synth_[lastSynth], W, grainScale_, carried_.delay);
+}
+
+// Raised, the output has more pulses than the input, and most synthesis
+// marks fall between two of the voice's pulses: an octave up every other one
+// halfway. Cut from the nearer pulse alone, the output repeats each pulse
+// twice or so and jumps to the next, and where consecutive pulses differ
+// (a voice's shimmer, a formant on the move) that pattern repeats at the
+// input's own period; over the few output periods a pitch tracker compares,
+// it pulls the pitch read about by a quarter semitone now and then. Laid as
+// the two pulses around it, weighted by how near each lies, the grain moves
+// on from pulse to pulse as resampled speech would (a woman's voice raised
+// an octave came out within a quarter semitone 0.004 more often). Pulses
+// more than 10 ms apart (a man's voice below 100 Hz) are left alone: their
+// formants can differ by then, and blended, a man's voice raised a fifth
+// lost 0.003. Returns the weight of the later of the two (the earlier one in
+// *earlier), or 0 where the nearest pulse is laid alone.
+float TimePitchShifter::pulseBlend(int synthesis, int nearest, int* earlier) const
+{
+    if (!lockToPulses_ || exactPeriod_ > kMaxBlendedPulseSeconds * float(sampleRate_))
+        return 0.0f;
+    auto at = [this](int j) { return float(marks_[j]) + markFraction_[j]; };
+    const float s = float(synth_[synthesis]) + synthMarkFraction_[synthesis];
+    int a = nearest;
+    while (a > 0 && at(a) > s)
+        --a;
+    while (a + 2 <= lastMark_ && at(a + 1) <= s)
+        ++a;
+    if (a + 1 > lastMark_ || a + 1 >= blockSize_)
+        return 0.0f;
+    const float later = (s - at(a)) / (at(a + 1) - at(a));
+    if (!(later > kLonePulseShare && later < 1.0f - kLonePulseShare))
+        return 0.0f;
+    *earlier = a;
+    return later;
 }
 
 // How far a grain's source lies behind its whole-sample analysis mark, once
@@ -975,6 +1084,14 @@ void TimePitchShifter::carry(int lastSynth)
         carried_.synthesisPos = synth_[lastSynth] - blockSize_;
         carried_.phaseReference = carried_.analysisPos;
         carried_.analysisFraction = markFraction_[anchor];
+        carried_.earlierCount = 0;
+        for (int k = std::max(0, anchor - kCarriedEarlierMarks); k < anchor; ++k) {
+            if (marks_[k] < 0)
+                continue;
+            carried_.earlierMarks[carried_.earlierCount] = marks_[k] - blockSize_;
+            carried_.earlierFractions[carried_.earlierCount] = markFraction_[k];
+            ++carried_.earlierCount;
+        }
     }
     carried_.deferred = voiced_ && deferredLast_;
     carried_.period = period_;

@@ -14,9 +14,11 @@
 // input and synthesis marks one shifted period apart on the output, and lays
 // a raised-cosine grain from the nearest analysis mark at each synthesis
 // mark. Raising the pitch, the marks are carried from pulse to pulse by the
-// waveform itself and the output's period is the factor times their spacing,
-// so the short grains stay centred on the pulses. Blocks that are too quiet
-// or have no clear period pass through unchanged. Latency: N samples.
+// waveform itself and the output's period is the factor times their spacing
+// (read as a line through the spacings), so the short grains stay centred on
+// the pulses; a grain that falls between two pulses of a voice above 100 Hz
+// is laid as both, each weighted by how near it lies. Blocks that are too
+// quiet or have no clear period pass through unchanged. Latency: N samples.
 //
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
@@ -62,11 +64,13 @@ private:
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
     int firstOnsetMark(float minEnergy) const;
+    int earliestRepeatingMark(int from) const;
     int placeSynthesisMarks(float g);
     void synthesiseVoiced(float g, float gCap, int lastSynth);
     void synthesiseUnvoiced(float gCap);
     void fadeInputAfterDeferredGrain();
     int nearestMark(int position, int* searchFrom) const;
+    float pulseBlend(int synthesis, int nearest, int* earlier) const;
     void fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay, int* yOut,
                      int* eOut, int* dOut);
     void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay);
@@ -118,6 +122,8 @@ private:
         bool gap = false;              // a gap in the input moved the voice, and the marks have stayed clearly off since
     };
 
+    static constexpr int kCarriedEarlierMarks = 2;
+
     // What one block hands to the next; positions are the next frame's.
     struct CarriedState {
         bool voiced = false;
@@ -133,6 +139,11 @@ private:
         int lastFallStart = 0;         // the last grain laid: where its falling half starts
         int lastFallLength = 0;        // and how long it is
         PeakPlace peaks;
+        // The marks before the anchor that lie within the next frame's
+        // history, with what rounding left over at them.
+        int earlierMarks[kCarriedEarlierMarks] = {};
+        float earlierFractions[kCarriedEarlierMarks] = {};
+        int earlierCount = 0;
     };
     CarriedState carried_;
 

@@ -62,6 +62,10 @@ SETS = {
                  pitches=[50, 100]),
     "low": dict(voices=["en_m"], rates=[44100, 48000], buffers=[128, 1024], bands=["full", "lp4k"],
                 pitches=[-100, -50]),
+    # Women's voices at every pitch, for tuning the time domain where it
+    # trails SoundTouch.
+    "women": dict(voices=["pt_f", "en_f"], rates=[11025, 22050, 44100], buffers=[128, 1024],
+                  bands=["full", "lp4k"], pitches=[-100, -50, 50, 100]),
     "full": dict(voices=["en_m", "pt_m", "pt_f", "en_f"], rates=[11025, 22050, 32000, 44100, 48000],
                  buffers=[128, 256, 512, 1024], bands=["full", "lp8k", "lp4k"],
                  pitches=[-100, -50, 50, 100]),

@@ -759,6 +759,32 @@ std::vector<double> syllablePulses(double f0, double swing, double seconds)
     return times;
 }
 
+// The output's bursts, in seconds: the strongest sample of each stretch
+// above a third of the level around it, from half a second on.
+std::vector<double> heardBursts(const std::vector<float>& out, int rate, double latency, double outF0)
+{
+    std::vector<double> heard;
+    const int gapAfter = static_cast<int>(0.4 * rate / (outF0 * 1.1));
+    for (int i = rate / 2; i < int(out.size()) - 1; ++i) {
+        const double t = double(i) / rate - latency;
+        const double floor = 0.3 * 0.3 * 0.25 * syllableLevel(t);
+        if (std::fabs(out[i]) > floor && std::fabs(out[i]) >= std::fabs(out[i - 1]) && std::fabs(out[i]) > std::fabs(out[i + 1])) {
+            if (!heard.empty() && (i - heard.back() * rate) < gapAfter)
+                continue;
+            heard.push_back(double(i) / rate);
+        }
+    }
+    return heard;
+}
+
+// Whether an output period lies within 25 cents of the expected one, or a
+// sample and a bit where that is finer than the bursts' peaks can be placed.
+bool isWithinQuarterSemitone(double period, double expected, int rate)
+{
+    const double tolerance = std::max(expected * (std::exp2(25.0 / 1200.0) - 1.0), 1.2 / rate);
+    return std::fabs(period - expected) <= tolerance;
+}
+
 } // namespace
 
 class RaisedSwellingVoice : public ::testing::TestWithParam<TimeBlockCase> {};
@@ -771,33 +797,26 @@ TEST_P(RaisedSwellingVoice, FollowsTheVoicesIntonation)
     shifter.init(c.blockSize, c.rate);
     const auto pulses = syllablePulses(f0, swing, seconds);
     const auto out = runBlocks(shifter, burstVowel(c.rate, pulses, seconds), c.blockSize, c.factor);
-    // The output's bursts: the strongest sample of each stretch above a
-    // third of the level around it.
-    std::vector<double> heard;
     const double latency = double(shifter.latencySamples()) / c.rate;
-    const int gapAfter = static_cast<int>(0.4 * c.rate / (f0 * c.factor * 1.1));
-    for (int i = c.rate / 2; i < int(out.size()) - 1; ++i) {
-        const double t = double(i) / c.rate - latency;
-        const double floor = 0.3 * 0.3 * 0.25 * syllableLevel(t);
-        if (std::fabs(out[i]) > floor && std::fabs(out[i]) >= std::fabs(out[i - 1]) && std::fabs(out[i]) > std::fabs(out[i + 1])) {
-            if (!heard.empty() && (i - heard.back() * c.rate) < gapAfter)
-                continue;
-            heard.push_back(double(i) / c.rate);
-        }
-    }
-    int intervals = 0, right = 0;
+    const auto heard = heardBursts(out, c.rate, latency, f0 * c.factor);
+    // The periods a block begins with are read off the marks the last block
+    // left; those must be the ones its grains followed, not marks stepped
+    // back from it at the period found, which leans toward the louder part
+    // of the frame (the first output period of a block came out 30 cents
+    // flat where the voice dies away).
+    int intervals = 0, right = 0, wrongAtBlockStart = 0;
     for (std::size_t k = 1; k < heard.size(); ++k) {
         const double t = 0.5 * (heard[k] + heard[k - 1]) - latency;
         const double expected = 1.0 / (syllablePitch(f0, swing, t) * c.factor);
-        // Within 25 cents, or a sample and a bit where that is finer than
-        // the bursts' peaks can be placed.
-        const double tolerance = std::max(expected * (std::exp2(25.0 / 1200.0) - 1.0), 1.2 / c.rate);
         ++intervals;
-        if (std::fabs(heard[k] - heard[k - 1] - expected) <= tolerance)
+        if (isWithinQuarterSemitone(heard[k] - heard[k - 1], expected, c.rate))
             ++right;
+        else if (std::fmod(heard[k - 1] * c.rate, double(c.blockSize)) < 1.5 * expected * c.rate)
+            ++wrongAtBlockStart;
     }
     ASSERT_GE(intervals, int(seconds * f0));
     EXPECT_GE(double(right) / intervals, 0.95) << right << " of " << intervals << " output periods within 25 cents";
+    EXPECT_EQ(wrongAtBlockStart, 0) << "output periods off at a block's start";
 }
 
 INSTANTIATE_TEST_SUITE_P(Intonation, RaisedSwellingVoice,
@@ -906,3 +925,137 @@ INSTANTIATE_TEST_SUITE_P(ShortVowels, VowelOnset,
                                            TimeBlockCase{ 11025, 512, 1.41421f },
                                            TimeBlockCase{ 22050, 1024, 0.70711f },
                                            TimeBlockCase{ 22050, 1024, 1.41421f }));
+
+// A vowel that opens faintly, 30 dB below its held level, for a block and a
+// half after silence. The block that holds only the faint opening is judged
+// while the loud part fills the newer half of the frame, so none of its
+// marks reaches a tenth of the strongest one's energy; the voice repeats
+// there all the same and must come out shifted, not at the spoken pitch.
+class FaintOpening : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(FaintOpening, IsShiftedWithTheLoudPart)
+{
+    const TimeBlockCase& c = GetParam();
+    const int N = c.blockSize;
+    const double f0 = 210.0, faint = 0.0316;
+    const int start = 4 * N, loud = start + 3 * N / 2, rise = c.rate / 200;
+    std::vector<float> in = lowVowel(c.rate, f0, 0.45 * c.rate, double(12 * N) / c.rate, kSteady);
+    for (int n = 0; n < int(in.size()); ++n) {
+        double level = 0.0;
+        if (n >= loud + rise)
+            level = 1.0;
+        else if (n >= loud)
+            level = faint + (1.0 - faint) * (0.5 - 0.5 * std::cos(kPi * (n - loud) / rise));
+        else if (n >= start)
+            level = faint;
+        in[n] = float(level * in[n]);
+    }
+    TimePitchShifter shifter;
+    shifter.init(N, c.rate);
+    // The faint block comes out one block late.
+    const int faintBlock = start / N + 1;
+    double inF0 = 0.0, outF0 = 0.0;
+    shiftBlockByBlock(shifter, in, c.factor, [&](int b, const float* out) {
+        if (b != faintBlock)
+            return;
+        inF0 = autocorrelationF0(in.data() + start, N, c.rate);
+        outF0 = autocorrelationF0(out, N, c.rate);
+    });
+    ASSERT_NEAR(inF0, f0, 0.02 * f0);
+    EXPECT_NEAR(outF0 / inF0, c.factor, 0.03 * c.factor) << "the faint opening came out at " << outF0 << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(SwellingVowel, FaintOpening,
+                         ::testing::Values(TimeBlockCase{ 11025, 512, 1.41421f }, TimeBlockCase{ 22050, 1024, 0.70711f },
+                                           TimeBlockCase{ 22050, 1024, 1.41421f }, TimeBlockCase{ 44100, 1024, 2.0f },
+                                           TimeBlockCase{ 11025, 512, 0.5f },
+                                           TimeBlockCase{ 22050, 1024, 2.0f }, TimeBlockCase{ 44100, 1024, 0.70711f }));
+
+// A rough voice: its pulses come alternately 1.6 % (27 cents) early and
+// late while the voice holds its pitch. Raised, each input pulse is laid
+// once or twice, and an output period read off the spacing of the one pair
+// of marks it lies between passes that jitter on whole, in pairs of output
+// periods; read off the spacings around it, the jitter comes out halved.
+// The bursts' peaks are found to a sample (up to 16 cents of an output
+// period here), so some of the halved jitter's periods still read outside a
+// quarter semitone; passed on whole, most do.
+class RoughRaisedVoice : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(RoughRaisedVoice, KeepsHalfThePulsesJitterAtMost)
+{
+    const TimeBlockCase& c = GetParam();
+    constexpr double f0 = 200.0, jitter = 0.016, seconds = 3.0;
+    std::vector<double> pulses;
+    for (double t = 0.0; t < seconds; t += (1.0 + (pulses.size() % 2 == 0 ? jitter : -jitter)) / f0)
+        pulses.push_back(t);
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const auto out = runBlocks(shifter, burstVowel(c.rate, pulses, seconds), c.blockSize, c.factor);
+    const auto heard = heardBursts(out, c.rate, double(shifter.latencySamples()) / c.rate, f0 * c.factor);
+    ASSERT_GE(int(heard.size()), int(2.0 * f0 * c.factor));
+    int right = 0;
+    for (std::size_t k = 1; k < heard.size(); ++k)
+        if (isWithinQuarterSemitone(heard[k] - heard[k - 1], 1.0 / (f0 * c.factor), c.rate))
+            ++right;
+    EXPECT_GE(double(right) / double(heard.size() - 1), 0.8)
+        << right << " of " << heard.size() - 1 << " output periods within 25 cents of the voice's own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jitter, RoughRaisedVoice,
+                         ::testing::Values(TimeBlockCase{ 44100, 1024, 2.0f }, TimeBlockCase{ 48000, 1024, 2.0f },
+                                           TimeBlockCase{ 32000, 1024, 2.0f }, TimeBlockCase{ 44100, 1024, 1.41421f },
+                                           TimeBlockCase{ 48000, 1024, 1.68179f }));
+
+// A voice with shimmer: its pulses come alternately 10 % louder and softer.
+// Raised an octave, an output pulse cut from the nearer input pulse alone
+// repeats each pulse twice (loud, loud, soft, soft), a pattern at the
+// input's own period; laid as the two pulses around it, weighted by how
+// near each lies, the output moves on from pulse to pulse as resampled
+// speech would, and consecutive output pulses differ by about half the
+// shimmer, not by none and then by all of it. (A fifth up, the weights
+// change by uneven steps and some neighbours still differ by more.)
+class ShimmeringRaisedVoice : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(ShimmeringRaisedVoice, MovesOnFromPulseToPulse)
+{
+    const TimeBlockCase& c = GetParam();
+    constexpr double f0 = 220.0, shimmer = 0.1, seconds = 2.0;
+    std::vector<float> in(std::size_t(seconds * c.rate), 0.0f);
+    const int length = c.rate / 500;
+    int pulse = 0;
+    for (double at = 0.0; at < seconds; at += 1.0 / f0, ++pulse) {
+        const double level = pulse % 2 == 0 ? 1.0 + shimmer : 1.0 - shimmer;
+        const int first = static_cast<int>(std::ceil(at * c.rate));
+        for (int i = 0; i < length && first + i < int(in.size()); ++i) {
+            const double age = (first + i) / double(c.rate) - at;
+            in[first + i] += float(0.3 * level * std::exp(-age * 2500.0) * std::sin(2.0 * kPi * 900.0 * age));
+        }
+    }
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const auto out = runBlocks(shifter, in, c.blockSize, c.factor);
+    // Each output pulse's peak: the largest magnitude within each output
+    // period, the periods laid from one peak to the next.
+    const int period = static_cast<int>(std::lround(c.rate / (f0 * c.factor)));
+    std::vector<float> peaks;
+    int i = c.rate / 2;
+    while (i + period < int(out.size()) - c.rate / 10) {
+        int best = i;
+        for (int j = i; j < i + period; ++j)
+            if (std::fabs(out[j]) > std::fabs(out[best]))
+                best = j;
+        peaks.push_back(std::fabs(out[best]));
+        i = best + period / 2;
+    }
+    ASSERT_GE(int(peaks.size()), int(f0 * c.factor));
+    int steady = 0;
+    for (std::size_t k = 1; k < peaks.size(); ++k)
+        if (std::fabs(std::log(peaks[k] / peaks[k - 1])) < 0.15)
+            ++steady;
+    EXPECT_GE(double(steady) / double(peaks.size() - 1), 0.75)
+        << steady << " of " << peaks.size() - 1 << " output pulses within 15 % of the one before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shimmer, ShimmeringRaisedVoice,
+                         ::testing::Values(TimeBlockCase{ 44100, 1024, 2.0f }, TimeBlockCase{ 22050, 512, 2.0f },
+                                           TimeBlockCase{ 48000, 1024, 1.41421f }, TimeBlockCase{ 11025, 256, 2.0f }));
