@@ -763,7 +763,7 @@ int TimePitchShifter::firstOnsetMark(float minEnergy) const
 // mark to the next up to `from` (or, when `from` lies beyond the emitted
 // block, up to the block's last mark and the one after it). Returns `from`
 // when none does.
-int TimePitchShifter::earliestRepeatingMark(int from) const
+int TimePitchShifter::earliestRepeatingMark(int from)
 {
     const PulseMatcher matcher = pulseMatcher();
     const int P = period_;

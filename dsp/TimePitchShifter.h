@@ -64,7 +64,7 @@ private:
     void placeOnsetMarks(int firstMark);
     void placeFirstSynthesisMark();
     int firstOnsetMark(float minEnergy) const;
-    int earliestRepeatingMark(int from) const;
+    int earliestRepeatingMark(int from);
     int placeSynthesisMarks(float g);
     void synthesiseVoiced(float g, float gCap, int lastSynth);
     void synthesiseUnvoiced(float gCap);
