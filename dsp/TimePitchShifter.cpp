@@ -227,6 +227,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     markMove_ = 0;
 
     voiced_ = meanSquare > kVoicingFloor;
+    lowering_ = g > 1.0f;
     period_ = voiced_ ? detectPeriod() : 0;
     exactPeriod_ = period_ > 0 ? refinedPeriod_ : 0.0f;
     fractional_ = g != 1.0f;
@@ -288,8 +289,18 @@ int TimePitchShifter::detectPeriod()
     if (!carried_.voiced || carried_.period <= 0)
         return acceptedPeriod(detector_, detector_.detect(frame));
     int period = continuingPeriod(detector_, frame);
-    if (period == 0 && 2 * carried_.period < detectionLength_ / 2)
+    const bool halfHoldsTwo = 2 * carried_.period < detectionLength_ / 2;
+    if (period == 0 && halfHoldsTwo)
         period = continuingPeriod(shortDetector_, history(blockSize_ - detectionLength_ / 4));
+    // A voice that stops (before a pause, a voiceless consonant) within the
+    // block going out leaves the frame's middle silent or noisy, and its
+    // last pulses would pass through at the speaker's own pitch, tens of
+    // milliseconds of it after the shifted vowel. They are sought where the
+    // block going out starts. Only a lowered voice is held there: raised,
+    // a woman's voice at 11025 Hz came out within a quarter semitone 0.014
+    // less often with it.
+    if (period == 0 && halfHoldsTwo && lowering_)
+        period = continuingPeriod(shortDetector_, history(0));
     return period;
 }
 

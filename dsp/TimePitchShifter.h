@@ -18,7 +18,9 @@
 // (read as a line through the spacings), so the short grains stay centred on
 // the pulses; a grain that falls between two pulses of a voice above 100 Hz
 // is laid as both, each weighted by how near it lies. Blocks that are too
-// quiet or have no clear period pass through unchanged. Latency: N samples.
+// quiet or have no clear period pass through unchanged; lowered, a voice
+// that stops within the outgoing block is still shifted up to its end, at
+// the period found where that block starts. Latency: N samples.
 //
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
@@ -148,9 +150,12 @@ private:
     CarriedState carried_;
 
     PeriodDetector detector_;
-    PeriodDetector shortDetector_;     // the middle half of that, inside a gliding vowel
+    // Half of that: the frame's middle inside a gliding vowel, the outgoing
+    // block's start where a voice stops.
+    PeriodDetector shortDetector_;
     int detectionLength_ = 0;          // samples of the frame's middle it analyses
     float refinedPeriod_ = 0.0f;       // the period found, with its fraction
+    bool lowering_ = false;            // this block lowers the pitch
     bool lockToPulses_ = false;        // this block's marks follow the pulses one by one (raising the pitch)
     bool fractional_ = false;          // this block places marks at fractional periods (factor != 1)
     float exactPeriod_ = 0.0f;         // the period with its fraction, this block

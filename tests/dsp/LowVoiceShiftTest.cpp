@@ -1059,3 +1059,79 @@ TEST_P(ShimmeringRaisedVoice, MovesOnFromPulseToPulse)
 INSTANTIATE_TEST_SUITE_P(Shimmer, ShimmeringRaisedVoice,
                          ::testing::Values(TimeBlockCase{ 44100, 1024, 2.0f }, TimeBlockCase{ 22050, 512, 2.0f },
                                            TimeBlockCase{ 48000, 1024, 1.41421f }, TimeBlockCase{ 11025, 256, 2.0f }));
+
+// Speech stops between words: a vowel ends before a pause, and its last
+// pulses lie in the block going out while the frame's middle, where the
+// period is sought, already holds the silence. Lowered, those pulses must
+// still be shifted, not pass through at the spoken pitch for tens of
+// milliseconds after each shifted vowel. Vowels of 230 ms (pulses through
+// a formant at five times the pitch, gliding 10 % three times a second)
+// alternate with 60 ms pauses; every block whose outgoing part starts in a
+// vowel and holds at least a quarter block of it must be shifted.
+namespace {
+
+struct PausedSpeechCase {
+    int rate;
+    int blockSize;
+    float factor;
+    double f0;
+};
+
+void PrintTo(const PausedSpeechCase& c, std::ostream* os)
+{
+    *os << c.rate << "Hz_N" << c.blockSize << "_x" << c.factor << "_f0_" << c.f0;
+}
+
+std::vector<float> vowelsAndPauses(int rate, double f0, double vowelSeconds, double pauseSeconds, double seconds)
+{
+    std::vector<float> x(std::size_t(seconds * rate));
+    double phase = 0.0, y1 = 0.0, y2 = 0.0;
+    const double r = std::exp(-kPi * 60.0 / rate);
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double t = double(n) / rate;
+        phase += f0 * (1.0 + 0.1 * std::sin(2.0 * kPi * 3.0 * t)) / rate;
+        double pulse = 0.0;
+        if (phase >= 1.0) {
+            phase -= 1.0;
+            pulse = 1.0;
+        }
+        const double y = pulse + 2.0 * r * std::cos(2.0 * kPi * 5.0 * f0 / rate) * y1 - r * r * y2;
+        y2 = y1;
+        y1 = y;
+        x[n] = std::fmod(t, vowelSeconds + pauseSeconds) < vowelSeconds ? float(0.01 * y) : 0.0f;
+    }
+    return x;
+}
+
+} // namespace
+
+class PausedSpeech : public ::testing::TestWithParam<PausedSpeechCase> {};
+
+TEST_P(PausedSpeech, LastPulsesBeforeAPauseAreShifted)
+{
+    const PausedSpeechCase& c = GetParam();
+    const auto in = vowelsAndPauses(c.rate, c.f0, 0.23, 0.06, 3.0);
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const int N = c.blockSize;
+    int ending = 0, unshifted = 0;
+    shiftBlockByBlock(shifter, in, c.factor, [&](int b, const float*) {
+        // Block b puts out the input of block b - 1.
+        if (b < 3)
+            return;
+        const auto first = in.begin() + std::ptrdiff_t(b - 1) * N;
+        const int voice = int(std::count_if(first, first + N, [](float v) { return v != 0.0f; }));
+        if (*first == 0.0f || voice == N || voice < N / 4)
+            return;
+        ++ending;
+        if (!shifter.lastBlockVoiced())
+            ++unshifted;
+    });
+    ASSERT_GE(ending, 5);
+    EXPECT_EQ(unshifted, 0) << "of " << ending << " blocks in which a vowel ends passed through unshifted";
+}
+
+INSTANTIATE_TEST_SUITE_P(EndsOfVowels, PausedSpeech,
+                         ::testing::Values(PausedSpeechCase{ 11025, 512, 0.70711f, 110.0 },
+                                           PausedSpeechCase{ 22050, 1024, 0.5f, 110.0 },
+                                           PausedSpeechCase{ 32000, 1024, 0.5f, 220.0 }));
