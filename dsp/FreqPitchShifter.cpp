@@ -48,6 +48,11 @@ constexpr double kCoarsestResolutionHz = 25.0;
 // a frame much longer than its resolution asks for.
 constexpr int kFrameStep = 512;
 
+// A peak whose frequency moved by more than this fraction since the last
+// frame is not taken for the same harmonic gliding (a new one, or noise);
+// the voice glides by a few percent per hop at most.
+constexpr float kSteepestGlide = 0.06f;
+
 } // namespace
 
 int FreqPitchShifter::frameLength(int sampleRate)
@@ -94,7 +99,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     workRe_.assign(fftPoints_, 0.0f);
     workIm_.assign(fftPoints_, 0.0f);
     outAccum_.assign(2 * frameLength_, 0.0f);
-    for (auto* v : { &lastPhase_, &sumPhase_, &anaMagn_, &anaFreq_, &synMagn_, &synFreq_,
+    for (auto* v : { &lastPhase_, &sumPhase_, &anaMagn_, &anaFreq_, &lastAnaFreq_, &synMagn_, &synFreq_,
                      &centrePhase_, &lastCentrePhase_, &ownerDistance_ })
         v->assign(bins_, 0.0f);
 
@@ -106,10 +111,11 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
 void FreqPitchShifter::reset()
 {
     for (auto* v : { &inFifo_, &outFifo_, &workRe_, &workIm_, &outAccum_, &lastPhase_, &sumPhase_, &anaMagn_,
-                     &anaFreq_, &synMagn_, &synFreq_, &centrePhase_, &lastCentrePhase_,
+                     &anaFreq_, &lastAnaFreq_, &synMagn_, &synFreq_, &centrePhase_, &lastCentrePhase_,
                      &ownerDistance_ })
         std::fill(v->begin(), v->end(), 0.0f);
     level_.reset();
+    energyCentre_ = 0.0f;
     rover_ = fifoOffset_;
 }
 
@@ -129,10 +135,15 @@ void FreqPitchShifter::process(float* input, float* output, float pitchFactor)
 
 void FreqPitchShifter::processFrame(float pitchFactor)
 {
+    double energy = 0.0, moment = 0.0;
     for (int k = 0; k < frameLength_; ++k) {
         workRe_[k] = inFifo_[k] * hann_[k];
         workIm_[k] = 0.0f;
+        const double e = double(workRe_[k]) * workRe_[k];
+        energy += e;
+        moment += e * double(k - frameLength_ / 2);
     }
+    energyCentre_ = energy > 1e-20 ? float(moment / energy) / float(hopSize_) : 0.0f;
     std::fill(workRe_.begin() + frameLength_, workRe_.end(), 0.0f);
     std::fill(workIm_.begin() + frameLength_, workIm_.end(), 0.0f);
     fft_.forward(workRe_.data(), workIm_.data());
@@ -218,6 +229,7 @@ void FreqPitchShifter::analyse()
         d -= Pi * float(q);
 
         d = oversampling_ * d / kTwoPi;
+        lastAnaFreq_[k] = anaFreq_[k];
         anaFreq_[k] = float(k) * binWidth_ + d * binWidth_;
         anaMagn_[k] = magnitude;
     }
@@ -268,7 +280,7 @@ void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
         int end = peak + 1;
         while (end < bins_ && anaMagn_[end] < anaMagn_[end - 1])
             ++end;
-        const float targetBin = anaFreq_[peak] * pitchFactor / binWidth_;
+        const float targetBin = centredFrequency(peak) * pitchFactor / binWidth_;
         const int target = static_cast<int>(std::floor(targetBin + 0.5f));
         if (target >= 0 && target < bins_) {
             const float centre = wrapped(lastCentrePhase_[target] + kTwoPi * targetBin / oversampling_);
@@ -277,6 +289,23 @@ void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
         start = end;
     }
     spreadCentrePhases();
+}
+
+// A peak's frequency as the frame reads it belongs to where the frame's
+// energy lies, not to its centre: in a fading vowel the louder, earlier part
+// of the frame, in a swelling one the later part. A gliding voice there came
+// out at the pitch it had a few milliseconds before or after, sharp at a
+// falling vowel's end and at a rising vowel's start (an octave down, the
+// lowest voice lost a few percent of its frames to that). The frequency is
+// moved along the harmonic's glide since the last frame from the energy's
+// centre to the frame's.
+float FreqPitchShifter::centredFrequency(int peak) const
+{
+    const float now = anaFreq_[peak];
+    const float glide = now - lastAnaFreq_[peak]; // per hop
+    if (std::fabs(glide) >= kSteepestGlide * std::fabs(now))
+        return now;
+    return now - glide * energyCentre_;
 }
 
 // Adds the bins start .. end-1 around peak to the frame, moved so that the
