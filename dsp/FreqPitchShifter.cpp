@@ -100,7 +100,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     workIm_.assign(fftPoints_, 0.0f);
     outAccum_.assign(2 * frameLength_, 0.0f);
     for (auto* v : { &lastPhase_, &sumPhase_, &anaMagn_, &anaFreq_, &lastAnaFreq_, &synMagn_, &synFreq_,
-                     &centrePhase_, &lastCentrePhase_, &ownerDistance_ })
+                     &centrePhase_, &lastCentrePhase_, &ownerDistance_, &ownerTarget_, &lastOwnerTarget_ })
         v->assign(bins_, 0.0f);
 
     fft_ = Fft<float>(fftPoints_);
@@ -112,7 +112,7 @@ void FreqPitchShifter::reset()
 {
     for (auto* v : { &inFifo_, &outFifo_, &workRe_, &workIm_, &outAccum_, &lastPhase_, &sumPhase_, &anaMagn_,
                      &anaFreq_, &lastAnaFreq_, &synMagn_, &synFreq_, &centrePhase_, &lastCentrePhase_,
-                     &ownerDistance_ })
+                     &ownerDistance_, &ownerTarget_, &lastOwnerTarget_ })
         std::fill(v->begin(), v->end(), 0.0f);
     level_.reset();
     energyCentre_ = 0.0f;
@@ -263,9 +263,14 @@ void FreqPitchShifter::passBins()
 // frame's centre, which does not depend on the bin it lands on: a bin's own
 // phase is the centre phase less centreOffset. A harmonic whose target moves
 // to the next bin (the voice gliding) continues from the centre phase of the
-// harmonic that was nearest that bin in the previous frame: itself. Carried
-// per bin instead, it took that bin's phase, often set by a neighbouring
-// harmonic's piece, and came out with a phase jump every few frames.
+// previous frame's harmonic whose target lay nearest its own, among those
+// that held the bins next to it: itself. Carried per bin instead, it took
+// that bin's phase, often set by a neighbouring harmonic's piece, and came
+// out with a phase jump every few frames. Taking the harmonic nearest the
+// bin (not nearest its own target) was not enough where the harmonics lie
+// less than two bins apart (a low voice lowered an octave): one stepping
+// down onto a bin its lower neighbour had held took that one's phase, and
+// where the voice fell quickly most of the output was no longer periodic.
 void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
 {
     std::fill(workRe_.begin(), workRe_.begin() + bins_, 0.0f);
@@ -283,8 +288,9 @@ void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
         const float targetBin = centredFrequency(peak) * pitchFactor / binWidth_;
         const int target = static_cast<int>(std::floor(targetBin + 0.5f));
         if (target >= 0 && target < bins_) {
-            const float centre = wrapped(lastCentrePhase_[target] + kTwoPi * targetBin / oversampling_);
-            placePiece(start, end, peak, target, centre);
+            const int from = continuedBin(target, targetBin);
+            const float centre = wrapped(lastCentrePhase_[from] + kTwoPi * targetBin / oversampling_);
+            placePiece(start, end, peak, target, targetBin, centre);
         }
         start = end;
     }
@@ -308,10 +314,21 @@ float FreqPitchShifter::centredFrequency(int peak) const
     return now - glide * energyCentre_;
 }
 
+// Of the bins around target, the one the previous frame's harmonic nearest
+// targetBin held.
+int FreqPitchShifter::continuedBin(int target, float targetBin) const
+{
+    int from = target;
+    for (int k = std::max(0, target - 1); k <= std::min(bins_ - 1, target + 1); ++k)
+        if (std::fabs(lastOwnerTarget_[k] - targetBin) < std::fabs(lastOwnerTarget_[from] - targetBin))
+            from = k;
+    return from;
+}
+
 // Adds the bins start .. end-1 around peak to the frame, moved so that the
-// peak lands on target, and lets each bin remember the centre phase of the
-// nearest harmonic landed on it.
-void FreqPitchShifter::placePiece(int start, int end, int peak, int target, float centre)
+// peak lands on target, and lets each bin remember the centre phase and the
+// exact target of the nearest harmonic landed on it.
+void FreqPitchShifter::placePiece(int start, int end, int peak, int target, float targetBin, float centre)
 {
     const int shift = target - peak;
     const float peakPhase = centre - centreOffset(target);
@@ -324,26 +341,30 @@ void FreqPitchShifter::placePiece(int start, int end, int peak, int target, floa
         if (distance < ownerDistance_[j]) {
             ownerDistance_[j] = distance;
             centrePhase_[j] = centre;
+            ownerTarget_[j] = targetBin;
         }
     }
 }
 
 // Bins no piece landed on (between the pieces of a shift up) take the centre
-// phase of the nearest harmonic, so that a harmonic gliding onto one next
-// frame still continues its own phase. The frame's centre phases then become
-// the ones the next frame continues from.
+// phase (and target) of the nearest harmonic, so that a harmonic gliding onto
+// one next frame still continues its own phase. The frame's centre phases
+// then become the ones the next frame continues from.
 void FreqPitchShifter::spreadCentrePhases()
 {
     // Left to right: the distance to the nearest claimed bin below (0 on a claimed bin).
     float distance = kNoOwner;
     float phase = 0.0f;
+    float owner = kNoOwner;
     for (int k = 0; k < bins_; ++k) {
         if (ownerDistance_[k] < kNoOwner) {
             distance = 0.0f;
             phase = centrePhase_[k];
+            owner = ownerTarget_[k];
         } else {
             distance = std::min(kNoOwner, distance + 1.0f);
             centrePhase_[k] = phase;
+            ownerTarget_[k] = owner;
         }
         ownerDistance_[k] = distance;
     }
@@ -353,13 +374,17 @@ void FreqPitchShifter::spreadCentrePhases()
         if (ownerDistance_[k] == 0.0f) {
             distance = 0.0f;
             phase = centrePhase_[k];
+            owner = ownerTarget_[k];
             continue;
         }
         distance = std::min(kNoOwner, distance + 1.0f);
-        if (distance < ownerDistance_[k])
+        if (distance < ownerDistance_[k]) {
             centrePhase_[k] = phase;
+            ownerTarget_[k] = owner;
+        }
     }
     std::swap(lastCentrePhase_, centrePhase_);
+    std::swap(lastOwnerTarget_, ownerTarget_);
     // Should the factor go back to 1, each bin goes on from its harmonic.
     for (int k = 0; k < bins_; ++k)
         sumPhase_[k] = lastCentrePhase_[k] - centreOffset(k);
@@ -374,6 +399,7 @@ void FreqPitchShifter::synthesise()
         d += float(k) * expectedAdvance_;
         sumPhase_[k] = wrapped(sumPhase_[k] + d);
         lastCentrePhase_[k] = sumPhase_[k] + centreOffset(k); // where a shift would go on from
+        lastOwnerTarget_[k] = synFreq_[k] / binWidth_;
         workRe_[k] = std::cos(sumPhase_[k]) * synMagn_[k];
         workIm_[k] = std::sin(sumPhase_[k]) * synMagn_[k];
     }

@@ -50,7 +50,8 @@ private:
     void passBins();
     void synthesise();
     void shiftPeakRegions(float pitchFactor);
-    void placePiece(int start, int end, int peak, int target, float centre);
+    int continuedBin(int target, float targetBin) const;
+    void placePiece(int start, int end, int peak, int target, float targetBin, float centre);
     void spreadCentrePhases();
     float levelCorrection() const;
     float centreOffset(int k) const;
@@ -80,6 +81,7 @@ private:
     float energyCentre_ = 0.0f;     // where the frame's energy lies, in hops after its centre
     std::vector<float> centrePhase_, lastCentrePhase_; // bins: the nearest harmonic's phase at the frame's centre
     std::vector<float> ownerDistance_; // bins: how far (in bins) that harmonic landed
+    std::vector<float> ownerTarget_, lastOwnerTarget_; // bins: where exactly (in bins) it landed
     float outputGain_ = 0.0f;       // transform scale and the windows' overlap sum
     LevelMatch level_;
     Fft<float> fft_;               // M points, unnormalised both ways

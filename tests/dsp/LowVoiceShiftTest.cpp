@@ -975,3 +975,54 @@ TEST_P(LoweredFadingGlide, KeepsThePitchOfItsQuietPart)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredFadingGlide, ::testing::Values(11025, 22050, 32000, 44100, 48000));
+
+// A low voice falling quickly, lowered an octave: its harmonics, less than
+// two bins apart, step down onto bins their lower neighbours held a frame
+// before. Each must go on with its own phase; taking the neighbour's, most
+// of the output stopped being periodic. The voice falls from 95 to 65 Hz in
+// 300 ms and again, and again; 62 ms windows of the output must mostly read
+// periodic and, read, within 25 cents of half the f0 spoken one latency
+// earlier.
+class LoweredFallingVoice : public ::testing::TestWithParam<int> {};
+
+TEST_P(LoweredFallingVoice, StaysPeriodic)
+{
+    const int rate = GetParam();
+    constexpr double seconds = 3.0, fall = 0.3;
+    constexpr float factor = 0.5f;
+    auto spokenF0 = [&](double t) { return 95.0 - 30.0 * std::fmod(t, fall) / fall; };
+    std::vector<float> in(std::size_t(seconds * rate));
+    double phase = 0.0;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+        const double f = spokenF0(double(n) / rate);
+        phase += 2.0 * kPi * f / rate;
+        double v = 0.0;
+        for (int h = 1; h * f < std::min(4000.0, 0.45 * rate); ++h) {
+            const double fh = h * f;
+            const double formants = 1.0 / (1.0 + std::pow((fh - 600.0) / 150.0, 2))
+                                    + 0.5 / (1.0 + std::pow((fh - 1400.0) / 200.0, 2)) + 0.05;
+            v += formants * std::sin(h * phase) / std::sqrt(double(h));
+        }
+        in[n] = float(0.1 * v);
+    }
+    FreqPitchShifter shifter;
+    shifter.init(1024, rate);
+    const auto out = runBlocks(shifter, in, 1024, factor);
+    const int window = rate / 16, hop = rate / 100, latency = shifter.latencySamples();
+    int windows = 0, periodic = 0, right = 0;
+    for (int start = rate / 2; start + window <= int(out.size()); start += hop) {
+        ++windows;
+        const double heard = autocorrelationF0(out.data() + start, window, rate);
+        if (heard <= 0.0)
+            continue;
+        ++periodic;
+        const double spoken = spokenF0(double(start + window / 2 - latency) / rate);
+        if (std::fabs(1200.0 * std::log2(heard / (spoken * factor))) <= 25.0)
+            ++right;
+    }
+    ASSERT_GE(windows, 200);
+    EXPECT_GE(double(periodic) / windows, 0.9) << periodic << " of " << windows << " windows periodic";
+    EXPECT_GE(double(right) / windows, 0.9) << right << " of " << windows << " windows within 25 cents";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredFallingVoice, ::testing::Values(11025, 22050, 32000, 44100, 48000));
