@@ -99,8 +99,8 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     workRe_.assign(fftPoints_, 0.0f);
     workIm_.assign(fftPoints_, 0.0f);
     outAccum_.assign(2 * frameLength_, 0.0f);
-    for (auto* v : { &lastPhase_, &sumPhase_, &anaMagn_, &anaFreq_, &lastAnaFreq_, &synMagn_, &synFreq_,
-                     &centrePhase_, &lastCentrePhase_, &ownerDistance_, &ownerTarget_, &lastOwnerTarget_ })
+    for (auto* v : { &lastPhase_, &sumPhase_, &anaRe_, &anaIm_, &anaMagn_, &anaFreq_, &lastAnaFreq_, &synMagn_,
+                     &synFreq_, &centrePhase_, &lastCentrePhase_, &ownerDistance_, &ownerTarget_, &lastOwnerTarget_ })
         v->assign(bins_, 0.0f);
 
     fft_ = Fft<float>(fftPoints_);
@@ -110,9 +110,9 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
 
 void FreqPitchShifter::reset()
 {
-    for (auto* v : { &inFifo_, &outFifo_, &workRe_, &workIm_, &outAccum_, &lastPhase_, &sumPhase_, &anaMagn_,
-                     &anaFreq_, &lastAnaFreq_, &synMagn_, &synFreq_, &centrePhase_, &lastCentrePhase_,
-                     &ownerDistance_, &ownerTarget_, &lastOwnerTarget_ })
+    for (auto* v : { &inFifo_, &outFifo_, &workRe_, &workIm_, &outAccum_, &lastPhase_, &sumPhase_, &anaRe_,
+                     &anaIm_, &anaMagn_, &anaFreq_, &lastAnaFreq_, &synMagn_, &synFreq_, &centrePhase_,
+                     &lastCentrePhase_, &ownerDistance_, &ownerTarget_, &lastOwnerTarget_ })
         std::fill(v->begin(), v->end(), 0.0f);
     level_.reset();
     energyCentre_ = 0.0f;
@@ -135,15 +135,18 @@ void FreqPitchShifter::process(float* input, float* output, float pitchFactor)
 
 void FreqPitchShifter::processFrame(float pitchFactor)
 {
-    double energy = 0.0, moment = 0.0;
     for (int k = 0; k < frameLength_; ++k) {
         workRe_[k] = inFifo_[k] * hann_[k];
         workIm_[k] = 0.0f;
-        const double e = double(workRe_[k]) * workRe_[k];
-        energy += e;
-        moment += e * double(k - frameLength_ / 2);
     }
-    energyCentre_ = energy > 1e-20 ? float(moment / energy) / float(hopSize_) : 0.0f;
+    // Where the energy lies is a coarse measure: every fourth sample gives it.
+    float energy = 0.0f, moment = 0.0f;
+    for (int k = 0; k < frameLength_; k += 4) {
+        const float e = workRe_[k] * workRe_[k];
+        energy += e;
+        moment += e * float(k - frameLength_ / 2);
+    }
+    energyCentre_ = energy > 1e-20f ? moment / energy / float(hopSize_) : 0.0f;
     std::fill(workRe_.begin() + frameLength_, workRe_.end(), 0.0f);
     std::fill(workIm_.begin() + frameLength_, workIm_.end(), 0.0f);
     fft_.forward(workRe_.data(), workIm_.data());
@@ -210,9 +213,12 @@ float FreqPitchShifter::levelCorrection() const
 
 void FreqPitchShifter::analyse()
 {
+    std::swap(lastAnaFreq_, anaFreq_);
     for (int k = 0; k < bins_; ++k) {
         const float re = workRe_[k];
         const float im = workIm_[k];
+        anaRe_[k] = re;
+        anaIm_[k] = im;
         const float magnitude = 2.0f * std::sqrt(re * re + im * im);
         const float phase = std::atan2(im, re);
 
@@ -229,7 +235,6 @@ void FreqPitchShifter::analyse()
         d -= Pi * float(q);
 
         d = oversampling_ * d / kTwoPi;
-        lastAnaFreq_[k] = anaFreq_[k];
         anaFreq_[k] = float(k) * binWidth_ + d * binWidth_;
         anaMagn_[k] = magnitude;
     }
@@ -319,9 +324,16 @@ float FreqPitchShifter::centredFrequency(int peak) const
 int FreqPitchShifter::continuedBin(int target, float targetBin) const
 {
     int from = target;
-    for (int k = std::max(0, target - 1); k <= std::min(bins_ - 1, target + 1); ++k)
-        if (std::fabs(lastOwnerTarget_[k] - targetBin) < std::fabs(lastOwnerTarget_[from] - targetBin))
-            from = k;
+    float nearest = std::fabs(lastOwnerTarget_[target] - targetBin);
+    if (target > 0) {
+        const float below = std::fabs(lastOwnerTarget_[target - 1] - targetBin);
+        if (below < nearest) {
+            nearest = below;
+            from = target - 1;
+        }
+    }
+    if (target + 1 < bins_ && std::fabs(lastOwnerTarget_[target + 1] - targetBin) < nearest)
+        from = target + 1;
     return from;
 }
 
@@ -331,12 +343,14 @@ int FreqPitchShifter::continuedBin(int target, float targetBin) const
 void FreqPitchShifter::placePiece(int start, int end, int peak, int target, float targetBin, float centre)
 {
     const int shift = target - peak;
-    const float peakPhase = centre - centreOffset(target);
+    // Every bin turns by as much as the peak does: the piece's bins are the
+    // analysed ones (doubled, as the magnitudes are) times one rotation.
+    const float turn = centre - centreOffset(target) - lastPhase_[peak];
+    const float turnRe = 2.0f * std::cos(turn), turnIm = 2.0f * std::sin(turn);
     for (int k = std::max(start, -shift); k < std::min(end, bins_ - shift); ++k) {
         const int j = k + shift;
-        const float phase = peakPhase + (lastPhase_[k] - lastPhase_[peak]);
-        workRe_[j] += anaMagn_[k] * std::cos(phase);
-        workIm_[j] += anaMagn_[k] * std::sin(phase);
+        workRe_[j] += anaRe_[k] * turnRe - anaIm_[k] * turnIm;
+        workIm_[j] += anaRe_[k] * turnIm + anaIm_[k] * turnRe;
         const float distance = std::fabs(float(j - target));
         if (distance < ownerDistance_[j]) {
             ownerDistance_[j] = distance;

@@ -77,6 +77,7 @@ private:
     std::vector<float> workIm_;     // M: imaginary parts
     std::vector<float> outAccum_;   // 2F
     std::vector<float> lastPhase_, sumPhase_, anaMagn_, anaFreq_, synMagn_, synFreq_; // bins each
+    std::vector<float> anaRe_, anaIm_; // bins: the frame's spectrum as analysed
     std::vector<float> lastAnaFreq_; // bins: the previous frame's anaFreq_
     float energyCentre_ = 0.0f;     // where the frame's energy lies, in hops after its centre
     std::vector<float> centrePhase_, lastCentrePhase_; // bins: the nearest harmonic's phase at the frame's centre
