@@ -66,6 +66,11 @@ SETS = {
     # trails SoundTouch.
     "women": dict(voices=["pt_f", "en_f"], rates=[11025, 22050, 44100], buffers=[128, 1024],
                   bands=["full", "lp4k"], pitches=[-100, -50, 50, 100]),
+    # The lowest voice lowered at every rate and band, one buffer size: the
+    # phase vocoder's output does not depend on it (its frame comes from the
+    # rate alone).
+    "low-all-rates": dict(voices=["en_m"], rates=[11025, 22050, 32000, 44100, 48000], buffers=[1024],
+                          bands=["full", "lp8k", "lp4k"], pitches=[-100, -50]),
     "full": dict(voices=["en_m", "pt_m", "pt_f", "en_f"], rates=[11025, 22050, 32000, 44100, 48000],
                  buffers=[128, 256, 512, 1024], bands=["full", "lp8k", "lp4k"],
                  pitches=[-100, -50, 50, 100]),
