@@ -19,9 +19,12 @@ end; an interrupted run goes on where it stopped. `report` prints the tables
 again, with a before/after comparison when --before is given.
 
 The quick set (the default) takes a few minutes on one core; the full set
-(every rate, buffer size, band and pitch) takes an hour or more. The high
-and low sets hold the hardest cases only (high voices raised at low rates;
-the lowest voice lowered at high rates), for quick checks while tuning.
+(every rate, buffer size, band and pitch) takes about ten minutes for all
+three shifters, since renders that come out equal (the same N from several
+buffer sizes) are measured once. The high, low, women and low-all-rates
+sets hold the hardest cases only (high voices raised at low rates; the
+lowest voice lowered; the women's voices at every pitch), for quick checks
+while tuning.
 """
 
 import argparse
