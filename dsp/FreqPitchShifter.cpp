@@ -48,6 +48,11 @@ constexpr double kCoarsestResolutionHz = 25.0;
 // a frame much longer than its resolution asks for.
 constexpr int kFrameStep = 512;
 
+// A peak whose frequency moved by more than this fraction since the last
+// frame is not taken for the same harmonic gliding (a new one, or noise);
+// the voice glides by a few percent per hop at most.
+constexpr float kSteepestGlide = 0.06f;
+
 } // namespace
 
 int FreqPitchShifter::frameLength(int sampleRate)
@@ -94,8 +99,8 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     workRe_.assign(fftPoints_, 0.0f);
     workIm_.assign(fftPoints_, 0.0f);
     outAccum_.assign(2 * frameLength_, 0.0f);
-    for (auto* v : { &lastPhase_, &sumPhase_, &anaMagn_, &anaFreq_, &synMagn_, &synFreq_,
-                     &centrePhase_, &lastCentrePhase_, &ownerDistance_ })
+    for (auto* v : { &lastPhase_, &sumPhase_, &anaRe_, &anaIm_, &anaMagn_, &anaFreq_, &lastAnaFreq_, &synMagn_,
+                     &synFreq_, &centrePhase_, &lastCentrePhase_, &ownerDistance_, &ownerTarget_, &lastOwnerTarget_ })
         v->assign(bins_, 0.0f);
 
     fft_ = Fft<float>(fftPoints_);
@@ -105,11 +110,12 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
 
 void FreqPitchShifter::reset()
 {
-    for (auto* v : { &inFifo_, &outFifo_, &workRe_, &workIm_, &outAccum_, &lastPhase_, &sumPhase_, &anaMagn_,
-                     &anaFreq_, &synMagn_, &synFreq_, &centrePhase_, &lastCentrePhase_,
-                     &ownerDistance_ })
+    for (auto* v : { &inFifo_, &outFifo_, &workRe_, &workIm_, &outAccum_, &lastPhase_, &sumPhase_, &anaRe_,
+                     &anaIm_, &anaMagn_, &anaFreq_, &lastAnaFreq_, &synMagn_, &synFreq_, &centrePhase_,
+                     &lastCentrePhase_, &ownerDistance_, &ownerTarget_, &lastOwnerTarget_ })
         std::fill(v->begin(), v->end(), 0.0f);
     level_.reset();
+    energyCentre_ = 0.0f;
     rover_ = fifoOffset_;
 }
 
@@ -133,6 +139,14 @@ void FreqPitchShifter::processFrame(float pitchFactor)
         workRe_[k] = inFifo_[k] * hann_[k];
         workIm_[k] = 0.0f;
     }
+    // Where the energy lies is a coarse measure: every fourth sample gives it.
+    float energy = 0.0f, moment = 0.0f;
+    for (int k = 0; k < frameLength_; k += 4) {
+        const float e = workRe_[k] * workRe_[k];
+        energy += e;
+        moment += e * float(k - frameLength_ / 2);
+    }
+    energyCentre_ = energy > 1e-20f ? moment / energy / float(hopSize_) : 0.0f;
     std::fill(workRe_.begin() + frameLength_, workRe_.end(), 0.0f);
     std::fill(workIm_.begin() + frameLength_, workIm_.end(), 0.0f);
     fft_.forward(workRe_.data(), workIm_.data());
@@ -199,9 +213,12 @@ float FreqPitchShifter::levelCorrection() const
 
 void FreqPitchShifter::analyse()
 {
+    std::swap(lastAnaFreq_, anaFreq_);
     for (int k = 0; k < bins_; ++k) {
         const float re = workRe_[k];
         const float im = workIm_[k];
+        anaRe_[k] = re;
+        anaIm_[k] = im;
         const float magnitude = 2.0f * std::sqrt(re * re + im * im);
         const float phase = std::atan2(im, re);
 
@@ -251,9 +268,14 @@ void FreqPitchShifter::passBins()
 // frame's centre, which does not depend on the bin it lands on: a bin's own
 // phase is the centre phase less centreOffset. A harmonic whose target moves
 // to the next bin (the voice gliding) continues from the centre phase of the
-// harmonic that was nearest that bin in the previous frame: itself. Carried
-// per bin instead, it took that bin's phase, often set by a neighbouring
-// harmonic's piece, and came out with a phase jump every few frames.
+// previous frame's harmonic whose target lay nearest its own, among those
+// that held the bins next to it: itself. Carried per bin instead, it took
+// that bin's phase, often set by a neighbouring harmonic's piece, and came
+// out with a phase jump every few frames. Taking the harmonic nearest the
+// bin (not nearest its own target) was not enough where the harmonics lie
+// less than two bins apart (a low voice lowered an octave): one stepping
+// down onto a bin its lower neighbour had held took that one's phase, and
+// where the voice fell quickly most of the output was no longer periodic.
 void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
 {
     std::fill(workRe_.begin(), workRe_.begin() + bins_, 0.0f);
@@ -268,53 +290,95 @@ void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
         int end = peak + 1;
         while (end < bins_ && anaMagn_[end] < anaMagn_[end - 1])
             ++end;
-        const float targetBin = anaFreq_[peak] * pitchFactor / binWidth_;
+        const float targetBin = centredFrequency(peak) * pitchFactor / binWidth_;
         const int target = static_cast<int>(std::floor(targetBin + 0.5f));
         if (target >= 0 && target < bins_) {
-            const float centre = wrapped(lastCentrePhase_[target] + kTwoPi * targetBin / oversampling_);
-            placePiece(start, end, peak, target, centre);
+            const int from = continuedBin(target, targetBin);
+            const float centre = wrapped(lastCentrePhase_[from] + kTwoPi * targetBin / oversampling_);
+            placePiece(start, end, peak, target, targetBin, centre);
         }
         start = end;
     }
     spreadCentrePhases();
 }
 
+// A peak's frequency as the frame reads it belongs to where the frame's
+// energy lies, not to its centre: in a fading vowel the louder, earlier part
+// of the frame, in a swelling one the later part. A gliding voice there came
+// out at the pitch it had a few milliseconds before or after, sharp at a
+// falling vowel's end and at a rising vowel's start (an octave down, the
+// lowest voice lost a few percent of its frames to that). The frequency is
+// moved along the harmonic's glide since the last frame from the energy's
+// centre to the frame's.
+float FreqPitchShifter::centredFrequency(int peak) const
+{
+    const float now = anaFreq_[peak];
+    const float glide = now - lastAnaFreq_[peak]; // per hop
+    if (std::fabs(glide) >= kSteepestGlide * std::fabs(now))
+        return now;
+    return now - glide * energyCentre_;
+}
+
+// Of the bins around target, the one the previous frame's harmonic nearest
+// targetBin held.
+int FreqPitchShifter::continuedBin(int target, float targetBin) const
+{
+    int from = target;
+    float nearest = std::fabs(lastOwnerTarget_[target] - targetBin);
+    if (target > 0) {
+        const float below = std::fabs(lastOwnerTarget_[target - 1] - targetBin);
+        if (below < nearest) {
+            nearest = below;
+            from = target - 1;
+        }
+    }
+    if (target + 1 < bins_ && std::fabs(lastOwnerTarget_[target + 1] - targetBin) < nearest)
+        from = target + 1;
+    return from;
+}
+
 // Adds the bins start .. end-1 around peak to the frame, moved so that the
-// peak lands on target, and lets each bin remember the centre phase of the
-// nearest harmonic landed on it.
-void FreqPitchShifter::placePiece(int start, int end, int peak, int target, float centre)
+// peak lands on target, and lets each bin remember the centre phase and the
+// exact target of the nearest harmonic landed on it.
+void FreqPitchShifter::placePiece(int start, int end, int peak, int target, float targetBin, float centre)
 {
     const int shift = target - peak;
-    const float peakPhase = centre - centreOffset(target);
+    // Every bin turns by as much as the peak does: the piece's bins are the
+    // analysed ones (doubled, as the magnitudes are) times one rotation.
+    const float turn = centre - centreOffset(target) - lastPhase_[peak];
+    const float turnRe = 2.0f * std::cos(turn), turnIm = 2.0f * std::sin(turn);
     for (int k = std::max(start, -shift); k < std::min(end, bins_ - shift); ++k) {
         const int j = k + shift;
-        const float phase = peakPhase + (lastPhase_[k] - lastPhase_[peak]);
-        workRe_[j] += anaMagn_[k] * std::cos(phase);
-        workIm_[j] += anaMagn_[k] * std::sin(phase);
+        workRe_[j] += anaRe_[k] * turnRe - anaIm_[k] * turnIm;
+        workIm_[j] += anaRe_[k] * turnIm + anaIm_[k] * turnRe;
         const float distance = std::fabs(float(j - target));
         if (distance < ownerDistance_[j]) {
             ownerDistance_[j] = distance;
             centrePhase_[j] = centre;
+            ownerTarget_[j] = targetBin;
         }
     }
 }
 
 // Bins no piece landed on (between the pieces of a shift up) take the centre
-// phase of the nearest harmonic, so that a harmonic gliding onto one next
-// frame still continues its own phase. The frame's centre phases then become
-// the ones the next frame continues from.
+// phase (and target) of the nearest harmonic, so that a harmonic gliding onto
+// one next frame still continues its own phase. The frame's centre phases
+// then become the ones the next frame continues from.
 void FreqPitchShifter::spreadCentrePhases()
 {
     // Left to right: the distance to the nearest claimed bin below (0 on a claimed bin).
     float distance = kNoOwner;
     float phase = 0.0f;
+    float owner = kNoOwner;
     for (int k = 0; k < bins_; ++k) {
         if (ownerDistance_[k] < kNoOwner) {
             distance = 0.0f;
             phase = centrePhase_[k];
+            owner = ownerTarget_[k];
         } else {
             distance = std::min(kNoOwner, distance + 1.0f);
             centrePhase_[k] = phase;
+            ownerTarget_[k] = owner;
         }
         ownerDistance_[k] = distance;
     }
@@ -324,13 +388,17 @@ void FreqPitchShifter::spreadCentrePhases()
         if (ownerDistance_[k] == 0.0f) {
             distance = 0.0f;
             phase = centrePhase_[k];
+            owner = ownerTarget_[k];
             continue;
         }
         distance = std::min(kNoOwner, distance + 1.0f);
-        if (distance < ownerDistance_[k])
+        if (distance < ownerDistance_[k]) {
             centrePhase_[k] = phase;
+            ownerTarget_[k] = owner;
+        }
     }
     std::swap(lastCentrePhase_, centrePhase_);
+    std::swap(lastOwnerTarget_, ownerTarget_);
     // Should the factor go back to 1, each bin goes on from its harmonic.
     for (int k = 0; k < bins_; ++k)
         sumPhase_[k] = lastCentrePhase_[k] - centreOffset(k);
@@ -345,6 +413,7 @@ void FreqPitchShifter::synthesise()
         d += float(k) * expectedAdvance_;
         sumPhase_[k] = wrapped(sumPhase_[k] + d);
         lastCentrePhase_[k] = sumPhase_[k] + centreOffset(k); // where a shift would go on from
+        lastOwnerTarget_[k] = synFreq_[k] / binWidth_;
         workRe_[k] = std::cos(sumPhase_[k]) * synMagn_[k];
         workIm_[k] = std::sin(sumPhase_[k]) * synMagn_[k];
     }

@@ -10,9 +10,10 @@
 //
 // Every hop of S = F/4 samples a Hann-windowed frame of F samples is
 // transformed; each bin's true frequency is estimated from its phase advance,
-// each peak moves to its frequency times the factor, taking the bins around
-// it along with their phases relative to the peak (phase locking; pieces
-// that land on one another add), each harmonic's phase running on from the
+// each peak moves to its frequency (moved along its glide to the frame's
+// centre) times the factor, taking the bins around it along with their
+// phases relative to the peak (phase locking; pieces that land on one
+// another add), each harmonic's phase running on from the
 // previous frame at its new frequency, and the frame is transformed back and
 // overlap-added. At factor 1 every bin's phase is re-accumulated on its own,
 // which gives the input back. No formant correction: the whole spectrum
@@ -49,10 +50,12 @@ private:
     void passBins();
     void synthesise();
     void shiftPeakRegions(float pitchFactor);
-    void placePiece(int start, int end, int peak, int target, float centre);
+    int continuedBin(int target, float targetBin) const;
+    void placePiece(int start, int end, int peak, int target, float targetBin, float centre);
     void spreadCentrePhases();
     float levelCorrection() const;
     float centreOffset(int k) const;
+    float centredFrequency(int peak) const;
     void emitHop(float pitchFactor);
 
     int blockSize_ = 0;
@@ -74,8 +77,12 @@ private:
     std::vector<float> workIm_;     // M: imaginary parts
     std::vector<float> outAccum_;   // 2F
     std::vector<float> lastPhase_, sumPhase_, anaMagn_, anaFreq_, synMagn_, synFreq_; // bins each
+    std::vector<float> anaRe_, anaIm_; // bins: the frame's spectrum as analysed
+    std::vector<float> lastAnaFreq_; // bins: the previous frame's anaFreq_
+    float energyCentre_ = 0.0f;     // where the frame's energy lies, in hops after its centre
     std::vector<float> centrePhase_, lastCentrePhase_; // bins: the nearest harmonic's phase at the frame's centre
     std::vector<float> ownerDistance_; // bins: how far (in bins) that harmonic landed
+    std::vector<float> ownerTarget_, lastOwnerTarget_; // bins: where exactly (in bins) it landed
     float outputGain_ = 0.0f;       // transform scale and the windows' overlap sum
     LevelMatch level_;
     Fft<float> fft_;               // M points, unnormalised both ways

@@ -19,9 +19,12 @@ end; an interrupted run goes on where it stopped. `report` prints the tables
 again, with a before/after comparison when --before is given.
 
 The quick set (the default) takes a few minutes on one core; the full set
-(every rate, buffer size, band and pitch) takes an hour or more. The high
-and low sets hold the hardest cases only (high voices raised at low rates;
-the lowest voice lowered at high rates), for quick checks while tuning.
+(every rate, buffer size, band and pitch) takes about ten minutes for all
+three shifters, since renders that come out equal (the same N from several
+buffer sizes) are measured once. The high, low, women and low-all-rates
+sets hold the hardest cases only (high voices raised at low rates; the
+lowest voice lowered; the women's voices at every pitch), for quick checks
+while tuning.
 """
 
 import argparse
@@ -66,6 +69,11 @@ SETS = {
     # trails SoundTouch.
     "women": dict(voices=["pt_f", "en_f"], rates=[11025, 22050, 44100], buffers=[128, 1024],
                   bands=["full", "lp4k"], pitches=[-100, -50, 50, 100]),
+    # The lowest voice lowered at every rate and band, one buffer size: the
+    # phase vocoder's output does not depend on it (its frame comes from the
+    # rate alone).
+    "low-all-rates": dict(voices=["en_m"], rates=[11025, 22050, 32000, 44100, 48000], buffers=[1024],
+                          bands=["full", "lp8k", "lp4k"], pitches=[-100, -50]),
     "full": dict(voices=["en_m", "pt_m", "pt_f", "en_f"], rates=[11025, 22050, 32000, 44100, 48000],
                  buffers=[128, 256, 512, 1024], bands=["full", "lp8k", "lp4k"],
                  pitches=[-100, -50, 50, 100]),

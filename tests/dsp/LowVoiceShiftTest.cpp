@@ -1060,6 +1060,126 @@ INSTANTIATE_TEST_SUITE_P(Shimmer, ShimmeringRaisedVoice,
                          ::testing::Values(TimeBlockCase{ 44100, 1024, 2.0f }, TimeBlockCase{ 22050, 512, 2.0f },
                                            TimeBlockCase{ 48000, 1024, 1.41421f }, TimeBlockCase{ 11025, 256, 2.0f }));
 
+// A note that fades while it falls, or swells while it rises, holds its
+// louder part at a higher pitch than the frame's centre; the shifter must
+// not hand that on. Notes of 300 ms (a low voice's tenth harmonic: 520 to
+// 360 Hz and back, fading or swelling with a 30 ms time constant) are
+// lowered an octave and read window by window (40 ms) against the same notes
+// with their frequency halved, read the same way one latency earlier. The
+// windows' error, its highest and lowest tenth left out, must not lean sharp
+// (it leaned 2.4-5.3 cents sharp) nor flat.
+namespace {
+
+std::vector<float> fadingGlides(int rate, double scale, double seconds)
+{
+    const double note = 0.3, gap = 0.1, timeConstant = 0.03, attack = 0.005;
+    std::vector<float> x(std::size_t(seconds * rate), 0.0f);
+    double phase = 0.0;
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double t = double(n) / rate;
+        const int k = int(t / (note + gap));
+        const double u = (t - k * (note + gap)) / note;
+        if (u >= 1.0)
+            continue;
+        const bool falling = k % 2 == 0;
+        const double f = scale * (falling ? 520.0 - 160.0 * u : 360.0 + 160.0 * u);
+        // Time from the loud end of the note.
+        const double fromLoud = (falling ? u : 1.0 - u) * note;
+        const double a = std::exp(-fromLoud / timeConstant) * std::min(1.0, fromLoud / attack);
+        phase += 2.0 * kPi * f / rate;
+        x[n] = float(0.3 * a * std::sin(phase));
+    }
+    return x;
+}
+
+} // namespace
+
+class LoweredFadingGlide : public ::testing::TestWithParam<int> {};
+
+TEST_P(LoweredFadingGlide, KeepsThePitchOfItsQuietPart)
+{
+    const int rate = GetParam();
+    constexpr float factor = 0.5f;
+    constexpr double seconds = 3.2, note = 0.3, gap = 0.1;
+    FreqPitchShifter shifter;
+    shifter.init(1024, rate);
+    const auto out = runBlocks(shifter, fadingGlides(rate, 1.0, seconds), 1024, factor);
+    const auto wanted = fadingGlides(rate, factor, seconds);
+    const int window = rate / 25, hop = rate / 100, latency = shifter.latencySamples();
+    std::vector<double> errors;
+    for (int start = latency; start + window <= int(out.size()); start += hop) {
+        const int from = start - latency;
+        const double u = std::fmod(double(from + window / 2) / rate, note + gap) / note;
+        if (u < 0.1 || u > 0.9)
+            continue;
+        const double spoken = strongestFrequency(wanted.data() + from, window, rate, 150.0, 320.0, 0.25);
+        const double heard = strongestFrequency(out.data() + start, window, rate, 150.0, 320.0, 0.25);
+        errors.push_back(1200.0 * std::log2(heard / spoken));
+    }
+    ASSERT_GE(errors.size(), 150u);
+    std::sort(errors.begin(), errors.end());
+    double sum = 0.0;
+    const std::size_t tenth = errors.size() / 10;
+    for (std::size_t i = tenth; i < errors.size() - tenth; ++i)
+        sum += errors[i];
+    const double lean = sum / double(errors.size() - 2 * tenth);
+    EXPECT_LT(lean, 2.0) << "cents sharp";
+    EXPECT_GT(lean, -5.0) << "cents flat";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredFadingGlide, ::testing::Values(11025, 22050, 32000, 44100, 48000));
+
+// A low voice falling quickly, lowered an octave: its harmonics, less than
+// two bins apart, step down onto bins their lower neighbours held a frame
+// before. Each must go on with its own phase; taking the neighbour's, most
+// of the output stopped being periodic. The voice falls from 95 to 65 Hz in
+// 300 ms and again, and again; 62 ms windows of the output must mostly read
+// periodic and, read, within 25 cents of half the f0 spoken one latency
+// earlier.
+class LoweredFallingVoice : public ::testing::TestWithParam<int> {};
+
+TEST_P(LoweredFallingVoice, StaysPeriodic)
+{
+    const int rate = GetParam();
+    constexpr double seconds = 3.0, fall = 0.3;
+    constexpr float factor = 0.5f;
+    auto spokenF0 = [&](double t) { return 95.0 - 30.0 * std::fmod(t, fall) / fall; };
+    std::vector<float> in(std::size_t(seconds * rate));
+    double phase = 0.0;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+        const double f = spokenF0(double(n) / rate);
+        phase += 2.0 * kPi * f / rate;
+        double v = 0.0;
+        for (int h = 1; h * f < std::min(4000.0, 0.45 * rate); ++h) {
+            const double fh = h * f;
+            const double formants = 1.0 / (1.0 + std::pow((fh - 600.0) / 150.0, 2))
+                                    + 0.5 / (1.0 + std::pow((fh - 1400.0) / 200.0, 2)) + 0.05;
+            v += formants * std::sin(h * phase) / std::sqrt(double(h));
+        }
+        in[n] = float(0.1 * v);
+    }
+    FreqPitchShifter shifter;
+    shifter.init(1024, rate);
+    const auto out = runBlocks(shifter, in, 1024, factor);
+    const int window = rate / 16, hop = rate / 100, latency = shifter.latencySamples();
+    int windows = 0, periodic = 0, right = 0;
+    for (int start = rate / 2; start + window <= int(out.size()); start += hop) {
+        ++windows;
+        const double heard = autocorrelationF0(out.data() + start, window, rate);
+        if (heard <= 0.0)
+            continue;
+        ++periodic;
+        const double spoken = spokenF0(double(start + window / 2 - latency) / rate);
+        if (std::fabs(1200.0 * std::log2(heard / (spoken * factor))) <= 25.0)
+            ++right;
+    }
+    ASSERT_GE(windows, 200);
+    EXPECT_GE(double(periodic) / windows, 0.9) << periodic << " of " << windows << " windows periodic";
+    EXPECT_GE(double(right) / windows, 0.9) << right << " of " << windows << " windows within 25 cents";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredFallingVoice, ::testing::Values(11025, 22050, 32000, 44100, 48000));
+
 // Speech stops between words: a vowel ends before a pause, and its last
 // pulses lie in the block going out while the frame's middle, where the
 // period is sought, already holds the silence. Lowered, those pulses must
