@@ -116,6 +116,7 @@ void FreqPitchShifter::reset()
         std::fill(v->begin(), v->end(), 0.0f);
     level_.reset();
     energyCentre_ = 0.0f;
+    inputEnergy_ = outputEnergy_ = 0.0;
     rover_ = fifoOffset_;
 }
 
@@ -183,6 +184,12 @@ void FreqPitchShifter::processFrame(float pitchFactor)
 // energy over the windowed output frame's. Only the frame's level changes,
 // never its spectrum; the limits keep a near-silent or odd frame from being
 // boosted or cut by more than 8 dB.
+// Where the pieces of neighbouring harmonics overlap (a low voice lowered an
+// octave) they turn against one another at the output's harmonic spacing,
+// and the shifted frame's energy beats at that rate: corrected frame by
+// frame, the voice was modulated at its own new pitch, which moves each
+// harmonic's energy onto its neighbours (some came out 5-8 dB down). So
+// both energies are averaged over about a frame's worth of hops first.
 // The finished hop goes to the output. Shifted frames overlap-add less
 // coherently than the unshifted ones the window gain is made for, which
 // costs another 1-2 dB; the level match makes that up (the input hop that
@@ -195,7 +202,7 @@ void FreqPitchShifter::emitHop(float pitchFactor)
     level_.moveTo(target);
 }
 
-float FreqPitchShifter::levelCorrection() const
+float FreqPitchShifter::levelCorrection()
 {
     const float toFrame = 1.0f / float(fftPoints_);
     double input = 0.0, output = 0.0;
@@ -206,9 +213,12 @@ float FreqPitchShifter::levelCorrection() const
         input += double(x) * x;
         output += double(y) * y;
     }
-    if (output <= 1e-20 || input <= 1e-20)
+    const double keep = 1.0 - double(hopSize_) / double(frameLength_);
+    inputEnergy_ = keep * inputEnergy_ + (1.0 - keep) * input;
+    outputEnergy_ = keep * outputEnergy_ + (1.0 - keep) * output;
+    if (outputEnergy_ <= 1e-20 || inputEnergy_ <= 1e-20)
         return 1.0f;
-    return LevelMatch::limit(float(std::sqrt(input / output)));
+    return LevelMatch::limit(float(std::sqrt(inputEnergy_ / outputEnergy_)));
 }
 
 void FreqPitchShifter::analyse()

@@ -53,7 +53,7 @@ private:
     int continuedBin(int target, float targetBin) const;
     void placePiece(int start, int end, int peak, int target, float targetBin, float centre);
     void spreadCentrePhases();
-    float levelCorrection() const;
+    float levelCorrection();
     float centreOffset(int k) const;
     float centredFrequency(int peak) const;
     void emitHop(float pitchFactor);
@@ -84,6 +84,8 @@ private:
     std::vector<float> ownerDistance_; // bins: how far (in bins) that harmonic landed
     std::vector<float> ownerTarget_, lastOwnerTarget_; // bins: where exactly (in bins) it landed
     float outputGain_ = 0.0f;       // transform scale and the windows' overlap sum
+    double inputEnergy_ = 0.0;      // windowed frames' energies, averaged over the last few hops
+    double outputEnergy_ = 0.0;
     LevelMatch level_;
     Fft<float> fft_;               // M points, unnormalised both ways
 };
