@@ -53,6 +53,18 @@ constexpr int kFrameStep = 512;
 // the voice glides by a few percent per hop at most.
 constexpr float kSteepestGlide = 0.06f;
 
+// A harmonic whose peak grew by more than this since the last frame (6 dB)
+// starts there: the phase its bins held is not worth going on with.
+constexpr float kStartingGrowth = 2.0f;
+// The output's harmonics crowd when its fundamental (the lowest peak of at
+// least kStrongPeak of the strongest) lies below this many times the frame's
+// resolution (the rate over F): their pieces then overlap.
+constexpr float kCrowdedHarmonics = 2.5f;
+constexpr float kStrongPeak = 0.1f;
+// Peaks below any voice's fundamental (rumble, a microphone's offset) are
+// not taken for it.
+constexpr float kLowestFundamentalHz = 30.0f;
+
 } // namespace
 
 int FreqPitchShifter::frameLength(int sampleRate)
@@ -99,9 +111,12 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
     workRe_.assign(fftPoints_, 0.0f);
     workIm_.assign(fftPoints_, 0.0f);
     outAccum_.assign(2 * frameLength_, 0.0f);
-    for (auto* v : { &lastPhase_, &sumPhase_, &anaRe_, &anaIm_, &anaMagn_, &anaFreq_, &lastAnaFreq_, &synMagn_,
-                     &synFreq_, &centrePhase_, &lastCentrePhase_, &ownerDistance_, &ownerTarget_, &lastOwnerTarget_ })
+    for (auto* v : { &lastPhase_, &sumPhase_, &anaRe_, &anaIm_, &anaMagn_, &lastAnaMagn_, &anaFreq_, &lastAnaFreq_,
+                     &synMagn_, &synFreq_, &centrePhase_, &lastCentrePhase_, &ownerDistance_, &ownerTarget_,
+                     &lastOwnerTarget_, &pieceTargetBin_, &pieceFrequency_, &pieceCentre_ })
         v->assign(bins_, 0.0f);
+    for (auto* v : { &pieceStart_, &pieceEnd_, &piecePeak_, &pieceTarget_ })
+        v->assign(bins_, 0);
 
     fft_ = Fft<float>(fftPoints_);
     level_.init(hopSize_, sampleRate_);
@@ -111,7 +126,7 @@ void FreqPitchShifter::init(int blockSize, int sampleRate)
 void FreqPitchShifter::reset()
 {
     for (auto* v : { &inFifo_, &outFifo_, &workRe_, &workIm_, &outAccum_, &lastPhase_, &sumPhase_, &anaRe_,
-                     &anaIm_, &anaMagn_, &anaFreq_, &lastAnaFreq_, &synMagn_, &synFreq_, &centrePhase_,
+                     &anaIm_, &anaMagn_, &lastAnaMagn_, &anaFreq_, &lastAnaFreq_, &synMagn_, &synFreq_, &centrePhase_,
                      &lastCentrePhase_, &ownerDistance_, &ownerTarget_, &lastOwnerTarget_ })
         std::fill(v->begin(), v->end(), 0.0f);
     level_.reset();
@@ -246,6 +261,7 @@ void FreqPitchShifter::analyse()
 
         d = oversampling_ * d / kTwoPi;
         anaFreq_[k] = float(k) * binWidth_ + d * binWidth_;
+        lastAnaMagn_[k] = anaMagn_[k];
         anaMagn_[k] = magnitude;
     }
 }
@@ -291,6 +307,7 @@ void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
     std::fill(workRe_.begin(), workRe_.begin() + bins_, 0.0f);
     std::fill(workIm_.begin(), workIm_.begin() + bins_, 0.0f);
     std::fill(ownerDistance_.begin(), ownerDistance_.end(), kNoOwner);
+    int pieces = 0;
     int start = 0;
     while (start < bins_) {
         // The piece runs from start up to the lowest bin between its peak and the next.
@@ -300,16 +317,77 @@ void FreqPitchShifter::shiftPeakRegions(float pitchFactor)
         int end = peak + 1;
         while (end < bins_ && anaMagn_[end] < anaMagn_[end - 1])
             ++end;
-        const float targetBin = centredFrequency(peak) * pitchFactor / binWidth_;
+        const float frequency = centredFrequency(peak);
+        const float targetBin = frequency * pitchFactor / binWidth_;
         const int target = static_cast<int>(std::floor(targetBin + 0.5f));
         if (target >= 0 && target < bins_) {
+            pieceStart_[pieces] = start;
+            pieceEnd_[pieces] = end;
+            piecePeak_[pieces] = peak;
+            pieceTarget_[pieces] = target;
+            pieceTargetBin_[pieces] = targetBin;
+            pieceFrequency_[pieces] = frequency;
             const int from = continuedBin(target, targetBin);
-            const float centre = wrapped(lastCentrePhase_[from] + kTwoPi * targetBin / oversampling_);
-            placePiece(start, end, peak, target, targetBin, centre);
+            pieceCentre_[pieces] = wrapped(lastCentrePhase_[from] + kTwoPi * targetBin / oversampling_);
+            ++pieces;
         }
         start = end;
     }
+    if (crowdedOctaveDown(pitchFactor, pieces))
+        startOnTheVoicesPulses(pitchFactor, pieces);
+    for (int i = 0; i < pieces; ++i)
+        placePiece(pieceStart_[i], pieceEnd_[i], piecePeak_[i], pieceTarget_[i], pieceTargetBin_[i], pieceCentre_[i]);
     spreadCentrePhases();
+}
+
+// Lowered an octave, the output's pulses can fall on every second pulse of
+// the voice and stay there, each harmonic turning half as fast as the one it
+// came from; but a harmonic that starts (a vowel after a pause, a harmonic
+// coming out of a consonant) goes on from whatever phase its bins held and
+// puts its share of the pulses anywhere. Where the output's harmonics crowd
+// within the frame's resolution (a low voice lowered an octave) their
+// overlapping pieces then sum to a waveform that wanders against the voice's
+// pulses: the voice is heard rough, and late or early by parts of a period
+// (the lowest voice kept about 0.89 of its frames within a quarter semitone,
+// 0.92 with its pulses kept). Where they stand apart, or at other factors
+// (where the pulses part again within a few periods), phases set anew only
+// add a jump, and the harmonics go on as they are.
+bool FreqPitchShifter::crowdedOctaveDown(float pitchFactor, int pieces) const
+{
+    if (std::fabs(pitchFactor - 0.5f) > 0.01f)
+        return false;
+    float strongest = 0.0f;
+    for (int i = 0; i < pieces; ++i)
+        strongest = std::max(strongest, anaMagn_[piecePeak_[i]]);
+    for (int i = 0; i < pieces; ++i)
+        if (anaMagn_[piecePeak_[i]] >= kStrongPeak * strongest && pieceFrequency_[i] > kLowestFundamentalHz)
+            return pieceFrequency_[i] * pitchFactor < kCrowdedHarmonics * float(sampleRate_) / float(frameLength_);
+    return false;
+}
+
+// Each starting harmonic takes the phase that puts an output pulse on the
+// frame's strongest input pulse (its largest windowed sample): its input
+// phase at the frame's centre, run on to the pulse at the input's frequency
+// and back at the output's.
+void FreqPitchShifter::startOnTheVoicesPulses(float pitchFactor, int pieces)
+{
+    auto starts = [this](int peak) { return anaMagn_[peak] > kStartingGrowth * lastAnaMagn_[peak]; };
+    int starting = 0;
+    for (int i = 0; i < pieces; ++i)
+        if (starts(piecePeak_[i]))
+            ++starting;
+    if (starting == 0)
+        return;
+    int pulse = 0;
+    for (int k = 1; k < frameLength_; ++k)
+        if (std::fabs(inFifo_[k] * hann_[k]) > std::fabs(inFifo_[pulse] * hann_[pulse]))
+            pulse = k;
+    const float toPulse = kTwoPi * (1.0f - pitchFactor) * float(pulse - frameLength_ / 2) / float(sampleRate_);
+    for (int i = 0; i < pieces; ++i) {
+        const int peak = piecePeak_[i];
+        if (starts(peak))
+            pieceCentre_[i] = wrapped(lastPhase_[peak] + centreOffset(peak) + pieceFrequency_[i] * toPulse);
+    }
 }
 
 // A peak's frequency as the frame reads it belongs to where the frame's

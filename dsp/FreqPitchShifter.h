@@ -51,6 +51,8 @@ private:
     void synthesise();
     void shiftPeakRegions(float pitchFactor);
     int continuedBin(int target, float targetBin) const;
+    bool crowdedOctaveDown(float pitchFactor, int pieces) const;
+    void startOnTheVoicesPulses(float pitchFactor, int pieces);
     void placePiece(int start, int end, int peak, int target, float targetBin, float centre);
     void spreadCentrePhases();
     float levelCorrection();
@@ -78,7 +80,12 @@ private:
     std::vector<float> outAccum_;   // 2F
     std::vector<float> lastPhase_, sumPhase_, anaMagn_, anaFreq_, synMagn_, synFreq_; // bins each
     std::vector<float> anaRe_, anaIm_; // bins: the frame's spectrum as analysed
-    std::vector<float> lastAnaFreq_; // bins: the previous frame's anaFreq_
+    std::vector<float> lastAnaFreq_, lastAnaMagn_; // bins: the previous frame's anaFreq_, anaMagn_
+    // The frame's pieces in the order they were found: bins start .. end-1
+    // around peak, landing on target (exactly: targetBin); the peak's
+    // frequency, and the phase at the frame's centre it goes on with.
+    std::vector<int> pieceStart_, pieceEnd_, piecePeak_, pieceTarget_;
+    std::vector<float> pieceTargetBin_, pieceFrequency_, pieceCentre_;
     float energyCentre_ = 0.0f;     // where the frame's energy lies, in hops after its centre
     std::vector<float> centrePhase_, lastCentrePhase_; // bins: the nearest harmonic's phase at the frame's centre
     std::vector<float> ownerDistance_; // bins: how far (in bins) that harmonic landed

@@ -1255,3 +1255,88 @@ INSTANTIATE_TEST_SUITE_P(EndsOfVowels, PausedSpeech,
                          ::testing::Values(PausedSpeechCase{ 11025, 512, 0.70711f, 110.0 },
                                            PausedSpeechCase{ 22050, 1024, 0.5f, 110.0 },
                                            PausedSpeechCase{ 32000, 1024, 0.5f, 220.0 }));
+
+// Lowered an octave, the output's pulses can fall on every second pulse of
+// the voice; a vowel that starts after a pause must come out so, not with
+// its harmonics in whatever phases the pause left them (crowded within the
+// frame's resolution, their overlapping pieces then beat and the pulses
+// wander against the voice's). Syllables of a low voice (steady f0, 72 to 90
+// Hz, 200 ms after 150 ms pauses) are lowered an octave; from 60 ms after
+// each one starts to 60 ms before it ends the output, one latency later,
+// must match the same syllable spoken with every frequency halved, its
+// pulses on the even or on the odd pulses of the voice.
+namespace {
+
+constexpr double kSyllableSeconds = 0.2, kPauseSeconds = 0.15;
+constexpr double kSyllableF0[] = { 78.0, 84.0, 72.0, 90.0, 81.0 };
+
+// scale 1: the voice; 0.5: lowered an octave, its pulses on the voice's
+// even (odd = false) or odd ones.
+std::vector<float> steadySyllables(int rate, double scale, bool odd, double seconds)
+{
+    std::vector<float> x(std::size_t(seconds * rate), 0.0f);
+    const double fade = 0.01;
+    for (int k = 0; (k + 1) * (kSyllableSeconds + kPauseSeconds) <= seconds; ++k) {
+        const double f0 = kSyllableF0[k % 5];
+        const std::size_t at = std::size_t((kPauseSeconds + k * (kSyllableSeconds + kPauseSeconds)) * rate);
+        for (int n = 0; n < int(kSyllableSeconds * rate); ++n) {
+            const double t = double(n) / rate;
+            // The voice's pulses lie where it has turned a whole number of times.
+            const double phase = 2.0 * kPi * (scale * f0 * t + (odd ? 0.5 : 0.0));
+            double v = 0.0;
+            for (int h = 1; h * f0 < std::min(4000.0, 0.45 * rate); ++h) {
+                const double fh = h * f0;
+                const double formants = 1.0 / (1.0 + std::pow((fh - 600.0) / 150.0, 2))
+                                        + 0.5 / (1.0 + std::pow((fh - 1400.0) / 200.0, 2)) + 0.05;
+                v += formants * std::cos(h * phase) / std::sqrt(double(h));
+            }
+            const double edge = std::min(1.0, std::min(t, kSyllableSeconds - t) / fade);
+            x[at + n] = float(0.1 * edge * v);
+        }
+    }
+    return x;
+}
+
+double correlation(const float* a, const float* b, int length)
+{
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (int j = 0; j < length; ++j) {
+        ab += double(a[j]) * b[j];
+        aa += double(a[j]) * a[j];
+        bb += double(b[j]) * b[j];
+    }
+    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+} // namespace
+
+class LoweredVowelStart : public ::testing::TestWithParam<int> {};
+
+TEST_P(LoweredVowelStart, PulsesFallOnTheVoicesOwn)
+{
+    const int rate = GetParam();
+    constexpr double seconds = 3.6;
+    FreqPitchShifter shifter;
+    shifter.init(1024, rate);
+    const auto out = runBlocks(shifter, steadySyllables(rate, 1.0, false, seconds), 1024, 0.5f);
+    const auto even = steadySyllables(rate, 0.5, false, seconds), odd = steadySyllables(rate, 0.5, true, seconds);
+    const int latency = shifter.latencySamples(), margin = int(0.06 * rate);
+    int syllables = 0, matched = 0;
+    for (int k = 0; (k + 1) * (kSyllableSeconds + kPauseSeconds) <= seconds; ++k) {
+        const int from = int((kPauseSeconds + k * (kSyllableSeconds + kPauseSeconds)) * rate) + margin;
+        const int length = int(kSyllableSeconds * rate) - 2 * margin;
+        if (from + latency + length > int(out.size()))
+            break;
+        ++syllables;
+        const double match = std::max(correlation(out.data() + from + latency, even.data() + from, length),
+                                      correlation(out.data() + from + latency, odd.data() + from, length));
+        if (match >= 0.8)
+            ++matched;
+        else
+            ADD_FAILURE() << "syllable " << k << " matches the voice lowered an octave by " << match;
+    }
+    ASSERT_GE(syllables, 8);
+    EXPECT_EQ(matched, syllables);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredVowelStart, ::testing::Values(11025, 22050, 32000, 44100, 48000));
