@@ -30,6 +30,15 @@ struct Intonation {
 constexpr Intonation kVibrato{};
 constexpr Intonation kSteady{ 0.0, 0.0 };
 
+// How strong a vowel's harmonic h at fh Hz is: two formants at 600 and
+// 1400 Hz over a floor, on a source that falls with the harmonic number.
+double vowelHarmonicWeight(int h, double fh)
+{
+    const double formants = 1.0 / (1.0 + std::pow((fh - 600.0) / 150.0, 2))
+                            + 0.5 / (1.0 + std::pow((fh - 1400.0) / 200.0, 2)) + 0.05;
+    return formants / std::sqrt(double(h));
+}
+
 // A sustained vowel: harmonics of f0 (moving as intonation says) shaped by
 // two formants at 600 and 1400 Hz, so the fundamental is weaker than its
 // neighbours as in a real low voice; harmonics up to topHz.
@@ -43,10 +52,7 @@ std::vector<float> lowVowel(int rate, double f0, double topHz, double seconds, I
         phase += 2.0 * kPi * f / rate;
         double v = 0.0;
         for (int h = 1; h * f < topHz; ++h) {
-            const double fh = h * f;
-            const double formants = 1.0 / (1.0 + std::pow((fh - 600.0) / 150.0, 2))
-                                    + 0.5 / (1.0 + std::pow((fh - 1400.0) / 200.0, 2)) + 0.05;
-            v += formants * std::sin(h * phase) / std::sqrt(double(h));
+            v += vowelHarmonicWeight(h, h * f) * std::sin(h * phase);
         }
         x[n] = float(0.1 * v);
     }
@@ -1151,10 +1157,7 @@ TEST_P(LoweredFallingVoice, StaysPeriodic)
         phase += 2.0 * kPi * f / rate;
         double v = 0.0;
         for (int h = 1; h * f < std::min(4000.0, 0.45 * rate); ++h) {
-            const double fh = h * f;
-            const double formants = 1.0 / (1.0 + std::pow((fh - 600.0) / 150.0, 2))
-                                    + 0.5 / (1.0 + std::pow((fh - 1400.0) / 200.0, 2)) + 0.05;
-            v += formants * std::sin(h * phase) / std::sqrt(double(h));
+            v += vowelHarmonicWeight(h, h * f) * std::sin(h * phase);
         }
         in[n] = float(0.1 * v);
     }
@@ -1285,10 +1288,7 @@ std::vector<float> steadySyllables(int rate, double scale, bool odd, double seco
             const double phase = 2.0 * kPi * (scale * f0 * t + (odd ? 0.5 : 0.0));
             double v = 0.0;
             for (int h = 1; h * f0 < std::min(4000.0, 0.45 * rate); ++h) {
-                const double fh = h * f0;
-                const double formants = 1.0 / (1.0 + std::pow((fh - 600.0) / 150.0, 2))
-                                        + 0.5 / (1.0 + std::pow((fh - 1400.0) / 200.0, 2)) + 0.05;
-                v += formants * std::cos(h * phase) / std::sqrt(double(h));
+                v += vowelHarmonicWeight(h, h * f0) * std::cos(h * phase);
             }
             const double edge = std::min(1.0, std::min(t, kSyllableSeconds - t) / fade);
             x[at + n] = float(0.1 * edge * v);
