@@ -578,14 +578,16 @@ namespace {
 // pitch: each glottal pulse rings through it for several cycles, and the
 // pitch glides fast, so a frame looks almost as periodic at the ringing as
 // at the pulses.
-std::vector<float> ringingVowel(int rate, double f0, double seconds)
+// Pulses at a pitch swinging `depth` either side of f0 three times a second,
+// each ringing through a resonance at five times f0, `bandwidthHz` wide.
+std::vector<float> ringingPulses(int rate, double f0, double seconds, double depth, double bandwidthHz)
 {
     std::vector<float> x(std::size_t(seconds * rate));
     double phase = 0.0, y1 = 0.0, y2 = 0.0;
-    const double r = std::exp(-kPi * 30.0 / rate);
+    const double r = std::exp(-kPi * bandwidthHz / rate);
     for (std::size_t n = 0; n < x.size(); ++n) {
         const double t = double(n) / rate;
-        const double f = f0 * (1.0 + 0.15 * std::sin(2.0 * kPi * 3.0 * t));
+        const double f = f0 * (1.0 + depth * std::sin(2.0 * kPi * 3.0 * t));
         phase += f / rate;
         double pulse = 0.0;
         if (phase >= 1.0) {
@@ -598,6 +600,11 @@ std::vector<float> ringingVowel(int rate, double f0, double seconds)
         x[n] = float(0.01 * y);
     }
     return x;
+}
+
+std::vector<float> ringingVowel(int rate, double f0, double seconds)
+{
+    return ringingPulses(rate, f0, seconds, 0.15, 30.0);
 }
 
 } // namespace
@@ -1207,22 +1214,10 @@ void PrintTo(const PausedSpeechCase& c, std::ostream* os)
 
 std::vector<float> vowelsAndPauses(int rate, double f0, double vowelSeconds, double pauseSeconds, double seconds)
 {
-    std::vector<float> x(std::size_t(seconds * rate));
-    double phase = 0.0, y1 = 0.0, y2 = 0.0;
-    const double r = std::exp(-kPi * 60.0 / rate);
-    for (std::size_t n = 0; n < x.size(); ++n) {
-        const double t = double(n) / rate;
-        phase += f0 * (1.0 + 0.1 * std::sin(2.0 * kPi * 3.0 * t)) / rate;
-        double pulse = 0.0;
-        if (phase >= 1.0) {
-            phase -= 1.0;
-            pulse = 1.0;
-        }
-        const double y = pulse + 2.0 * r * std::cos(2.0 * kPi * 5.0 * f0 / rate) * y1 - r * r * y2;
-        y2 = y1;
-        y1 = y;
-        x[n] = std::fmod(t, vowelSeconds + pauseSeconds) < vowelSeconds ? float(0.01 * y) : 0.0f;
-    }
+    std::vector<float> x = ringingPulses(rate, f0, seconds, 0.1, 60.0);
+    for (std::size_t n = 0; n < x.size(); ++n)
+        if (std::fmod(double(n) / rate, vowelSeconds + pauseSeconds) >= vowelSeconds)
+            x[n] = 0.0f;
     return x;
 }
 
