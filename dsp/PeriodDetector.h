@@ -30,10 +30,10 @@ public:
     // minClarity.
     int detect(const float* frame, float minClarity = kMinClarity);
 
-    // After detect on the same frame (and only then): the period at the NSDF's strongest
-    // maximum between expected / ratio and expected * ratio, or 0 when there
-    // is none or it is less periodic than minClarity (the last result then
-    // stands).
+    // After detect on the same frame (and only then): the period at the
+    // NSDF's strongest maximum between expected / ratio and expected * ratio,
+    // or 0 when there is none or it is less periodic than minClarity (the
+    // last result then stands).
     int periodNear(const float* frame, int expected, float ratio, float minClarity);
 
     // The last period found, with its fraction of a sample.

@@ -28,7 +28,8 @@ const int kBreakOffsets = 32;
 
 float PulseMatcher::match(int from, int to, int length) const
 {
-    const float energy = stretchEnergy(squareSums_, from - first_, length) + stretchEnergy(squareSums_, to - first_, length);
+    const float energy =
+        stretchEnergy(squareSums_, from - first_, length) + stretchEnergy(squareSums_, to - first_, length);
     return normalisedMatch(signal_ + from, signal_ + to, length, energy);
 }
 

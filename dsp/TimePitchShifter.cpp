@@ -534,17 +534,16 @@ void TimePitchShifter::placeContinuingMarksFractional()
 // raised a fifth came out within a quarter semitone 0.02 less often.
 float TimePitchShifter::markSpacingAt(float x) const
 {
-    auto at = [this](int j) { return float(marks_[j]) + markFraction_[j]; };
     int j = 0;
-    while (j + 2 < markCount_ && 0.5f * (at(j + 1) + at(j + 2)) <= x)
+    while (j + 2 < markCount_ && 0.5f * (exactMark(j + 1) + exactMark(j + 2)) <= x)
         ++j;
-    const float spacing = at(j + 1) - at(j);
+    const float spacing = exactMark(j + 1) - exactMark(j);
     if (j + 2 >= markCount_)
         return spacing;
-    const float from = 0.5f * (at(j) + at(j + 1));
-    const float to = 0.5f * (at(j + 1) + at(j + 2));
+    const float from = 0.5f * (exactMark(j) + exactMark(j + 1));
+    const float to = 0.5f * (exactMark(j + 1) + exactMark(j + 2));
     const float w = std::min(1.0f, std::max(0.0f, (x - from) / (to - from)));
-    return spacing + w * (at(j + 2) - at(j + 1) - spacing);
+    return spacing + w * (exactMark(j + 2) - exactMark(j + 1) - spacing);
 }
 
 // The marks after the carried one are moved back onto the voice's main
@@ -947,16 +946,15 @@ float TimePitchShifter::pulseBlend(int synthesis, int nearest, int* earlier) con
 {
     if (!lockToPulses_ || exactPeriod_ > kMaxBlendedPulseSeconds * float(sampleRate_))
         return 0.0f;
-    auto at = [this](int j) { return float(marks_[j]) + markFraction_[j]; };
     const float s = float(synth_[synthesis]) + synthMarkFraction_[synthesis];
     int a = nearest;
-    while (a > 0 && at(a) > s)
+    while (a > 0 && exactMark(a) > s)
         --a;
-    while (a + 2 <= lastMark_ && at(a + 1) <= s)
+    while (a + 2 <= lastMark_ && exactMark(a + 1) <= s)
         ++a;
     if (a + 1 > lastMark_ || a + 1 >= blockSize_)
         return 0.0f;
-    const float later = (s - at(a)) / (at(a + 1) - at(a));
+    const float later = (s - exactMark(a)) / (exactMark(a + 1) - exactMark(a));
     if (!(later > kLonePulseShare && later < 1.0f - kLonePulseShare))
         return 0.0f;
     *earlier = a;

@@ -58,6 +58,8 @@ private:
     void placeContinuingMarksFractional();
     void appendEarlierMarks(float previousPeriod);
     float markSpacingAt(float x) const;
+    // Analysis mark j's position with the fraction rounding left over at it.
+    float exactMark(int j) const { return float(marks_[j]) + markFraction_[j]; }
     struct PeakPlace;
     void recentreMarks(PeakPlace before);
     // The input history (-N .. 2N-1) to compare pulses in.

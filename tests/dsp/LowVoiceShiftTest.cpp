@@ -781,7 +781,8 @@ std::vector<double> heardBursts(const std::vector<float>& out, int rate, double 
     for (int i = rate / 2; i < int(out.size()) - 1; ++i) {
         const double t = double(i) / rate - latency;
         const double floor = 0.3 * 0.3 * 0.25 * syllableLevel(t);
-        if (std::fabs(out[i]) > floor && std::fabs(out[i]) >= std::fabs(out[i - 1]) && std::fabs(out[i]) > std::fabs(out[i + 1])) {
+        const double v = std::fabs(out[i]);
+        if (v > floor && v >= std::fabs(out[i - 1]) && v > std::fabs(out[i + 1])) {
             if (!heard.empty() && (i - heard.back() * rate) < gapAfter)
                 continue;
             heard.push_back(double(i) / rate);
