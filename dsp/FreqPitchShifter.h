@@ -13,11 +13,13 @@
 // each peak moves to its frequency (moved along its glide to the frame's
 // centre) times the factor, taking the bins around it along with their
 // phases relative to the peak (phase locking; pieces that land on one
-// another add), each harmonic's phase running on from the
-// previous frame at its new frequency, and the frame is transformed back and
-// overlap-added. At factor 1 every bin's phase is re-accumulated on its own,
-// which gives the input back. No formant correction: the whole spectrum
-// moves. Latency: F samples.
+// another add), each harmonic's phase running on from the previous frame at
+// its new frequency (an octave down, where the harmonics crowd, one that
+// starts is put in step with the voice's strongest pulse), and the frame is
+// transformed back, brought to the input's level (energies averaged over a
+// frame's worth of hops) and overlap-added. At factor 1 every bin's phase is
+// re-accumulated on its own, which gives the input back. No formant
+// correction: the whole spectrum moves. Latency: F samples.
 //
 // F follows from the rate alone (frameLength): 43-48 ms, so the frame's
 // resolution (at most 25 Hz) keeps even a low voice's harmonics lowered an
