@@ -4,7 +4,8 @@
 // shifter at a time and talks to it only through this interface.
 //
 // Threads: init and reset are called while no stream runs (GUI thread);
-// process is called from the audio callback and must not allocate, lock or log.
+// process and noteInputBreak are called from the audio callback and must not
+// allocate, lock or log.
 class PitchShifter {
 public:
     virtual ~PitchShifter() = default;
@@ -21,6 +22,13 @@ public:
     // the same buffer. The output is limited to -0.85 .. +0.85 and lags the
     // input by latencySamples().
     virtual void process(float* input, float* output, float pitchFactor) = 0;
+
+    // The block the next process() call brings holds a break in the input:
+    // samples were lost (the device's input overran) or the stream jumped
+    // (the delay moved). A shifter that follows the voice's pulses from block
+    // to block looks for the break there and realigns to it; otherwise it
+    // trusts the stream to be unbroken.
+    virtual void noteInputBreak() {}
 
     // The fixed delay the shifter adds, in samples.
     virtual int latencySamples() const = 0;

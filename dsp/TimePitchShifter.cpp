@@ -40,6 +40,9 @@ const float kRecentringGain = 3.0f;
 // A jump of the peaks' place is looked into for a gap for this many blocks
 // after it: the input history reaches that far back.
 const int kJumpMemoryBlocks = 2;
+// A reported break stays in the input history for the block that brings it
+// and the two after.
+const int kBreakVisibleBlocks = 3;
 // A block after a voiced one counts as voiced from this clarity on, when its
 // period lies within this ratio of the last one (a fall from 80 to 60 Hz
 // within 46 ms moves the period by 15 % a block).
@@ -208,6 +211,7 @@ void TimePitchShifter::reset()
     fractional_ = false;
     period_ = 0;
     markMove_ = 0;
+    breakBlocksLeft_ = 0;
     voiced_ = false;
     slope_ = 0.0f;
     lastMark_ = 0;
@@ -273,6 +277,13 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     }
     carry(lastSynth);
     emitBlock(output, voiced_ && g != 1.0f, shapedBefore || voiced_);
+    if (breakBlocksLeft_ > 0)
+        --breakBlocksLeft_;
+}
+
+void TimePitchShifter::noteInputBreak()
+{
+    breakBlocksLeft_ = kBreakVisibleBlocks;
 }
 
 // Within a vowel a frame may be less periodic than the detector asks of a
@@ -566,9 +577,14 @@ float TimePitchShifter::markSpacingAt(float x) const
 // formant gives way to another between two vowels, within a block or two
 // (a woman's voice did so a dozen times in a 7 s sentence); what tells a gap
 // is the waveform itself, which stops repeating a period later at the gap.
-// So once the marks lie clearly off the peaks within two blocks of a jump of
-// the peaks' place, the input history is looked through for a gap; the
-// marks are moved when one shows, then or later while they stay clearly off.
+// Rough and breathy voices stop repeating now and then too, and in unbroken
+// speech those tests still moved the marks up to six times in a sentence,
+// each a stretched period heard as a click. So the gap is looked for only
+// where the chain reported a break (see noteInputBreak): once the marks lie
+// clearly off the peaks within two blocks of a jump of the peaks' place,
+// while the break is still in the input history, that history is looked
+// through for it; the marks are moved when it shows, then or later while
+// they stay clearly off.
 void TimePitchShifter::recentreMarks(PeakPlace before)
 {
     int first = 0;
@@ -613,7 +629,7 @@ void TimePitchShifter::recentreMarks(PeakPlace before)
     else if (before.sinceJump >= 0 && before.sinceJump < kJumpMemoryBlocks)
         sinceJump = before.sinceJump + 1;
     bool gap = before.gap && clearlyOff;
-    if (!gap && clearlyOff && sinceJump >= 0) {
+    if (!gap && clearlyOff && sinceJump >= 0 && breakBlocksLeft_ > 0) {
         gap = pulseMatcher().brokeAt(period_);
         // Looked into and not found: unless the stretch after this block's
         // jump is still to come, the jump was the formants, not a gap.

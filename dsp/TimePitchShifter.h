@@ -35,6 +35,7 @@ public:
     void init(int blockSize, int sampleRate) override;
     void reset() override;
     void process(float* input, float* output, float pitchFactor) override;
+    void noteInputBreak() override;
     int latencySamples() const override { return blockSize_; }
 
     // Analysis results of the last block, for tests and diagnostics.
@@ -114,6 +115,7 @@ private:
     bool voiced_ = false;
     int period_ = 0;
     int markMove_ = 0;
+    int breakBlocksLeft_ = 0;          // blocks that may still show a reported break in the history
     float slope_ = 0.0f;
     int lastMark_ = 0;
     float grainScale_ = 1.0f;          // level compensation of this block's grains

@@ -346,6 +346,10 @@ int AudioEngine::runCycle(float* out, const float* in, unsigned int frames, RtAu
         endRunInCycle();
         result = 1;
     } else {
+        // Input lost before this cycle's samples: they follow the ones
+        // waiting for a whole block.
+        if ((status & RTAUDIO_INPUT_OVERFLOW) && !playMode_)
+            effects_->noteInputBreak(adapter_.pendingInput());
         serveCycle(out, in, int(frames));
     }
     if (log)

@@ -150,7 +150,9 @@ void EffectProcessor::process(float* in, float* out, bool bypass)
             std::memmove(out, in, sizeof(float) * std::size_t(n));
         return;
     }
-    delayLine_.process(in, n);
+    const bool broken = delayLine_.process(in, n);
+    if (broken && shifter_)
+        shifter_->noteInputBreak();
     // The shifter hears every block, also under bypass, so its history stays
     // continuous when bypass is switched off again. Under bypass its output
     // goes to the scratch block, which keeps in intact when in == out.

@@ -20,7 +20,7 @@ class PitchShifter;
 //   pitch -100 .. 100  -> pitchFactor = 2^(pitch/100), 0.5 .. 2.0
 //
 // Threads:
-//   process                        - audio callback only.
+//   process, noteInputBreak        - audio callback only.
 //   setPitch, setDelay, setDelayRange, setCompensation, setPassThrough
 //                                  - GUI thread, at any time; what the audio
 //                                    callback reads of them is atomic, read
@@ -100,6 +100,11 @@ public:
     // is set (or there is no shifter), or the input unchanged in pass-through.
     // in and out may be the same buffer. Real-time safe.
     void process(float* in, float* out, bool bypass);
+
+    // The input breaks (the device lost samples) just before the sample that
+    // comes samplesAhead samples after the last block given to process. The
+    // shifter hears of it when the break comes out of the delay line.
+    void noteInputBreak(int samplesAhead) { delayLine_.markBreak(samplesAhead); }
 
 private:
     static int chooseTimeDomainBlockSize(int requested, int rate);

@@ -1,5 +1,6 @@
 #include "ChainTestFiles.h"
 #include "EffectProcessor.h"
+#include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,47 @@ TEST(EffectProcessor, PassThroughIgnoresTheDelayAndLeavesTheRingAlone)
     const std::vector<float> live = noise(512 * 4, 0.5f, 4);
     const std::vector<float> out = runChain(fx, live, true);
     expectDelayedCopy(live, out, 7056);
+}
+
+// A missed device cycle takes 128 samples out of a man's vowel; the engine
+// reports it as it happens, and the shifter must hear of it when the break
+// comes out of the delay line 100 ms later. Lowered an octave, the voice is
+// back at half its pitch within 100 ms of that, not left at the spoken pitch
+// for the rest of the vowel.
+TEST(EffectProcessor, AReportedBreakIsMendedWhenItComesOutOfTheDelay)
+{
+    constexpr int rate = 44100, missing = 128;
+    constexpr double f0 = 95.0;
+    EffectProcessor fx;
+    configure(fx, kTime, 128, rate);  // N 1024
+    fx.setDelayRange(40.0f, 200.0f);
+    fx.setDelay(140.0f);              // 100 ms in the ring
+    fx.setPitch(-100);
+    fx.reset();
+    const int n = fx.blockSize();
+    std::vector<float> in = tvtest::harmonicTone(rate, f0, 3.0, 40, 0.4f);
+    const int cut = int(1.18 * rate);
+    in.erase(in.begin() + cut, in.begin() + cut + missing);
+
+    std::vector<float> out(in.size(), 0.0f), block(std::size_t(n), 0.0f);
+    for (int start = 0; start + n <= int(in.size()); start += n) {
+        if (start <= cut && cut < start + n)
+            fx.noteInputBreak(cut - start);
+        std::copy(in.begin() + start, in.begin() + start + n, block.begin());
+        fx.process(block.data(), out.data() + start, false);
+    }
+
+    const int lag = fx.delaySamples() + fx.latencySamples();
+    const int window = 4096, hop = 512;
+    const int first = cut + lag + rate / 10, last = std::min(int(out.size()) - window, first + rate / 2);
+    int measured = 0, right = 0;
+    for (int at = first; at <= last; at += hop, ++measured) {
+        const double outF0 = tvtest::fundamentalHz(out.data() + at, window, rate, 30.0, 400.0);
+        if (std::fabs(outF0 / (0.5 * f0) - 1.0) < 0.03)
+            ++right;
+    }
+    ASSERT_GE(measured, 20);
+    EXPECT_GE(double(right) / measured, 0.9) << right << " of " << measured << " windows at half the pitch";
 }
 
 // ------------------------------------------------------------ reset

@@ -105,6 +105,53 @@ TEST(DelayLine, ADelayChangedBetweenBlocksHoldsFromTheNextBlock)
     }
 }
 
+// A break marked on the way in is reported with the block that brings it out
+// of the line, however the block, the delay and the break's place fall; so
+// is the jump a moved delay makes, and nothing else.
+struct BreakCase {
+    int block;
+    int delay;
+    int breakAt;  // input sample the break comes before
+};
+
+TEST(DelayLine, ReportsABreakWithTheBlockThatBringsItOut)
+{
+    const BreakCase cases[] = {{256, 4410, 10000}, {256, 4410, 10240}, {1024, 0, 5000}, {128, 9600, 20000},
+                               {3, 5, 20}, {1024, 7056, 1023}};
+    for (const BreakCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "block " << c.block << ", delay " << c.delay << ", break at " << c.breakAt);
+        DelayLine line(kChainBlock, kChainDelay);
+        line.setDelaySamples(c.delay);
+        std::vector<float> block(std::size_t(c.block), 0.0f);
+        const int blocks = (c.breakAt + c.delay) / c.block + 4;
+        for (int b = 0; b < blocks; ++b) {
+            const int start = b * c.block;
+            if (start <= c.breakAt && c.breakAt < start + c.block)
+                line.markBreak(c.breakAt - start);
+            const int out = start - c.delay;  // the first input sample this block brings out
+            const bool holdsBreak = out <= c.breakAt && c.breakAt < out + c.block;
+            EXPECT_EQ(line.process(block.data(), c.block), holdsBreak) << "block " << b;
+        }
+    }
+}
+
+TEST(DelayLine, ReportsAMovedDelayAndForgetsBreaksWhenCleared)
+{
+    DelayLine line(kChainBlock, kChainDelay);
+    std::vector<float> block(512, 0.0f);
+    line.setDelaySamples(3000);
+    EXPECT_FALSE(line.process(block.data(), 512)) << "the first block follows nothing";
+    EXPECT_FALSE(line.process(block.data(), 512));
+    line.setDelaySamples(3001);
+    EXPECT_TRUE(line.process(block.data(), 512));
+    EXPECT_FALSE(line.process(block.data(), 512));
+
+    line.markBreak(100);
+    line.clear();
+    for (int b = 0; b < 12; ++b)
+        EXPECT_FALSE(line.process(block.data(), 512)) << "block " << b << " after clear";
+}
+
 // After clear the line sounds exactly like a new one: nothing of the last
 // run comes out behind the delay.
 TEST(DelayLine, ClearedLineSoundsLikeANewOne)

@@ -249,11 +249,13 @@ INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredDeepVoice, ::testing::ValuesIn(deepVo
 // Feeds the whole blocks of `in` through the time domain as the effect chain
 // does (blocks of N, the shifter's latency) and returns every output sample;
 // after each block `afterBlock` sees its index and output, while the
-// shifter's per-block diagnostics still describe it.
+// shifter's per-block diagnostics still describe it. The block that holds
+// input sample `breakAt` is announced as holding a break, as the chain does
+// after the device lost samples there.
 using AfterBlock = std::function<void(int block, const float* out)>;
 
 std::vector<float> shiftBlockByBlock(TimePitchShifter& shifter, const std::vector<float>& in, float factor,
-                                     const AfterBlock& afterBlock = {})
+                                     const AfterBlock& afterBlock = {}, int breakAt = -1)
 {
     const int N = shifter.latencySamples();
     const int blocks = int(in.size()) / N;
@@ -261,6 +263,8 @@ std::vector<float> shiftBlockByBlock(TimePitchShifter& shifter, const std::vecto
     for (int b = 0; b < blocks; ++b) {
         float* block = out.data() + std::size_t(b) * N;
         std::copy(in.begin() + b * N, in.begin() + (b + 1) * N, block);
+        if (breakAt >= 0 && breakAt / N == b)
+            shifter.noteInputBreak();
         shifter.process(block, block, factor);
         if (afterBlock)
             afterBlock(b, block);
@@ -340,11 +344,11 @@ INSTANTIATE_TEST_SUITE_P(DeepVoices, LongOutputPeriod,
                                            LongPeriodCase{ 48000, 1024, 66.0 }, LongPeriodCase{ 22050, 512, 70.0 }));
 
 // A missed audio cycle takes 128 samples out of the input in the middle of a
-// vowel, wherever the voice's cycle happens to be. The shifter must be back
-// at the asked-for pitch within about 100 ms, not go on at the spoken pitch
-// for the rest of the vowel: grains cut half a period off the voice's pulses
-// carry two pulses each, and an octave down those come out one spoken
-// period apart.
+// vowel, wherever the voice's cycle happens to be, and the chain reports the
+// break. The shifter must be back at the asked-for pitch within about
+// 100 ms, not go on at the spoken pitch for the rest of the vowel: grains
+// cut half a period off the voice's pulses carry two pulses each, and an
+// octave down those come out one spoken period apart.
 struct DropoutCase {
     float factor;
     double cutSeconds;
@@ -367,9 +371,8 @@ TEST_P(InputDropout, ShiftedPitchComesBackSoon)
     TimePitchShifter shifter;
     shifter.init(N, rate);
     int moves = 0;
-    const std::vector<float> out = shiftBlockByBlock(shifter, in, c.factor, [&](int, const float*) {
-        moves += shifter.lastMarkMove() != 0 ? 1 : 0;
-    });
+    const std::vector<float> out = shiftBlockByBlock(
+        shifter, in, c.factor, [&](int, const float*) { moves += shifter.lastMarkMove() != 0 ? 1 : 0; }, cut);
     // The cut moves the voice under the marks once; they follow it once.
     EXPECT_EQ(moves, 1);
 
