@@ -318,7 +318,13 @@ int TimePitchShifter::detectPeriod()
 // A voice does not rise more than an octave within a block: a clear period
 // that short after a voiced block is a formant ringing several times within
 // each pulse (a man's vowel read as 400 Hz, five times its pitch), and the
-// maximum near the last period is taken instead. A less clear one is judged
+// maximum near the last period is taken instead. Without one the ringing is
+// not taken either: the frame's middle half is tried next, as for a frame
+// with no clear period. Taken, the ringing put the marks a fifth of a period
+// apart, and when the voice's own period came back a block or two later the
+// marks carried on from them lay between its pulses; an octave down each
+// grain then held two pulses, and a man's voice falling to 80 Hz at the end
+// of a phrase came out at his own pitch. A less clear one is judged
 // as before (a low-clarity maximum near the last period there, taken over
 // the detector's fallbacks, cost the 79 Hz voice at 32000 Hz 0.02).
 //
@@ -336,8 +342,7 @@ int TimePitchShifter::continuingPeriod(PeriodDetector& detector, const float* fr
     if (period > 0 && detector.clarity() >= PeriodDetector::kMinClarity
         && 2.0f * kContinuingPeriodRatio * float(period) < last) {
         const int near = detector.periodNear(frame, carried_.period, kContinuingPeriodRatio, kContinuingClarity);
-        if (near > 0)
-            return acceptedPeriod(detector, near);
+        return acceptedPeriod(detector, near);
     }
     if (period > 0 && isOctaveBelow(float(period), last)) {
         const float doubledClarity = detector.clarity();

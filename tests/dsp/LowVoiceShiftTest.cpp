@@ -577,32 +577,39 @@ INSTANTIATE_TEST_SUITE_P(RunningSpeech, MovingFormant,
 
 namespace {
 
-// A man's vowel whose first formant is a narrow resonance at five times the
-// pitch: each glottal pulse rings through it for several cycles, and the
-// pitch glides fast, so a frame looks almost as periodic at the ringing as
-// at the pulses.
-// Pulses at a pitch swinging `depth` either side of f0 three times a second,
-// each ringing through a resonance at five times f0, `bandwidthHz` wide.
-std::vector<float> ringingPulses(int rate, double f0, double seconds, double depth, double bandwidthHz)
+// Glottal pulses at the pitch f0At(t) gives, each ringing through one
+// resonance at resonanceHz, bandwidthHz wide: a man's vowel whose first
+// formant is narrow enough to ring for several cycles within each pulse.
+std::vector<float> pulsesThroughResonance(int rate, double seconds, const std::function<double(double)>& f0At,
+                                          double resonanceHz, double bandwidthHz)
 {
     std::vector<float> x(std::size_t(seconds * rate));
     double phase = 0.0, y1 = 0.0, y2 = 0.0;
     const double r = std::exp(-kPi * bandwidthHz / rate);
+    const double c = 2.0 * r * std::cos(2.0 * kPi * resonanceHz / rate);
     for (std::size_t n = 0; n < x.size(); ++n) {
-        const double t = double(n) / rate;
-        const double f = f0 * (1.0 + depth * std::sin(2.0 * kPi * 3.0 * t));
-        phase += f / rate;
+        phase += f0At(double(n) / rate) / rate;
         double pulse = 0.0;
         if (phase >= 1.0) {
             phase -= 1.0;
             pulse = 1.0;
         }
-        const double y = pulse + 2.0 * r * std::cos(2.0 * kPi * 5.0 * f0 / rate) * y1 - r * r * y2;
+        const double y = pulse + c * y1 - r * r * y2;
         y2 = y1;
         y1 = y;
         x[n] = float(0.01 * y);
     }
     return x;
+}
+
+// Pulses at a pitch swinging `depth` either side of f0 three times a second,
+// ringing at five times f0: the pitch glides fast, so a frame looks almost
+// as periodic at the ringing as at the pulses.
+std::vector<float> ringingPulses(int rate, double f0, double seconds, double depth, double bandwidthHz)
+{
+    return pulsesThroughResonance(
+        rate, seconds, [=](double t) { return f0 * (1.0 + depth * std::sin(2.0 * kPi * 3.0 * t)); }, 5.0 * f0,
+        bandwidthHz);
 }
 
 std::vector<float> ringingVowel(int rate, double f0, double seconds)
@@ -672,6 +679,52 @@ INSTANTIATE_TEST_SUITE_P(PulsesAndRinging, RingingFormant,
                          ::testing::Values(TimeBlockCase{ 22050, 1024, 1.41421f },
                                            TimeBlockCase{ 11025, 512, 0.70711f },
                                            TimeBlockCase{ 44100, 1024, 0.5f }, TimeBlockCase{ 48000, 1024, 2.0f }));
+
+// The end of a man's phrase: his pitch falls by a quarter within 100 ms
+// while the first formant rings on at one place. For a block or two no lag
+// near the last period repeats the frame well, and the ringing does; it must
+// not be taken for the period. Taken, the marks went on a fifth of a period
+// apart, and once the voice's own period was found again the marks carried
+// on from them lay between its pulses: an octave down each grain then held
+// two pulses, and the last syllable came out at the speaker's own pitch.
+struct PhraseEndCase {
+    int rate;
+    int blockSize;
+    double fromHz, toHz;
+    double resonanceHz, bandwidthHz;
+};
+
+void PrintTo(const PhraseEndCase& c, std::ostream* os)
+{
+    *os << c.rate << "Hz_N" << c.blockSize << "_" << c.fromHz << "_to_" << c.toHz << "Hz_ringing_at_" << c.resonanceHz;
+}
+
+class FallingPhraseEnd : public ::testing::TestWithParam<PhraseEndCase> {};
+
+TEST_P(FallingPhraseEnd, RingingIsNeverTakenForThePeriod)
+{
+    const PhraseEndCase& c = GetParam();
+    constexpr double steady = 0.6, fall = 0.1;
+    auto f0At = [&](double t) {
+        return t < steady ? c.fromHz : c.fromHz + (c.toHz - c.fromHz) * std::min(1.0, (t - steady) / fall);
+    };
+    const auto in = pulsesThroughResonance(c.rate, 1.0, f0At, c.resonanceHz, c.bandwidthHz);
+    const PeriodReadings readings = readPeriods(
+        TimeBlockCase{ c.rate, c.blockSize, 0.5f }, in, [&](double t) { return c.rate / f0At(t); },
+        [](const TimePitchShifter& shifter, double period) {
+            return shifter.lastBlockVoiced() && shifter.lastPeriod() < 0.5 * period;
+        });
+    EXPECT_EQ(readings.wrong, 0) << "of " << readings.blocks << " blocks; one read as a period of "
+                                 << readings.lastWrong << " samples";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ManLowered, FallingPhraseEnd,
+    ::testing::Values(PhraseEndCase{ 32000, 1024, 110.0, 80.0, 700.0, 50.0 },
+                      PhraseEndCase{ 44100, 1024, 110.0, 80.0, 900.0, 80.0 },
+                      PhraseEndCase{ 48000, 1024, 120.0, 85.0, 700.0, 50.0 },
+                      PhraseEndCase{ 22050, 512, 110.0, 80.0, 800.0, 60.0 },
+                      PhraseEndCase{ 11025, 512, 100.0, 75.0, 800.0, 60.0 }));
 
 // A rough or fading voice: now and then every other pulse comes out weaker
 // (here by up to 45 %, swelling and waning four times a second). Over those
