@@ -42,24 +42,19 @@ float PulseMatcher::nextPulseStep(int mark, float predicted, int period) const
     const int start = mark - length / 2;
     if (lo < 2 || start < first_ || start + hi + 1 + length > end_)
         return predicted;
-    // Every other lag first, then uphill one lag at a time: the match is
-    // smooth across a lag or two, and this halves the sums.
+    // Every lag is tried: where the voice has harmonics near half the rate
+    // (a woman's voice at 11025 Hz), the match jumps from 0.8 to 0.99 and
+    // back within one lag either side of the pulse's, and every other lag
+    // stepped over it; the marks then went on a sample and a half short for
+    // several pulses, and the raised voice came out a third of a semitone sharp.
     float matches[2 * kMaxStepReach + 4];
-    std::fill(matches, matches + (hi - lo + 3), -3.0f);
-    auto at = [&](int lag) {
-        float& value = matches[lag - lo + 1];
-        if (value < -2.0f)
-            value = match(start, start + lag, length);
-        return value;
-    };
     int best = lo;
-    for (int lag = lo; lag <= hi; lag += 2)
-        if (at(lag) > at(best))
+    for (int lag = lo; lag <= hi; ++lag) {
+        matches[lag - lo] = match(start, start + lag, length);
+        if (matches[lag - lo] > matches[best - lo])
             best = lag;
-    while (best > lo && at(best - 1) > at(best))
-        --best;
-    while (best < hi && at(best + 1) > at(best))
-        ++best;
+    }
+    auto at = [&](int lag) { return matches[lag - lo]; };
     if (best == lo || best == hi || at(best) < kLockMatch)
         return predicted;
     return float(best) + parabolicPeakOffset(at(best - 1), at(best), at(best + 1));
