@@ -48,6 +48,8 @@ const int kBreakVisibleBlocks = 3;
 // within 46 ms moves the period by 15 % a block).
 const float kContinuingClarity = 0.35f;
 const float kContinuingPeriodRatio = 1.3f;
+// Beyond this ratio to the last period a voiced block holds a new sound.
+const float kNewSoundPeriodRatio = 2.2f;
 // A maximum near the last period stands for one twice as long when it
 // repeats at least this share as well.
 const float kHalvingClarityShare = 0.7f;
@@ -252,7 +254,9 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     const PeakPlace peaksBefore = carried_.peaks;
     carried_.peaks = PeakPlace{};
     if (voiced_) {
-        if (carried_.voiced && fractional_) {
+        if (carried_.voiced && periodJumped())
+            placeOnsetMarks(alignMarks(phase));
+        else if (carried_.voiced && fractional_) {
             placeContinuingMarksFractional();
             recentreMarks(peaksBefore);
         }
@@ -284,6 +288,20 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
 void TimePitchShifter::noteInputBreak()
 {
     breakBlocksLeft_ = kBreakVisibleBlocks;
+}
+
+// The voice moves its pitch by an octave at most from one block to the
+// next; a period more than this many times longer or shorter than the last
+// one is a new sound (a vowel after a nasal's murmur or a voiced consonant,
+// whose formant rang at a tenth of the vowel's period). Marks carried on
+// from that sound lie anywhere against the vowel's pulses, and an octave
+// down a grain cut between two of them holds both, so the vowel came out at
+// the spoken pitch for as long as it lasted; they are placed afresh on the
+// vowel's peaks, as at an onset, while the grains go on where they were.
+bool TimePitchShifter::periodJumped() const
+{
+    const float now = float(period_), last = float(carried_.period);
+    return now > kNewSoundPeriodRatio * last || kNewSoundPeriodRatio * now < last;
 }
 
 // Within a vowel a frame may be less periodic than the detector asks of a

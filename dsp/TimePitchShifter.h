@@ -49,6 +49,7 @@ private:
     void shiftHistory(const float* input);
     float prepareAnalysis();
     int detectPeriod();
+    bool periodJumped() const;
     int continuingPeriod(PeriodDetector& detector, const float* frame);
     int acceptedPeriod(const PeriodDetector& detector, int period);
     void clearBlockState();

@@ -726,6 +726,69 @@ INSTANTIATE_TEST_SUITE_P(
                       PhraseEndCase{ 22050, 512, 110.0, 80.0, 800.0, 60.0 },
                       PhraseEndCase{ 11025, 512, 100.0, 75.0, 800.0, 60.0 }));
 
+// A vowel out of a sound with no pulses in it, only a formant ringing at
+// 700 Hz (a nasal's murmur, a voiced consonant): the first blocks are
+// shifted at the ringing's period, and the marks carried on from there to
+// the vowel's period ten times as long could lie anywhere against its
+// pulses. Between two of them, an octave down each grain holds both, and
+// the vowel came out at the spoken pitch for as long as it lasted.
+struct MurmurCase {
+    int rate;
+    int blockSize;
+    double murmurSeconds;
+};
+
+void PrintTo(const MurmurCase& c, std::ostream* os)
+{
+    *os << c.rate << "Hz_N" << c.blockSize << "_murmur_" << int(c.murmurSeconds * 1000) << "ms";
+}
+
+class VowelAfterMurmur : public ::testing::TestWithParam<MurmurCase> {};
+
+TEST_P(VowelAfterMurmur, IsLoweredOnceItsPeriodIsFound)
+{
+    const MurmurCase& c = GetParam();
+    constexpr double f0 = 100.0;
+    std::vector<float> in = sine(c.rate, 700.0, 0.1, int(c.murmurSeconds * c.rate));
+    const std::vector<float> vowel = lowVowel(c.rate, f0, 4000.0, 1.5, kSteady);
+    in.insert(in.end(), vowel.begin(), vowel.end());
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const std::vector<float> out = runBlocks(shifter, in, c.blockSize, 0.5f);
+
+    // From 150 ms into the vowel on, windows of about 90 ms.
+    const int latency = shifter.latencySamples();
+    const int window = int(0.09 * c.rate), hop = window / 4;
+    const int first = int((c.murmurSeconds + 0.15) * c.rate) + latency;
+    int measured = 0, right = 0, spoken = 0;
+    for (int at = first; at + window <= int(out.size()); at += hop) {
+        const double inF0 = autocorrelationF0(in.data() + at - latency, window, c.rate);
+        if (inF0 <= 0.0)
+            continue;
+        ++measured;
+        const double outF0 = autocorrelationF0(out.data() + at, window, c.rate);
+        if (std::fabs(outF0 / (0.5 * inF0) - 1.0) < 0.03)
+            ++right;
+        else if (std::fabs(outF0 / inF0 - 1.0) < 0.03)
+            ++spoken;
+    }
+    ASSERT_GE(measured, 20);
+    EXPECT_EQ(spoken, 0) << "of " << measured << " windows at the spoken pitch";
+    EXPECT_GE(double(right) / measured, 0.9) << right << " of " << measured << " windows";
+}
+
+std::vector<MurmurCase> murmurCases()
+{
+    std::vector<MurmurCase> cases;
+    for (double murmur : { 0.05, 0.062, 0.074, 0.086, 0.098 }) {
+        cases.push_back({ 44100, 1024, murmur });
+        cases.push_back({ 11025, 512, murmur });
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ManLowered, VowelAfterMurmur, ::testing::ValuesIn(murmurCases()));
+
 // A rough or fading voice: now and then every other pulse comes out weaker
 // (here by up to 45 %, swelling and waning four times a second). Over those
 // stretches two periods repeat better than one, and the period must still be
