@@ -48,8 +48,12 @@ const int kBreakVisibleBlocks = 3;
 // within 46 ms moves the period by 15 % a block).
 const float kContinuingClarity = 0.35f;
 const float kContinuingPeriodRatio = 1.3f;
-// Beyond this ratio to the last period a voiced block holds a new sound.
+// Beyond this ratio to the last period a voiced block holds a new sound;
+// for marks tracked an octave down, beyond the smaller one (see periodJumped).
 const float kNewSoundPeriodRatio = 2.2f;
+const float kTrackedLoweredJumpRatio = 1.08f;
+// Lowered by more than this (1 / pitch factor), the marks track the pulses.
+const float kTrackedLoweringFactor = 1.6f;
 // A maximum near the last period stands for one twice as long when it
 // repeats at least this share as well.
 const float kHalvingClarityShare = 0.7f;
@@ -237,12 +241,17 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     period_ = voiced_ ? detectPeriod() : 0;
     exactPeriod_ = period_ > 0 ? refinedPeriod_ : 0.0f;
     fractional_ = g != 1.0f;
-    // Lowered, each grain spans more than a period either side of its mark
-    // and the marks' slide off the pulses does no harm, while the nearest-mark
-    // mapping makes up for the lag of the period found; tracking each pulse
-    // there made a 79 Hz voice an octave down come out rougher (0.03 to 0.05
-    // fewer frames within a quarter semitone).
-    lockToPulses_ = g < 1.0f;
+    // Raised, and lowered by more than a sixth or so, the marks are carried
+    // from pulse to pulse by the waveform itself. Lowered that far, each
+    // grain spans 1.2 periods either side of its mark, and one cut off the
+    // pulses holds the next pulse at almost the weight of its own: stepped by
+    // the period found for the frame, the marks slid off the pulses where
+    // the intonation moved, and whole syllables of a man's voice came out at
+    // his own pitch (at half the pitch, the voice holds two of its pulses in
+    // every output period). Lowered less, the nearest-mark mapping makes up
+    // for the lag of the period found, and tracking there cost a woman's
+    // voice a fifth down 0.002 of its frames within a quarter semitone.
+    lockToPulses_ = g < 1.0f || (g > kTrackedLoweringFactor && g * float(period_) <= float(blockSize_));
     if (period_ == 0)
         voiced_ = false;
     const int phase = (voiced_ && carried_.voiced) ? carried_.phaseReference % kOffsetStep : 0;
@@ -298,10 +307,16 @@ void TimePitchShifter::noteInputBreak()
 // down a grain cut between two of them holds both, so the vowel came out at
 // the spoken pitch for as long as it lasted; they are placed afresh on the
 // vowel's peaks, as at an onset, while the grains go on where they were.
+// Tracked an octave down, the marks keep whatever place against the pulses
+// they had, and the pulse matching fails across the step where a voice's
+// pitch moves by a tone or more at once (between two syllables); there the
+// marks are placed afresh too: lowered by an octave and a fifth, the
+// benchmark's speech kept the spoken pitch in 288 frames rather than 776.
 bool TimePitchShifter::periodJumped() const
 {
     const float now = float(period_), last = float(carried_.period);
-    return now > kNewSoundPeriodRatio * last || kNewSoundPeriodRatio * now < last;
+    const float ratio = lowering_ && lockToPulses_ ? kTrackedLoweredJumpRatio : kNewSoundPeriodRatio;
+    return now > ratio * last || ratio * now < last;
 }
 
 // Within a vowel a frame may be less periodic than the detector asks of a

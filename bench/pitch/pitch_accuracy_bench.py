@@ -21,10 +21,11 @@ again, with a before/after comparison when --before is given.
 The quick set (the default) takes a few minutes on one core; the full set
 (every rate, buffer size, band and pitch) takes about ten minutes for all
 three shifters, since renders that come out equal (the same N from several
-buffer sizes) are measured once. The high, low, women and low-all-rates
-sets hold the hardest cases only (high voices raised at low rates; the
-lowest voice lowered; the women's voices at every pitch), for quick checks
-while tuning.
+buffer sizes) are measured once. The between set tries the pitches in
+between (a quarter tone to three quarters of an octave either way). The
+high, low, women and low-all-rates sets hold the hardest cases only (high
+voices raised at low rates; the lowest voice lowered; the women's voices
+at every pitch), for quick checks while tuning.
 """
 
 import argparse
@@ -74,6 +75,12 @@ SETS = {
     # rate alone).
     "low-all-rates": dict(voices=["en_m"], rates=[11025, 22050, 32000, 44100, 48000], buffers=[1024],
                           bands=["full", "lp8k", "lp4k"], pitches=[-100, -50]),
+    # Pitches between the full set's, where the control spends most of its
+    # time. A quarter tone down, the output's f0 range still holds the
+    # spoken pitch, so a voice passed through unshifted counts as wrong here
+    # (an octave down the tracker's range leaves it out, as unvoiced).
+    "between": dict(voices=["en_m", "pt_m", "pt_f", "en_f"], rates=[11025, 22050, 44100, 48000],
+                    buffers=[128, 1024], bands=["full", "lp4k"], pitches=[-75, -25, 25, 75]),
     "full": dict(voices=["en_m", "pt_m", "pt_f", "en_f"], rates=[11025, 22050, 32000, 44100, 48000],
                  buffers=[128, 256, 512, 1024], bands=["full", "lp8k", "lp4k"],
                  pitches=[-100, -50, 50, 100]),

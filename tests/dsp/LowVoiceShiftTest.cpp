@@ -5,6 +5,7 @@
 
 #include "FreqPitchShifter.h"
 #include "TestSignals.h"
+#include "TestWavFiles.h"
 #include "TimePitchShifter.h"
 
 #include <gtest/gtest.h>
@@ -788,6 +789,39 @@ std::vector<MurmurCase> murmurCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(ManLowered, VowelAfterMurmur, ::testing::ValuesIn(murmurCases()));
+
+// The start of a Portuguese man's phrase, synthetic speech at 22050 Hz:
+// his pitch steps from 98 to 113 Hz between the first two syllables while
+// the formants move. Lowered an octave, no stretch of it may keep his own
+// pitch (the second syllable did, a quarter of a second long, with the
+// marks stepped by the frame's period).
+TEST(RealSpeech, AManLoweredAnOctaveNeverKeepsHisPitch)
+{
+    const ParsedWav wav = readWav44(std::string(TV_SPEECH_DIR) + "/man-pt-22050.wav");
+    ASSERT_TRUE(wav.ok && wav.channels == 1 && wav.sampleRate == 22050);
+    const int rate = wav.sampleRate, N = 512;
+    const std::vector<float> in = toFloats(wav.samples);
+    TimePitchShifter shifter;
+    shifter.init(N, rate);
+    const std::vector<float> out = runBlocks(shifter, in, N, 0.5f);
+
+    const int window = int(0.12 * rate), hop = rate / 100;
+    int measured = 0, right = 0, spoken = 0;
+    for (int at = N; at + window <= int(out.size()); at += hop) {
+        const double inF0 = autocorrelationF0(in.data() + at - N, window, rate);
+        const double outF0 = autocorrelationF0(out.data() + at, window, rate);
+        if (inF0 <= 0.0 || outF0 <= 0.0)
+            continue;
+        ++measured;
+        if (std::fabs(outF0 / (0.5 * inF0) - 1.0) < 0.04)
+            ++right;
+        else if (std::fabs(outF0 / inF0 - 1.0) < 0.04)
+            ++spoken;
+    }
+    ASSERT_GE(measured, 15);
+    EXPECT_EQ(spoken, 0) << "of " << measured << " windows at the spoken pitch";
+    EXPECT_GE(double(right) / measured, 0.9) << right << " of " << measured << " windows";
+}
 
 // A rough or fading voice: now and then every other pulse comes out weaker
 // (here by up to 45 %, swelling and waning four times a second). Over those
