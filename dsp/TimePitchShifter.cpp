@@ -37,6 +37,11 @@ const int kRecentringShare = 8;
 // Marks left between the pulses by a gap in the input collect a fraction of
 // what the peaks do.
 const float kRecentringGain = 3.0f;
+// Tracked an octave down, marks this share of a man's period off peaks this
+// many times stronger lie between two pulses (see liesBetweenPulses).
+const float kBetweenPulsesShare = 0.4f;
+const float kBetweenPulsesGain = 2.0f;
+const float kBetweenPulsesMinSeconds = 0.007f;
 // A jump of the peaks' place is looked into for a gap for this many blocks
 // after it: the input history reaches that far back.
 const int kJumpMemoryBlocks = 2;
@@ -675,11 +680,28 @@ void TimePitchShifter::recentreMarks(PeakPlace before)
             sinceJump = -1;
     }
     carried_.peaks = PeakPlace{ bestOffset, sinceJump, gap };
-    if (!gap || std::abs(bestOffset) < P / kRecentringShare)
+    if (!liesBetweenPulses(best, here, bestOffset) && (!gap || std::abs(bestOffset) < P / kRecentringShare))
         return;
     carried_.peaks = PeakPlace{};
     markMove_ = bestOffset;
     shiftMarksFrom(first, bestOffset);
+}
+
+// A man's voice lowered far enough for the marks to track its pulses can
+// still have them between the pulses: carried over from a voiced consonant
+// into the vowel after it, whose pulses lie elsewhere, or across a pause of
+// the voice within a word. An octave down, each grain then holds two pulses
+// at almost the same weight, and the syllable comes out at the spoken pitch
+// for as long as it lasts (a seventh of a sentence in one case). So marks
+// this far off peaks this much stronger are moved onto them, gap or not:
+// one output period stretched, rather than a syllable at the wrong pitch.
+// A woman's pulses are tracked closely, and moves there only stretched
+// periods (0.003 fewer frames within a quarter semitone an octave down).
+bool TimePitchShifter::liesBetweenPulses(float atPeaks, float atMarks, int offset) const
+{
+    const float P = float(period_);
+    return lowering_ && lockToPulses_ && P >= kBetweenPulsesMinSeconds * float(sampleRate_)
+        && atPeaks > kBetweenPulsesGain * atMarks && float(std::abs(offset)) >= kBetweenPulsesShare * P;
 }
 
 void TimePitchShifter::shiftMarksFrom(int first, int offset)

@@ -64,6 +64,7 @@ private:
     float exactMark(int j) const { return float(marks_[j]) + markFraction_[j]; }
     struct PeakPlace;
     void recentreMarks(PeakPlace before);
+    bool liesBetweenPulses(float atPeaks, float atMarks, int offset) const;
     // The input history (-N .. 2N-1) to compare pulses in.
     PulseMatcher pulseMatcher();
     void shiftMarksFrom(int first, int offset);

@@ -132,6 +132,20 @@ def digest(path):
         return hashlib.sha1(f.read()).hexdigest()
 
 
+def spoken_fraction(args, source, out, delay_ms, cache):
+    """The fraction of frames voiced in both where the output kept the spoken
+    pitch (within 60 cents of the input's f0). The accuracy figure cannot
+    show these: its tracker's range for the output comes from the output's
+    own f0, and an octave down it leaves the spoken pitch out, so a syllable
+    passed through unshifted counts as unvoiced there. Here both files are
+    tracked over the full range, at the delay already measured."""
+    if delay_ms is None:
+        return None
+    line = run(["/usr/bin/python3", args.accuracy, source, out, "--factor", "1.0", "--range", "fixed",
+                "--tol-cents", "60", "--delay-ms", f"{delay_ms:.3f}", "--cache", cache]).stdout
+    return json.loads(line.strip().splitlines()[-1]).get("within_tol")
+
+
 def measure_case(args, case, measured):
     voice, rate, band, buffer, pitch, shifter = case
     source = material(args.work, voice, rate, band)
@@ -144,16 +158,19 @@ def measure_case(args, case, measured):
     key = digest(out)
     if key not in measured:
         factor = 2.0 ** (pitch / 100.0)
+        cache = os.path.join(args.work, "f0cache")
         line = run(["/usr/bin/python3", args.accuracy, source, out, "--factor", f"{factor:.6f}",
-                    "--cache", os.path.join(args.work, "f0cache")]).stdout.strip().splitlines()[-1]
+                    "--cache", cache]).stdout.strip().splitlines()[-1]
         measured[key] = json.loads(line)
+        measured[key]["spoken_frac"] = spoken_fraction(args, source, out, measured[key].get("delay_ms"), cache)
     m = measured[key]
     os.remove(out)
     return dict(label=args.label, voice=voice, rate=rate, band=band, buffer=buffer, pitch=pitch,
                 shifter=shifter, block=block, latency_samples=latency,
                 within_tol=m.get("within_tol"), median_err_cents=m.get("median_err_cents"),
                 octave_err_frac=m.get("octave_err_frac"), level_db=m.get("level_ratio_db"),
-                both_voiced=m.get("both_voiced_frames"), in_f0_median=m.get("in_f0_median"))
+                both_voiced=m.get("both_voiced_frames"), in_f0_median=m.get("in_f0_median"),
+                spoken_frac=m.get("spoken_frac"))
 
 
 def cmd_run(args):
@@ -261,6 +278,23 @@ def table_below_soundtouch(rows):
              if below else ""))
 
 
+def table_spoken_pitch(rows):
+    """Per shifter: how many cases kept the spoken pitch anywhere, the share
+    of all frames that did, and the worst case."""
+    rows = [r for r in rows if r.get("spoken_frac") is not None]
+    if not rows:
+        return
+    print("\nframes left at the spoken pitch (full-range tracker, within 60 cents of the input's f0)")
+    print("| shifter | cases with any | mean share | worst |")
+    print("|---|---|---|---|")
+    for s in [s for s in SHIFTERS if any(r["shifter"] == s for r in rows)]:
+        g = [r for r in rows if r["shifter"] == s]
+        worst = max(g, key=lambda r: r["spoken_frac"])
+        print(f"| {s} | {sum(1 for r in g if r['spoken_frac'] > 0)}/{len(g)} | {fmt(mean([r['spoken_frac'] for r in g]), 4)}"
+              f" | {fmt(worst['spoken_frac'], 3)} {worst['voice']} {worst['rate']} {worst['band']} b{worst['buffer']}"
+              f" p{worst['pitch']} |")
+
+
 def report(rows, before):
     print("\nFraction of frames voiced in both within ±25 cents (mean/min over pitches "
           + ", ".join(str(p) for p in sorted({r['pitch'] for r in rows})) + "); N = the shifter's block")
@@ -269,6 +303,7 @@ def report(rows, before):
         table_by_pitch(before, "before")
     table_by_pitch(rows, "now" if before else "all")
     table_below_soundtouch(rows)
+    table_spoken_pitch(rows)
     latencies = sorted({(r["shifter"], r["rate"], r["buffer"], r["block"], r["latency_samples"]) for r in rows})
     print("\nlatency per shifter, rate and buffer (samples, ms)")
     print("| shifter | rate | buffer | N | latency |")
