@@ -345,10 +345,10 @@ int TimePitchShifter::detectPeriod()
     // block going out leaves the frame's middle silent or noisy, and its
     // last pulses would pass through at the speaker's own pitch, tens of
     // milliseconds of it after the shifted vowel. They are sought where the
-    // block going out starts. Only a lowered voice is held there: raised,
-    // a woman's voice at 11025 Hz came out within a quarter semitone 0.014
-    // less often with it.
-    if (period == 0 && halfHoldsTwo && lowering_)
+    // block going out starts, raised as well as lowered (raised, up to
+    // 46 ms at the end of each phrase had come out unshifted: 0.4 % of the
+    // frames an octave up).
+    if (period == 0 && halfHoldsTwo)
         period = continuingPeriod(shortDetector_, history(0));
     return period;
 }

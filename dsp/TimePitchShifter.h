@@ -13,14 +13,18 @@
 // time domain (PeriodDetector), puts analysis marks one period apart on the
 // input and synthesis marks one shifted period apart on the output, and lays
 // a raised-cosine grain from the nearest analysis mark at each synthesis
-// mark. Raising the pitch, the marks are carried from pulse to pulse by the
-// waveform itself and the output's period is the factor times their spacing
-// (read as a line through the spacings), so the short grains stay centred on
-// the pulses; a grain that falls between two pulses of a voice above 100 Hz
-// is laid as both, each weighted by how near it lies. Blocks that are too
-// quiet or have no clear period pass through unchanged; lowered, a voice
-// that stops within the outgoing block is still shifted up to its end, at
-// the period found where that block starts. Latency: N samples.
+// mark. Raising the pitch, and lowering it by more than a sixth, the marks
+// are carried from pulse to pulse by the waveform itself and the output's
+// period is the factor times their spacing (read as a line through the
+// spacings), so the grains stay centred on the pulses; a grain that falls
+// between two pulses of a voice above 100 Hz is laid as both, each weighted
+// by how near it lies. Marks are placed afresh on the voice's peaks where
+// its period jumps, and moved onto them after a break the chain reports
+// (noteInputBreak) or where a man's lowered voice has them between its
+// pulses. Blocks that are too quiet or have no clear period pass through
+// unchanged; a voice that stops within the outgoing block is still shifted
+// up to its end, at the period found where that block starts. Latency: N
+// samples.
 //
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).

@@ -1363,12 +1363,13 @@ INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredFallingVoice, ::testing::Values(11025
 
 // Speech stops between words: a vowel ends before a pause, and its last
 // pulses lie in the block going out while the frame's middle, where the
-// period is sought, already holds the silence. Lowered, those pulses must
-// still be shifted, not pass through at the spoken pitch for tens of
-// milliseconds after each shifted vowel. Vowels of 230 ms (pulses through
-// a formant at five times the pitch, gliding 10 % three times a second)
-// alternate with 60 ms pauses; every block whose outgoing part starts in a
-// vowel and holds at least a quarter block of it must be shifted.
+// period is sought, already holds the silence. Raised or lowered, those
+// pulses must still be shifted, not pass through at the spoken pitch for
+// tens of milliseconds after each shifted vowel. Vowels of 230 ms (pulses
+// through a formant at five times the pitch, gliding 10 % three times a
+// second) alternate with 60 ms pauses; every block whose outgoing part
+// starts in a vowel and holds at least a quarter block of it must be
+// shifted.
 namespace {
 
 struct PausedSpeechCase {
@@ -1423,7 +1424,9 @@ TEST_P(PausedSpeech, LastPulsesBeforeAPauseAreShifted)
 INSTANTIATE_TEST_SUITE_P(EndsOfVowels, PausedSpeech,
                          ::testing::Values(PausedSpeechCase{ 11025, 512, 0.70711f, 110.0 },
                                            PausedSpeechCase{ 22050, 1024, 0.5f, 110.0 },
-                                           PausedSpeechCase{ 32000, 1024, 0.5f, 220.0 }));
+                                           PausedSpeechCase{ 32000, 1024, 0.5f, 220.0 },
+                                           PausedSpeechCase{ 22050, 1024, 2.0f, 110.0 },
+                                           PausedSpeechCase{ 44100, 1024, 1.41421f, 220.0 }));
 
 // Lowered an octave, the output's pulses can fall on every second pulse of
 // the voice; a vowel that starts after a pause must come out so, not with
