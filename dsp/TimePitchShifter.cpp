@@ -255,7 +255,10 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     // his own pitch (at half the pitch, the voice holds two of its pulses in
     // every output period). Lowered less, the nearest-mark mapping makes up
     // for the lag of the period found, and tracking there cost a woman's
-    // voice a fifth down 0.002 of its frames within a quarter semitone.
+    // voice a fifth down 0.002 of its frames within a quarter semitone. A
+    // voice deep enough for its output period to outlast the block keeps
+    // its few marks stepped by the period: tracked, its output came out
+    // less regular (the deepest men's voices, 64 and 66 Hz an octave down).
     lockToPulses_ = g < 1.0f || (g > kTrackedLoweringFactor && g * float(period_) <= float(blockSize_));
     if (period_ == 0)
         voiced_ = false;
@@ -562,9 +565,10 @@ void TimePitchShifter::placeContinuingMarksFractional()
             if (!(0.5f * P <= exact && exact <= 2.0f * P))
                 exact = P;
         }
-        // Raising, each step is the one to the voice's next pulse. Tracked
-        // pulse by pulse, the marks keep their place on the pulses where the
-        // period found for the whole frame lags a gliding voice (a woman's
+        // Where the marks track the pulses (raising, and lowering far), each
+        // step is the one to the voice's next pulse. Tracked pulse by pulse,
+        // the marks keep their place on the pulses where the period found
+        // for the whole frame lags a gliding voice (a woman's
         // voice falling from 279 to 270 Hz within a frame is read 1.5 % short
         // there, and marks stepped by it slide half a period off the pulses
         // within two blocks). Only the marks this block's grains can be cut
@@ -721,8 +725,8 @@ void TimePitchShifter::shiftMarksFrom(int first, int offset)
 // voice at N = 1024 and 44100 Hz) can leave only the carried mark and one
 // more ahead of it, too few to map the grains, and the block would pass
 // through unshifted in the middle of a vowel. Two are enough for that.
-// Raising the pitch, the last block's own two marks are taken instead: they
-// followed the pulses, and the block's first output periods are read off
+// Where the marks track the pulses, the last block's own two marks are taken
+// instead: they followed the pulses, and the block's first output periods are read off
 // their spacing. The period found leans toward the louder part of the frame
 // and can be 2 % off their spacing where the voice swells or dies away
 // (a third of a semitone in the first output period of each block).
@@ -900,8 +904,8 @@ int TimePitchShifter::placeSynthesisMarks(float g)
         if (fractional_) {
             float exact;
             if (lockToPulses_ && markCount_ >= 2) {
-                // Raised, the output's period is the factor times the
-                // spacing of the pulse-locked marks halfway along the step.
+                // Tracking the pulses, the output's period is the factor
+                // times the spacing of the marks halfway along the step.
                 const float at = x + carried_.synthFraction;
                 exact = g * markSpacingAt(at + 0.5f * g * markSpacingAt(at));
             } else {
@@ -1016,8 +1020,10 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
 // an octave came out within a quarter semitone 0.004 more often). Pulses
 // more than 10 ms apart (a man's voice below 100 Hz) are left alone: their
 // formants can differ by then, and blended, a man's voice raised a fifth
-// lost 0.003. Returns the weight of the later of the two (the earlier one in
-// *earlier), or 0 where the nearest pulse is laid alone.
+// lost 0.003. Lowered far enough for the marks to track the pulses, the
+// grains between two pulses are blended alike. Returns the weight of the
+// later of the two (the earlier one in *earlier), or 0 where the nearest
+// pulse is laid alone.
 float TimePitchShifter::pulseBlend(int synthesis, int nearest, int* earlier) const
 {
     if (!lockToPulses_ || exactPeriod_ > kMaxBlendedPulseSeconds * float(sampleRate_))

@@ -166,7 +166,7 @@ private:
     int detectionLength_ = 0;          // samples of the frame's middle it analyses
     float refinedPeriod_ = 0.0f;       // the period found, with its fraction
     bool lowering_ = false;            // this block lowers the pitch
-    bool lockToPulses_ = false;        // this block's marks follow the pulses one by one (raising the pitch)
+    bool lockToPulses_ = false;        // this block's marks follow the pulses one by one (raising, lowering far)
     bool fractional_ = false;          // this block places marks at fractional periods (factor != 1)
     float exactPeriod_ = 0.0f;         // the period with its fraction, this block
     std::vector<float> markFraction_;  // N: what rounding left over at each analysis mark
