@@ -42,6 +42,11 @@ const float kRecentringGain = 3.0f;
 const float kBetweenPulsesShare = 0.4f;
 const float kBetweenPulsesGain = 2.0f;
 const float kBetweenPulsesMinSeconds = 0.007f;
+// Lowered far, the grains' windows are centred on peaks this many times
+// stronger than what the marks collect, for voices whose period is at
+// least this long (below 240 Hz; see peakCentredWindowOffset).
+const float kWindowFollowGain = 2.0f;
+const float kWindowFollowMinSeconds = 0.0042f;
 // A jump of the peaks' place is looked into for a gap for this many blocks
 // after it: the input history reaches that far back.
 const int kJumpMemoryBlocks = 2;
@@ -240,6 +245,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
     const float meanSquare = prepareAnalysis();
     clearBlockState();
     markMove_ = 0;
+    windowOffset_ = 0;
 
     voiced_ = meanSquare > kVoicingFloor;
     lowering_ = g > 1.0f;
@@ -641,31 +647,9 @@ void TimePitchShifter::recentreMarks(PeakPlace before)
     if (first >= markCount_)
         return;
     const int P = period_;
-    const int h = halfWidth(P);
-    const int frame = 2 * blockSize_;
-    auto collected = [&](int offset) {
-        float sum = 0.0f;
-        int count = 1;
-        for (int j = first; j < markCount_; ++j) {
-            const int m = marks_[j] + offset;
-            if (m < 0 || m >= frame)
-                continue;
-            const int lo = std::max(0, m - h), hi = std::min(frame - 1, m + h);
-            sum += rectifiedSum(lo, hi);
-            count += hi - lo + 1;
-        }
-        return sum / float(count);
-    };
-    const float here = collected(0);
-    float best = here;
-    int bestOffset = 0;
-    for (int offset = -P / 2; offset <= P / 2; offset += kOffsetStep) {
-        const float value = collected(offset);
-        if (value > best) {
-            best = value;
-            bestOffset = offset;
-        }
-    }
+    const PeakComb comb = strongestPeaks(first, 2 * blockSize_);
+    const float here = comb.atMarks, best = comb.atPeaks;
+    const int bestOffset = comb.offset;
     const bool clearlyOff = best > kRecentringGain * here;
     // A move needs the marks clearly off the peaks, which may come a block
     // or two after the peaks' place jumped; the input history reaches two
@@ -684,11 +668,48 @@ void TimePitchShifter::recentreMarks(PeakPlace before)
             sinceJump = -1;
     }
     carried_.peaks = PeakPlace{ bestOffset, sinceJump, gap };
-    if (!liesBetweenPulses(best, here, bestOffset) && (!gap || std::abs(bestOffset) < P / kRecentringShare))
+    if (!liesBetweenPulses(best, here, bestOffset) && (!gap || std::abs(bestOffset) < P / kRecentringShare)) {
+        windowOffset_ = peakCentredWindowOffset(first - 1);
         return;
+    }
     carried_.peaks = PeakPlace{};
     markMove_ = bestOffset;
     shiftMarksFrom(first, bestOffset);
+}
+
+// Where the voice's peaks lie against the analysis marks from mark first on,
+// up to frame position end: what the marks collect of the half-wave
+// rectified frame within a small width, and the offset within half a period
+// at which they would collect the most.
+TimePitchShifter::PeakComb TimePitchShifter::strongestPeaks(int first, int end) const
+{
+    const int P = period_;
+    const int h = halfWidth(P);
+    const int frame = 2 * blockSize_;
+    auto collected = [&](int offset) {
+        float sum = 0.0f;
+        int count = 1;
+        for (int j = first; j < markCount_ && marks_[j] < end; ++j) {
+            const int m = marks_[j] + offset;
+            if (m < 0 || m >= frame)
+                continue;
+            const int lo = std::max(0, m - h), hi = std::min(frame - 1, m + h);
+            sum += rectifiedSum(lo, hi);
+            count += hi - lo + 1;
+        }
+        return sum / float(count);
+    };
+    PeakComb comb;
+    comb.atMarks = collected(0);
+    comb.atPeaks = comb.atMarks;
+    for (int offset = -P / 2; offset <= P / 2; offset += kOffsetStep) {
+        const float value = collected(offset);
+        if (value > comb.atPeaks) {
+            comb.atPeaks = value;
+            comb.offset = offset;
+        }
+    }
+    return comb;
 }
 
 // A man's voice lowered far enough for the marks to track its pulses can
@@ -706,6 +727,34 @@ bool TimePitchShifter::liesBetweenPulses(float atPeaks, float atMarks, int offse
     const float P = float(period_);
     return lowering_ && lockToPulses_ && P >= kBetweenPulsesMinSeconds * float(sampleRate_)
         && atPeaks > kBetweenPulsesGain * atMarks && float(std::abs(offset)) >= kBetweenPulsesShare * P;
+}
+
+// Lowered far enough for the marks to track the pulses, the marks stay at
+// whatever point of each pulse they first found, while the pulse's
+// strongest part moves with the formants: in a man's syllable it came to
+// lie a fifth of a period after its mark. Each grain spans 1.2 periods
+// either side of its mark, so the pulse before then lies only 0.8 periods
+// back and comes in at a quarter of the weight of the grain's own (a
+// fifteenth with the mark on the peak): every output period holds the pulse
+// and a strong echo one spoken period earlier, and that syllable's last
+// 70 ms came out at the spoken pitch. Moving the marks onto the peaks mends
+// that but stretches one output period at each move, so short of marks
+// between two pulses (above) the marks, and with them the output's pulses,
+// stay, and only the windows are centred on the peaks: each grain is read
+// and laid as before, weighted around its pulse (an octave down, the frames
+// a man's Portuguese sentence kept at his own pitch fell from 1.6 % to
+// 0.15 %, a woman's from 0.5 % to 0.1 %). Above 240 Hz the pulses are short and the comb's peak moves by a good part
+// of them from block to block; following it there cost a woman's voice an
+// octave down 0.003 of its frames within a quarter semitone, and raising
+// (grains one output period either side) windows moved alike cost 0.003.
+int TimePitchShifter::peakCentredWindowOffset(int carriedMark) const
+{
+    if (!lowering_ || !lockToPulses_ || float(period_) < kWindowFollowMinSeconds * float(sampleRate_))
+        return 0;
+    // The grains this block lays are cut at the carried mark and those up to
+    // a period past the block; the later ones wait for the next.
+    const PeakComb laid = strongestPeaks(carriedMark, blockSize_ + period_);
+    return laid.atPeaks > kWindowFollowGain * laid.atMarks ? laid.offset : 0;
 }
 
 void TimePitchShifter::shiftMarksFrom(int first, int offset)
@@ -980,32 +1029,55 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
     int y = 0, e = 0, D = 0;
     // A deferred grain had no rising half laid yet, so it has no falling
     // half to finish: it is laid whole as this block's last grain.
-    if (!carried_.deferred)
-        fallingHalf(carried_.analysisPos, synth_[0], W, onset ? grainScale_ : carriedScale,
+    if (!carried_.deferred) {
+        const int c = onset ? 0 : carried_.windowOffset;
+        fallingHalf(carried_.analysisPos + c, synth_[0] + c, W, onset ? grainScale_ : carriedScale,
                     onset ? 0.0f : carried_.delay, &y, &e, &D);
+    }
     for (int k = 1; k < lastSynth; ++k) {
         const int j = std::min(blockSize_ - 1, std::max(1, grainMap_[k]));
         int earlier = j;
         const float later = pulseBlend(k, j, &earlier);
+        const int c = grainWindowOffset(k, marks_[later > 0.0f ? earlier + 1 : j], W, false);
+        const int s = synth_[k] + c;
         if (later > 0.0f) {
             const float earlierDelay = grainDelay(earlier, k), laterDelay = grainDelay(earlier + 1, k);
             const float earlierGain = grainScale_ * (1.0f - later), laterGain = grainScale_ * later;
-            fallingHalf(marks_[earlier], synth_[k], W, earlierGain, earlierDelay, &y, &e, &D);
-            risingHalf(marks_[earlier], synth_[k], W, earlierGain, earlierDelay);
-            fallingHalf(marks_[earlier + 1], synth_[k], W, laterGain, laterDelay, &y, &e, &D);
-            risingHalf(marks_[earlier + 1], synth_[k], W, laterGain, laterDelay);
+            fallingHalf(marks_[earlier] + c, s, W, earlierGain, earlierDelay, &y, &e, &D);
+            risingHalf(marks_[earlier] + c, s, W, earlierGain, earlierDelay);
+            fallingHalf(marks_[earlier + 1] + c, s, W, laterGain, laterDelay, &y, &e, &D);
+            risingHalf(marks_[earlier + 1] + c, s, W, laterGain, laterDelay);
             continue;
         }
         const float delay = grainDelay(j, k);
-        fallingHalf(marks_[j], synth_[k], W, grainScale_, delay, &y, &e, &D);
-        risingHalf(marks_[j], synth_[k], W, grainScale_, delay);
+        fallingHalf(marks_[j] + c, s, W, grainScale_, delay, &y, &e, &D);
+        risingHalf(marks_[j] + c, s, W, grainScale_, delay);
     }
     carried_.lastFallStart = y - blockSize_;
     carried_.lastFallLength = D;
+    carried_.windowOffset = 0;
     if (deferredLast_)
         return;
+    const int c = grainWindowOffset(lastSynth, marks_[grainMap_[lastSynth]], W, true);
+    carried_.windowOffset = c;
     carried_.delay = grainDelay(grainMap_[lastSynth], lastSynth);
-    risingHalf(marks_[grainMap_[lastSynth]], synth_[lastSynth], W, grainScale_, carried_.delay);
+    risingHalf(marks_[grainMap_[lastSynth]] + c, synth_[lastSynth] + c, W, grainScale_, carried_.delay);
+}
+
+// How far synthesis grain k's window lies after its marks (see
+// peakCentredWindowOffset): never so far back that its rising half would reach
+// output already emitted, nor, for the block's last grain, so far back that
+// its falling half would; nor so far on that it would leave the frame.
+int TimePitchShifter::grainWindowOffset(int k, int latestMark, int halfLength, bool last) const
+{
+    const int s = synth_[k];
+    int lo = halfLength - 1 - s;
+    if (last)
+        lo = std::max(lo, blockSize_ - s);
+    const int hi = 2 * blockSize_ - 1 - std::max(latestMark, s);
+    if (lo > hi)
+        return 0;
+    return std::min(hi, std::max(lo, windowOffset_));
 }
 
 // Raised, the output has more pulses than the input, and most synthesis
@@ -1091,7 +1163,8 @@ void TimePitchShifter::synthesiseUnvoiced(float gCap)
     }
     const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(carried_.period) * gCap)));
     int y, e, D;
-    fallingHalf(carried_.analysisPos, synth_[0], W, grainScale_, carried_.delay, &y, &e, &D);
+    const int c = carried_.windowOffset;
+    fallingHalf(carried_.analysisPos + c, synth_[0] + c, W, grainScale_, carried_.delay, &y, &e, &D);
     const float* f = fade(D);
     for (int i = 0; i < D; ++i)
         outputAccumulator_[blockSize_ + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
@@ -1185,6 +1258,8 @@ void TimePitchShifter::carry(int lastSynth)
         }
     }
     carried_.deferred = voiced_ && deferredLast_;
+    if (!voiced_)
+        carried_.windowOffset = 0;
     carried_.period = period_;
     carried_.exactPeriod = voiced_ ? exactPeriod_ : 0.0f;
     carried_.voiced = voiced_;

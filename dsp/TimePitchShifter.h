@@ -21,10 +21,12 @@
 // by how near it lies. Marks are placed afresh on the voice's peaks where
 // its period jumps, and moved onto them after a break the chain reports
 // (noteInputBreak) or where a man's lowered voice has them between its
-// pulses. Blocks that are too quiet or have no clear period pass through
-// unchanged; a voice that stops within the outgoing block is still shifted
-// up to its end, at the period found where that block starts. Latency: N
-// samples.
+// pulses; lowered far, a voice below 240 Hz whose peaks lie clearly off its
+// marks has its grains' windows centred on the peaks, the marks (and the
+// output's pulses) staying put. Blocks that are too quiet or have no clear
+// period pass through unchanged; a voice that stops within the outgoing
+// block is still shifted up to its end, at the period found where that
+// block starts. Latency: N samples.
 //
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
@@ -68,7 +70,14 @@ private:
     float exactMark(int j) const { return float(marks_[j]) + markFraction_[j]; }
     struct PeakPlace;
     void recentreMarks(PeakPlace before);
+    struct PeakComb {
+        float atMarks = 0.0f;
+        float atPeaks = 0.0f;
+        int offset = 0;
+    };
+    PeakComb strongestPeaks(int first, int end) const;
     bool liesBetweenPulses(float atPeaks, float atMarks, int offset) const;
+    int peakCentredWindowOffset(int carriedMark) const;
     // The input history (-N .. 2N-1) to compare pulses in.
     PulseMatcher pulseMatcher();
     void shiftMarksFrom(int first, int offset);
@@ -85,6 +94,7 @@ private:
     void fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay, int* yOut,
                      int* eOut, int* dOut);
     void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay);
+    int grainWindowOffset(int k, int latestMark, int halfLength, bool last) const;
     float grainDelay(int mark, int synthesis) const;
     void carry(int lastSynth);
     void emitBlock(float* output, bool matchLevel, bool shaped);
@@ -121,6 +131,7 @@ private:
     bool voiced_ = false;
     int period_ = 0;
     int markMove_ = 0;
+    int windowOffset_ = 0;             // how far this block's grains' windows lie after their marks
     int breakBlocksLeft_ = 0;          // blocks that may still show a reported break in the history
     float slope_ = 0.0f;
     int lastMark_ = 0;
@@ -147,6 +158,7 @@ private:
         float synthFraction = 0.0f;    // what rounding left over at it
         int phaseReference = 0;
         float delay = 0.0f;            // the carried grain's source delay
+        int windowOffset = 0;          // and how far its window lies off its marks
         bool deferred = false;         // the last synthesis mark lay beyond the frame
         int lastFallStart = 0;         // the last grain laid: where its falling half starts
         int lastFallLength = 0;        // and how long it is

@@ -512,7 +512,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredGlidingVoice, ::testing::Values(11025
 // vowel, or within 30 ms a second in and back a second later (as fast as
 // the strongest peak jumps from one block to the next between two vowels),
 // until the second gathers many times what the first does.
-std::vector<float> shiftingPulseVowel(int rate, double f0, double seconds, double changeSeconds)
+std::vector<float> shiftingPulseVowel(int rate, double f0, double seconds, double changeSeconds,
+                                      double secondAfter = 0.4)
 {
     std::vector<float> x(std::size_t(seconds * rate));
     const double period = rate / f0;
@@ -528,7 +529,7 @@ std::vector<float> shiftingPulseVowel(int rate, double f0, double seconds, doubl
     for (std::size_t n = 0; n < x.size(); ++n) {
         const double second = secondShare(double(n) / rate);
         const double sinceFirst = std::fmod(double(n), period);
-        const double sinceSecond = std::fmod(double(n) + 0.6 * period, period);
+        const double sinceSecond = std::fmod(double(n) + (1.0 - secondAfter) * period, period);
         x[n] = float(0.3 * ((1.0 - second) * burst(sinceFirst) + second * burst(sinceSecond)));
     }
     return x;
@@ -573,6 +574,65 @@ INSTANTIATE_TEST_SUITE_P(RunningSpeech, MovingFormant,
                                            FormantCase{ 11025, 256, 250.0, 1.41421f, 0.03 },
                                            FormantCase{ 22050, 512, 210.0, 0.70711f, 0.03 },
                                            FormantCase{ 48000, 1024, 210.0, 2.0f, 0.03 }));
+
+// A man's voice an octave down whose pulses' strongest part moves within the
+// period as the formants move: a second ringing burst, a quarter of a period
+// after the first (or before it), takes over within 30 ms and holds for a
+// second. The marks stay where they took the pulses up (above), so they lie a
+// quarter period off the strongest part. Each grain spans 1.2 periods either
+// side of its mark; centred on the mark, it holds the neighbouring pulse at a
+// quarter of its own weight, and each output period repeats the input's
+// pulse spacing as a strong echo, which a pitch tracker hears as the
+// speaker's own pitch (the tail of a syllable came out so). How well the
+// output repeats after one spoken period, over the stretch where the second
+// burst leads, tells the echo.
+struct EchoCase {
+    int rate;
+    int blockSize;  // what the effect chain gives the time domain at this rate
+    double secondAfter;
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os)
+{
+    *os << c.rate << "Hz_N" << c.blockSize << "_second_burst_at_" << c.secondAfter;
+}
+
+class LoweredMovingFormant : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(LoweredMovingFormant, LeavesNoEchoOfTheSpokenPitch)
+{
+    const EchoCase& c = GetParam();
+    constexpr double f0 = 110.0;
+    TimePitchShifter shifter;
+    shifter.init(c.blockSize, c.rate);
+    const auto in = shiftingPulseVowel(c.rate, f0, 3.0, 0.03, c.secondAfter);
+    const std::vector<float> out = shiftBlockByBlock(shifter, in, 0.5f);
+    const int spokenLag = int(std::lround(c.rate / f0)), window = int(0.12 * c.rate);
+    auto repeats = [&](int at, int lag) {
+        double r = 0.0, e = 0.0;
+        for (int j = at; j < at + window; ++j) {
+            r += double(out[j]) * out[j + lag];
+            e += double(out[j]) * out[j] + double(out[j + lag]) * out[j + lag];
+        }
+        return e > 0.0 ? 2.0 * r / e : 0.0;
+    };
+    int windows = 0, echoing = 0;
+    const int from = int(1.1 * c.rate) + c.blockSize, to = int(1.95 * c.rate);
+    for (int at = from; at + window + 2 * spokenLag <= to; at += c.rate / 100) {
+        ++windows;
+        // The shifted voice repeats after two spoken periods ...
+        EXPECT_GT(repeats(at, 2 * spokenLag), 0.8) << "at " << double(at) / c.rate << " s";
+        // ... and after one only where the tails of two grains meet (about
+        // a third; with the echo, a half or more).
+        if (repeats(at, spokenLag) > 0.43)
+            ++echoing;
+    }
+    EXPECT_EQ(echoing, 0) << "of " << windows << " windows repeat after one spoken period";
+}
+
+INSTANTIATE_TEST_SUITE_P(ManLowered, LoweredMovingFormant,
+                         ::testing::Values(EchoCase{ 44100, 1024, 0.25 }, EchoCase{ 22050, 512, 0.25 },
+                                           EchoCase{ 11025, 256, 0.75 }, EchoCase{ 48000, 1024, 0.75 }));
 
 } // namespace
 
