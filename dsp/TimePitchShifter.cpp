@@ -42,10 +42,9 @@ const float kRecentringGain = 3.0f;
 const float kBetweenPulsesShare = 0.4f;
 const float kBetweenPulsesGain = 2.0f;
 const float kBetweenPulsesMinSeconds = 0.007f;
-// Lowered far, the grains' windows are centred on peaks this many times
-// stronger than what the marks collect, for voices whose period is at
-// least this long (below 240 Hz; see peakCentredWindowOffset).
-const float kWindowFollowGain = 2.0f;
+// Lowered far, the grains' windows are centred on the voice's peaks for
+// voices whose period is at least this long (below 240 Hz; see
+// peakCentredWindowOffset).
 const float kWindowFollowMinSeconds = 0.0042f;
 // A jump of the peaks' place is looked into for a gap for this many blocks
 // after it: the input history reaches that far back.
@@ -743,7 +742,7 @@ bool TimePitchShifter::liesBetweenPulses(float atPeaks, float atMarks, int offse
 // stay, and only the windows are centred on the peaks: each grain is read
 // and laid as before, weighted around its pulse (an octave down, the frames
 // a man's Portuguese sentence kept at his own pitch fell from 1.6 % to
-// 0.15 %, a woman's from 0.5 % to 0.1 %). Above 240 Hz the pulses are short and the comb's peak moves by a good part
+// 0.15 %, a woman's from 0.5 % to none). Above 240 Hz the pulses are short and the comb's peak moves by a good part
 // of them from block to block; following it there cost a woman's voice an
 // octave down 0.003 of its frames within a quarter semitone, and raising
 // (grains one output period either side) windows moved alike cost 0.003.
@@ -754,7 +753,7 @@ int TimePitchShifter::peakCentredWindowOffset(int carriedMark) const
     // The grains this block lays are cut at the carried mark and those up to
     // a period past the block; the later ones wait for the next.
     const PeakComb laid = strongestPeaks(carriedMark, blockSize_ + period_);
-    return laid.atPeaks > kWindowFollowGain * laid.atMarks ? laid.offset : 0;
+    return laid.offset;
 }
 
 void TimePitchShifter::shiftMarksFrom(int first, int offset)

@@ -21,12 +21,11 @@
 // by how near it lies. Marks are placed afresh on the voice's peaks where
 // its period jumps, and moved onto them after a break the chain reports
 // (noteInputBreak) or where a man's lowered voice has them between its
-// pulses; lowered far, a voice below 240 Hz whose peaks lie clearly off its
-// marks has its grains' windows centred on the peaks, the marks (and the
-// output's pulses) staying put. Blocks that are too quiet or have no clear
-// period pass through unchanged; a voice that stops within the outgoing
-// block is still shifted up to its end, at the period found where that
-// block starts. Latency: N samples.
+// pulses; lowered far, a voice below 240 Hz has its grains' windows
+// centred on its peaks, the marks (and the output's pulses) staying put.
+// Blocks that are too quiet or have no clear period pass through unchanged;
+// a voice that stops within the outgoing block is still shifted up to its
+// end, at the period found where that block starts. Latency: N samples.
 //
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
