@@ -56,6 +56,9 @@ const int kBreakVisibleBlocks = 3;
 // period lies within this ratio of the last one (a fall from 80 to 60 Hz
 // within 46 ms moves the period by 15 % a block).
 const float kContinuingClarity = 0.35f;
+// A newest block with less than this share of the energy of the block going
+// out after a voiced one: the voice stopped (see voiceStopsInOutgoingBlock).
+const double kStoppedEnergyShare = 0.1;
 const float kContinuingPeriodRatio = 1.3f;
 // Beyond this ratio to the last period a voiced block holds a new sound;
 // for marks tracked an octave down, beyond the smaller one (see periodJumped).
@@ -358,7 +361,28 @@ int TimePitchShifter::detectPeriod()
     // frames an octave up).
     if (period == 0 && halfHoldsTwo)
         period = continuingPeriod(shortDetector_, history(0));
+    // Half the frame holds fewer than two periods of a deep voice (a man at
+    // 75 Hz: 588 samples against 1014 at 44100 Hz), so its end cannot be
+    // measured there: where the newest block has gone quiet after the one
+    // going out, that one is shifted on at the last period (an octave down,
+    // the last 20-30 ms of a man's phrases had kept his pitch).
+    if (period == 0 && !halfHoldsTwo && voiceStopsInOutgoingBlock()) {
+        refinedPeriod_ = carried_.exactPeriod > 0.0f ? carried_.exactPeriod : float(carried_.period);
+        period = carried_.period;
+    }
     return period;
+}
+
+// The block going out still holds sound, and the newest holds less than a
+// tenth of its energy: the voice stopped within the block going out.
+bool TimePitchShifter::voiceStopsInOutgoingBlock() const
+{
+    double outgoing = 0.0, newest = 0.0;
+    for (int p = 0; p < blockSize_; ++p) {
+        outgoing += double(history(0)[p]) * history(0)[p];
+        newest += double(history(blockSize_)[p]) * history(blockSize_)[p];
+    }
+    return outgoing > double(kVoicingFloor) * blockSize_ && newest < kStoppedEnergyShare * outgoing;
 }
 
 // A voice does not rise more than an octave within a block: a clear period

@@ -56,6 +56,7 @@ private:
     int detectPeriod();
     bool periodJumped() const;
     int continuingPeriod(PeriodDetector& detector, const float* frame);
+    bool voiceStopsInOutgoingBlock() const;
     int acceptedPeriod(const PeriodDetector& detector, int period);
     void clearBlockState();
     int alignMarks(int phase) const;

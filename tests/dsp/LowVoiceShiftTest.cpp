@@ -1429,7 +1429,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRate, LoweredFallingVoice, ::testing::Values(11025
 // through a formant at five times the pitch, gliding 10 % three times a
 // second) alternate with 60 ms pauses; every block whose outgoing part
 // starts in a vowel and holds at least a quarter block of it must be
-// shifted.
+// shifted, a deep voice's too (70-75 Hz: half the frame holds fewer than
+// two of its periods).
 namespace {
 
 struct PausedSpeechCase {
@@ -1486,7 +1487,10 @@ INSTANTIATE_TEST_SUITE_P(EndsOfVowels, PausedSpeech,
                                            PausedSpeechCase{ 22050, 1024, 0.5f, 110.0 },
                                            PausedSpeechCase{ 32000, 1024, 0.5f, 220.0 },
                                            PausedSpeechCase{ 22050, 1024, 2.0f, 110.0 },
-                                           PausedSpeechCase{ 44100, 1024, 1.41421f, 220.0 }));
+                                           PausedSpeechCase{ 44100, 1024, 1.41421f, 220.0 },
+                                           PausedSpeechCase{ 44100, 1024, 0.5f, 75.0 },
+                                           PausedSpeechCase{ 48000, 1024, 0.70711f, 70.0 },
+                                           PausedSpeechCase{ 32000, 1024, 2.0f, 72.0 }));
 
 // Lowered an octave, the output's pulses can fall on every second pulse of
 // the voice; a vowel that starts after a pause must come out so, not with
