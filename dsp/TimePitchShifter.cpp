@@ -766,10 +766,11 @@ bool TimePitchShifter::liesBetweenPulses(float atPeaks, float atMarks, int offse
 // stay, and only the windows are centred on the peaks: each grain is read
 // and laid as before, weighted around its pulse (an octave down, the frames
 // a man's Portuguese sentence kept at his own pitch fell from 1.6 % to
-// 0.15 %, a woman's from 0.5 % to none). Above 240 Hz the pulses are short and the comb's peak moves by a good part
-// of them from block to block; following it there cost a woman's voice an
-// octave down 0.003 of its frames within a quarter semitone, and raising
-// (grains one output period either side) windows moved alike cost 0.003.
+// 0.15 %, a woman's from 0.5 % to none). Above 240 Hz the pulses are short
+// and the comb's peak moves by a good part of them from block to block;
+// following it there cost a woman's voice an octave down 0.003 of its
+// frames within a quarter semitone, and raising (grains one output period
+// either side) windows moved alike cost 0.003.
 int TimePitchShifter::peakCentredWindowOffset(int carriedMark) const
 {
     if (!lowering_ || !lockToPulses_ || float(period_) < kWindowFollowMinSeconds * float(sampleRate_))
@@ -797,11 +798,12 @@ void TimePitchShifter::shiftMarksFrom(int first, int offset)
 // voice at N = 1024 and 44100 Hz) can leave only the carried mark and one
 // more ahead of it, too few to map the grains, and the block would pass
 // through unshifted in the middle of a vowel. Two are enough for that.
-// Where the marks track the pulses, the last block's own two marks are taken
-// instead: they followed the pulses, and the block's first output periods are read off
-// their spacing. The period found leans toward the louder part of the frame
-// and can be 2 % off their spacing where the voice swells or dies away
-// (a third of a semitone in the first output period of each block).
+// Where the marks track the pulses, the last block's own two marks are
+// taken instead: they followed the pulses, and the block's first output
+// periods are read off their spacing. The period found leans toward the
+// louder part of the frame and can be 2 % off their spacing where the voice
+// swells or dies away (a third of a semitone in the first output period of
+// each block).
 void TimePitchShifter::appendEarlierMarks(float previousPeriod)
 {
     if (lockToPulses_ && carried_.earlierCount == kCarriedEarlierMarks) {

@@ -141,8 +141,8 @@ private:
     // Where the voice's peaks lay against the analysis marks last block.
     struct PeakPlace {
         int offset = 0;                // how far off the marks
-        int sinceJump = -1;            // blocks since that place last jumped and was not yet looked into (-1: none)
-        bool gap = false;              // a gap in the input moved the voice, and the marks have stayed clearly off since
+        int sinceJump = -1;            // blocks since that place last jumped unexamined (-1: none)
+        bool gap = false;              // a gap in the input moved the voice; the marks have stayed clearly off since
     };
 
     static constexpr int kCarriedEarlierMarks = 2;
