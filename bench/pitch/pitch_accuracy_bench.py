@@ -266,16 +266,33 @@ def table_by_pitch(rows, title):
         print(f"| {s} | " + " | ".join(cells) + f" | {low}/{len(g)} | {w} |")
 
 
+def right_frames(r):
+    """Frames of the input's voiced speech that came out within the
+    tolerance: the fraction counts only frames voiced in both, so a shifter
+    whose output goes unvoiced where the input is hard scores higher on it
+    than one that shifts those frames, even if less of the speech came out
+    right."""
+    return round(r["within_tol"] * r["both_voiced"]) if r.get("both_voiced") else None
+
+
 def table_below_soundtouch(rows):
-    st = {(r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"]): r["within_tol"]
-          for r in rows if r["shifter"] == "soundtouch"}
-    below = [r for r in rows if r["shifter"] == "time"
-             and st.get((r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"])) is not None
-             and r["within_tol"] < st[(r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"])]]
+    key = lambda r: (r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"])
+    st = {key(r): r for r in rows if r["shifter"] == "soundtouch" and r["within_tol"] is not None}
+    pairs = [(r, st[key(r)]) for r in rows if r["shifter"] == "time" and r["within_tol"] is not None and key(r) in st]
+    below = [(r, s) for r, s in pairs if r["within_tol"] < s["within_tol"]]
     total = sum(1 for r in rows if r["shifter"] == "time")
     print(f"\ntime domain below SoundTouch on the same file: {len(below)}/{total} cases"
-          + (f"; largest gap {max(st[(r['voice'], r['rate'], r['band'], r['buffer'], r['pitch'])] - r['within_tol'] for r in below):.2f}"
-             if below else ""))
+          + (f"; largest gap {max(s['within_tol'] - r['within_tol'] for r, s in below):.3f}" if below else ""))
+    counted = [(right_frames(r), right_frames(s)) for r, s in pairs]
+    fewer = [s - t for t, s in counted if t is not None and s is not None and t < s]
+    if counted:
+        print(f"counted as frames right out of the same input: fewer than SoundTouch in {len(fewer)} cases"
+              + (f" (at most {max(fewer)} frames)" if fewer else ""))
+    for (voice, pitch) in sorted({(r["voice"], r["pitch"]) for r, _ in below}):
+        n = [(r, s) for r, s in below if r["voice"] == voice and r["pitch"] == pitch]
+        print(f"  {voice} {pitch:+d}: {len(n)} cases, time domain "
+              f"{min(r['within_tol'] for r, _ in n):.3f}–{max(r['within_tol'] for r, _ in n):.3f}, SoundTouch "
+              f"{min(s['within_tol'] for _, s in n):.3f}–{max(s['within_tol'] for _, s in n):.3f}")
 
 
 def table_spoken_pitch(rows):
