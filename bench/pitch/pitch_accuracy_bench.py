@@ -154,16 +154,20 @@ def measure_case(args, case, measured):
     out = os.path.join(renders, f"{args.label}_{voice}_{rate}_{band}_{buffer}_{pitch}_{shifter}.wav")
     block, latency = render(args, shifter, source, out, pitch, buffer)
     # Equal outputs (the same N from two buffer sizes, SoundTouch at any
-    # buffer) are measured once.
+    # buffer) are measured once. The cases run on several threads: a result
+    # is shared only once it is whole (shared while its spoken-pitch share
+    # was still being worked out, an equal case running alongside recorded
+    # none), and two equal cases that start together are both measured.
     key = digest(out)
-    if key not in measured:
+    m = measured.get(key)
+    if m is None:
         factor = 2.0 ** (pitch / 100.0)
         cache = os.path.join(args.work, "f0cache")
         line = run(["/usr/bin/python3", args.accuracy, source, out, "--factor", f"{factor:.6f}",
                     "--cache", cache]).stdout.strip().splitlines()[-1]
-        measured[key] = json.loads(line)
-        measured[key]["spoken_frac"] = spoken_fraction(args, source, out, measured[key].get("delay_ms"), cache)
-    m = measured[key]
+        m = json.loads(line)
+        m["spoken_frac"] = spoken_fraction(args, source, out, m.get("delay_ms"), cache)
+        measured[key] = m
     os.remove(out)
     return dict(label=args.label, voice=voice, rate=rate, band=band, buffer=buffer, pitch=pitch,
                 shifter=shifter, block=block, latency_samples=latency,
