@@ -33,6 +33,13 @@ float PulseMatcher::match(int from, int to, int length) const
     return normalisedMatch(signal_ + from, signal_ + to, length, energy);
 }
 
+float PulseMatcher::shapeMatch(int from, int to, int length) const
+{
+    const double energies = double(stretchEnergy(squareSums_, from - first_, length))
+                            * double(stretchEnergy(squareSums_, to - first_, length));
+    return energies > 1e-40 ? float(crossSum(signal_ + from, signal_ + to, length) / std::sqrt(energies)) : 0.0f;
+}
+
 float PulseMatcher::nextPulseStep(int mark, float predicted, int period) const
 {
     const int length = std::min(period, kMaxMatchLength);

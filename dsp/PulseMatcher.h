@@ -19,6 +19,11 @@ public:
     // How alike the stretches at `from` and `to` are, `length` samples each.
     float match(int from, int to, int length) const;
 
+    // How alike their shapes are, whatever their levels: sum xy over the
+    // root of sum x^2 sum y^2 (a pulse twice as strong as the one before
+    // still matches it fully, where `match` gives 0.8).
+    float shapeMatch(int from, int to, int length) const;
+
     // The step from a pulse at `mark` to the next: the lag near `predicted`
     // (within a few percent) at which the stretch around the mark repeats
     // best, to a fraction of a sample; `predicted` itself where the stretch

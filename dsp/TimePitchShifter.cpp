@@ -23,8 +23,9 @@ const int kOffsetStep = 4;               // grid of trial pitch-mark offsets
 const float kOnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
 // ... or of a swelling voice whose strong marks all lie in the newest block.
 const float kFaintOnsetEnergy = 0.1f;
-// The marks before that one where the voice repeats this well from each mark
-// to the next (a vowel opening faintly) start the grains instead.
+// The marks before that one where the voice's pulses repeat this well in
+// shape from each mark to the next (a vowel opening faintly or steeply)
+// start the grains instead.
 const float kRepeatingOnsetMatch = 0.8f;
 const float kGrainFactorCap = 1.2f;
 // Marks further off the voice's peaks than this share of a period are moved
@@ -926,7 +927,12 @@ int TimePitchShifter::firstOnsetMark(float minEnergy) const
 // start instead at the earliest mark from which the voice repeats from each
 // mark to the next up to `from` (or, when `from` lies beyond the emitted
 // block, up to the block's last mark and the one after it). Returns `from`
-// when none does.
+// when none does. The pulses are compared by shape, whatever their level: a
+// voice opening after a stop grows by several decibels a pulse, and
+// compared with its level step counted as a difference, the repeat broke
+// off at the first such step (two pulses alike but for a level ratio of
+// 1.5 already lose 0.05 that way), and the opening of men's syllables came
+// out at the speaker's own pitch for 20-35 ms.
 int TimePitchShifter::earliestRepeatingMark(int from)
 {
     const PulseMatcher matcher = pulseMatcher();
@@ -941,7 +947,7 @@ int TimePitchShifter::earliestRepeatingMark(int from)
     for (int j = last; j >= 0; --j) {
         const int start = marks_[j] - P / 2;
         const int next = marks_[j + 1] - P / 2;
-        if (start < -blockSize_ || next + P > 2 * blockSize_ || matcher.match(start, next, P) < kRepeatingOnsetMatch)
+        if (start < -blockSize_ || next + P > 2 * blockSize_ || matcher.shapeMatch(start, next, P) < kRepeatingOnsetMatch)
             break;
         first = j;
     }

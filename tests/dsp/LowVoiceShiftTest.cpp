@@ -1215,6 +1215,68 @@ INSTANTIATE_TEST_SUITE_P(SwellingVowel, FaintOpening,
                                            TimeBlockCase{ 11025, 512, 0.5f },
                                            TimeBlockCase{ 22050, 1024, 2.0f }, TimeBlockCase{ 44100, 1024, 0.70711f }));
 
+// Vowels that open steeply from silence, each pulse about three times as
+// strong as the one before (10 dB a period, 30 dB in all), as a man's voice
+// can after a stop consonant. The opening's pulses hold far less energy
+// than the loud ones, so the grains start where the voice is first seen to
+// repeat from pulse to pulse; a comparison that counts the level step as a
+// difference (two pulses of one shape, one three times the other, repeat at
+// 0.57 by 2 sum xy / sum (x^2 + y^2)) found no repeat there, and the opening
+// passed through at the speaker's own pitch in 2 to 7 of 11 vowels. Judged
+// over the opening's last two periods (from 20 dB below the held level):
+// the output there must not be the input passed on.
+class SteepOpening : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(SteepOpening, IsShiftedFromItsFirstPulses)
+{
+    const TimeBlockCase& c = GetParam();
+    const int N = c.blockSize;
+    const double f0 = 110.0, attackPeriods = 3.0;
+    const double attack = attackPeriods / f0, hold = 0.15, fall = 0.025, gap = 0.13;
+    const double length = attack + hold + fall;
+    const auto vowel = lowVowel(c.rate, f0, 0.45 * c.rate, length, kSteady);
+    std::vector<float> in(std::size_t(4.0 * c.rate), 0.0f);
+    std::vector<int> judgedFrom, judgedTo;
+    // Starts step by a fifth of a block plus the syllable, so the openings
+    // fall at every part of a block.
+    for (double start = 0.1; start + length + 0.1 < 4.0; start += length + gap + 0.2 * N / c.rate) {
+        const int at = int(start * c.rate);
+        for (std::size_t n = 0; n < vowel.size(); ++n) {
+            const double t = double(n) / c.rate;
+            double level = 1.0;
+            if (t < attack)
+                level = std::pow(10.0, -1.5 * (1.0 - t / attack));
+            else if (t > attack + hold)
+                level = 0.5 + 0.5 * std::cos(kPi * (t - attack - hold) / fall);
+            in[at + n] = float(level * vowel[n]);
+        }
+        judgedFrom.push_back(at + int((attack - 2.0 / f0) * c.rate));
+        judgedTo.push_back(at + int(attack * c.rate));
+    }
+    TimePitchShifter shifter;
+    shifter.init(N, c.rate);
+    const std::vector<float> out = shiftBlockByBlock(shifter, in, c.factor);
+    int passedOn = 0;
+    for (std::size_t k = 0; k < judgedFrom.size(); ++k) {
+        double cross = 0.0, inEnergy = 0.0, outEnergy = 0.0;
+        for (int n = judgedFrom[k]; n < judgedTo[k]; ++n) {
+            cross += double(in[n]) * out[n + N];
+            inEnergy += double(in[n]) * in[n];
+            outEnergy += double(out[n + N]) * out[n + N];
+        }
+        if (cross > 0.95 * std::sqrt(inEnergy * outEnergy))
+            ++passedOn;
+    }
+    ASSERT_GE(judgedFrom.size(), 8u);
+    EXPECT_EQ(passedOn, 0) << "of " << judgedFrom.size() << " openings came out as they went in";
+}
+
+INSTANTIATE_TEST_SUITE_P(StopConsonants, SteepOpening,
+                         ::testing::Values(TimeBlockCase{ 11025, 512, 0.84090f }, TimeBlockCase{ 11025, 512, 0.5f },
+                                           TimeBlockCase{ 22050, 1024, 1.41421f },
+                                           TimeBlockCase{ 44100, 1024, 0.84090f }, TimeBlockCase{ 44100, 1024, 2.0f },
+                                           TimeBlockCase{ 48000, 1024, 0.70711f }));
+
 // A rough voice: its pulses come alternately 1.6 % (27 cents) early and
 // late while the voice holds its pitch. Raised, each input pulse is laid
 // once or twice, and an output period read off the spacing of the one pair
