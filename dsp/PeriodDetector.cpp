@@ -103,6 +103,12 @@ int PeriodDetector::periodNear(const float* frame, int expected, float ratio, fl
     return period;
 }
 
+float PeriodDetector::repeatsAfter(int period) const
+{
+    const int lag = static_cast<int>(std::lround(float(period) / float(factor_)));
+    return lag >= 1 && lag <= maxLag_ ? nsdf_[lag] : 0.0f;
+}
+
 // Box averages of factor_ samples, then a [1 2 1]/4 smoother: together a
 // low-pass with nulls at the decimated rate and at its Nyquist frequency.
 void PeriodDetector::decimate(const float* frame)

@@ -36,6 +36,11 @@ public:
     // last result then stands).
     int periodNear(const float* frame, int expected, float ratio, float minClarity);
 
+    // After detect: how well the last frame (low-passed) repeats after
+    // `period` samples, by the NSDF at the nearest decimated lag; 0 beyond
+    // the lags searched.
+    float repeatsAfter(int period) const;
+
     // The last period found, with its fraction of a sample.
     float refinedPeriod() const { return refined_; }
 

@@ -88,6 +88,12 @@ int cyclicDistance(int a, int b, int period)
     return std::min(d, period - d);
 }
 
+// Whether a and b lie within `ratio` of each other, either way round.
+bool withinRatio(float a, float b, float ratio)
+{
+    return a <= ratio * b && b <= ratio * a;
+}
+
 // A period within kContinuingPeriodRatio of twice the last one.
 bool isOctaveBelow(float period, float last)
 {
@@ -347,8 +353,10 @@ bool TimePitchShifter::periodJumped() const
 int TimePitchShifter::detectPeriod()
 {
     const float* frame = history(blockSize_ - detectionLength_ / 2);
-    if (!carried_.voiced || carried_.period <= 0)
-        return acceptedPeriod(detector_, detector_.detect(frame));
+    if (!carried_.voiced || carried_.period <= 0) {
+        const int period = acceptedPeriod(detector_, detector_.detect(frame));
+        return period > 0 ? period : glidingOnsetPeriod();
+    }
     int period = continuingPeriod(detector_, frame);
     const bool halfHoldsTwo = 2 * carried_.period < detectionLength_ / 2;
     if (period == 0 && halfHoldsTwo)
@@ -371,6 +379,32 @@ int TimePitchShifter::detectPeriod()
         refinedPeriod_ = carried_.exactPeriod > 0.0f ? carried_.exactPeriod : float(carried_.period);
         period = carried_.period;
     }
+    return period;
+}
+
+// A voice that sets in on a fast glide (a man's syllable falling from 106
+// to 88 Hz within its first 70 ms) repeats poorly over the 46 ms the period
+// is sought in (0.44 there), while each half of that stretch repeats well
+// (0.7-0.9), and the syllable's first 80 ms came out at the speaker's own
+// pitch. The period found over the stretch's middle half stands where the
+// halves before and after it find about the same one (a consonant's noise
+// or a formant ringing briefly does not repeat across all three) and the
+// whole stretch does not repeat better at twice that period (a voice read
+// an octave high in half the stretch, which shifted would come out at the
+// speaker's own pitch an octave down).
+int TimePitchShifter::glidingOnsetPeriod()
+{
+    const int quarter = detectionLength_ / 4;
+    const int period = shortDetector_.detect(history(blockSize_ - quarter));
+    if (period == 0 || detector_.repeatsAfter(2 * period) > detector_.repeatsAfter(period))
+        return 0;
+    const float refined = shortDetector_.refinedPeriod();
+    for (const int start : { blockSize_ - 2 * quarter, blockSize_ }) {
+        const int side = shortDetector_.detect(history(start));
+        if (side == 0 || !withinRatio(float(side), float(period), kContinuingPeriodRatio))
+            return 0;
+    }
+    refinedPeriod_ = refined;
     return period;
 }
 

@@ -24,8 +24,10 @@
 // pulses; lowered far, a voice below 240 Hz has its grains' windows
 // centred on its peaks, the marks (and the output's pulses) staying put.
 // Blocks that are too quiet or have no clear period pass through unchanged;
-// a voice that stops within the outgoing block is still shifted up to its
-// end, at the period found where that block starts. Latency: N samples.
+// a voice that sets in on a fast glide is read over the frame's middle
+// half, and one that stops within the outgoing block is still shifted up to
+// its end, at the period found where that block starts; an onset's grains
+// start at its first pulses that repeat in shape. Latency: N samples.
 //
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
@@ -54,6 +56,7 @@ private:
     void shiftHistory(const float* input);
     float prepareAnalysis();
     int detectPeriod();
+    int glidingOnsetPeriod();
     bool periodJumped() const;
     int continuingPeriod(PeriodDetector& detector, const float* frame);
     bool voiceStopsInOutgoingBlock() const;

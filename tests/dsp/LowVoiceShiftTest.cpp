@@ -1277,6 +1277,64 @@ INSTANTIATE_TEST_SUITE_P(StopConsonants, SteepOpening,
                                            TimeBlockCase{ 44100, 1024, 0.84090f }, TimeBlockCase{ 44100, 1024, 2.0f },
                                            TimeBlockCase{ 48000, 1024, 0.70711f }));
 
+// Syllables that set in on a fast fall, from 106 to 88 Hz within their
+// first 70 ms, as a man's stressed syllable can. Over the 46 ms the period
+// is sought in the glide repeats poorly, while each half of that stretch
+// repeats well; read as unvoiced, the glide came out at the speaker's own
+// pitch (1 or 2 of 10 syllables at each rate here). Judged over its
+// stretch from 15 to 45 ms.
+class GlidingOnset : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(GlidingOnset, IsShiftedFromTheStart)
+{
+    const TimeBlockCase& c = GetParam();
+    const int N = c.blockSize;
+    const double from = 106.0, to = 88.0, glide = 0.07, hold = 0.15, fade = 0.005, fall = 0.025, gap = 0.13;
+    const double length = glide + hold + fall;
+    std::vector<float> in(std::size_t(4.0 * c.rate), 0.0f);
+    std::vector<int> judged;
+    for (double start = 0.1; start + length + 0.1 < 4.0; start += length + gap + 0.2 * N / c.rate) {
+        const int at = int(start * c.rate);
+        double phase = 0.0;
+        for (int n = 0; n < int(length * c.rate); ++n) {
+            const double t = double(n) / c.rate;
+            const double f = t < glide ? from * std::pow(to / from, t / glide) : to;
+            phase += 2.0 * kPi * f / c.rate;
+            double v = 0.0;
+            for (int h = 1; h * f < 0.45 * c.rate; ++h)
+                v += vowelHarmonicWeight(h, h * f) * std::sin(h * phase);
+            double level = 1.0;
+            if (t < fade)
+                level = t / fade;
+            else if (t > glide + hold)
+                level = 0.5 + 0.5 * std::cos(kPi * (t - glide - hold) / fall);
+            in[at + n] = float(0.1 * level * v);
+        }
+        judged.push_back(at + int(0.015 * c.rate));
+    }
+    TimePitchShifter shifter;
+    shifter.init(N, c.rate);
+    const std::vector<float> out = shiftBlockByBlock(shifter, in, c.factor);
+    const int window = int(0.03 * c.rate);
+    int unshifted = 0, measured = 0;
+    for (int at : judged) {
+        const double inF0 = autocorrelationF0(in.data() + at, window, c.rate);
+        const double outF0 = autocorrelationF0(out.data() + at + N, window, c.rate);
+        if (inF0 <= 0.0)
+            continue;
+        ++measured;
+        if (outF0 > 0.0 && std::fabs(outF0 / inF0 - 1.0) < 0.03)
+            ++unshifted;
+    }
+    ASSERT_GE(measured, 8);
+    EXPECT_EQ(unshifted, 0) << "of " << measured << " glides came out at the spoken pitch";
+}
+
+INSTANTIATE_TEST_SUITE_P(FallingSyllables, GlidingOnset,
+                         ::testing::Values(TimeBlockCase{ 11025, 512, 0.84090f }, TimeBlockCase{ 22050, 1024, 0.84090f },
+                                           TimeBlockCase{ 22050, 1024, 1.41421f },
+                                           TimeBlockCase{ 44100, 1024, 1.18921f }, TimeBlockCase{ 48000, 1024, 0.84090f }));
+
 // A rough voice: its pulses come alternately 1.6 % (27 cents) early and
 // late while the voice holds its pitch. Raised, each input pulse is laid
 // once or twice, and an output period read off the spacing of the one pair
