@@ -212,6 +212,7 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
         detectionLength_ = longest;
     detector_.init(detectionLength_, sampleRate, sampleRate / kHighestPitchHz, maxPeriod_ - 2);
     shortDetector_.init(detectionLength_ / 2, sampleRate, sampleRate / kHighestPitchHz, maxPeriod_ - 2);
+    middleDetector_.init(3 * detectionLength_ / 4, sampleRate, sampleRate / kHighestPitchHz, maxPeriod_ - 2);
     level_.init(blockSize_, sampleRate);
     reset();
 }
@@ -258,6 +259,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
 
     voiced_ = meanSquare > kVoicingFloor;
     lowering_ = g > 1.0f;
+    loweringFar_ = g > kTrackedLoweringFactor;
     period_ = voiced_ ? detectPeriod() : 0;
     exactPeriod_ = period_ > 0 ? refinedPeriod_ : 0.0f;
     fractional_ = g != 1.0f;
@@ -375,6 +377,20 @@ int TimePitchShifter::detectPeriod()
     // measured there: where the newest block has gone quiet after the one
     // going out, that one is shifted on at the last period (an octave down,
     // the last 20-30 ms of a man's phrases had kept his pitch).
+    // A deep voice gliding fast (a man falling from 83 to 72 Hz within 60 ms)
+    // no longer repeats over the whole stretch, and half of it cannot hold
+    // two of its periods; three quarters of it can, and there the glide still
+    // repeats (0.65-0.7 where the whole read 0.36-0.44). Without that, such
+    // glides came out at the speaker's own pitch: raised an octave, 0.39 % of
+    // the English man's frames, 0.06 % now. Lowered far, the
+    // marks are carried from pulse to pulse through such a block, and in a
+    // man's creaky glide they came out of it between his pulses: each output
+    // period then held two of them, and the vowel after the glide kept his
+    // pitch an octave down (1.4 % of his frames there), so the block passes
+    // as before.
+    const bool threeQuartersHoldTwo = 8 * carried_.period < 3 * detectionLength_;
+    if (period == 0 && !halfHoldsTwo && threeQuartersHoldTwo && !loweringFar_)
+        period = continuingPeriod(middleDetector_, history(blockSize_ - 3 * detectionLength_ / 8));
     if (period == 0 && !halfHoldsTwo && voiceStopsInOutgoingBlock()) {
         refinedPeriod_ = carried_.exactPeriod > 0.0f ? carried_.exactPeriod : float(carried_.period);
         period = carried_.period;

@@ -25,9 +25,10 @@
 // centred on its peaks, the marks (and the output's pulses) staying put.
 // Blocks that are too quiet or have no clear period pass through unchanged;
 // a voice that sets in on a fast glide is read over the frame's middle
-// half, and one that stops within the outgoing block is still shifted up to
-// its end, at the period found where that block starts; an onset's grains
-// start at its first pulses that repeat in shape. Latency: N samples.
+// half, a deep one gliding on over its middle three quarters, and one that
+// stops within the outgoing block is still shifted up to its end, at the
+// period found where that block starts; an onset's grains start at its
+// first pulses that repeat in shape. Latency: N samples.
 //
 // Frame positions p run from -N to 2N-1 and address element N+p of the two
 // history buffers; 0 .. 2N-1 is the analysis frame (previous block + newest).
@@ -178,9 +179,11 @@ private:
     // Half of that: the frame's middle inside a gliding vowel, the outgoing
     // block's start where a voice stops.
     PeriodDetector shortDetector_;
+    PeriodDetector middleDetector_;
     int detectionLength_ = 0;          // samples of the frame's middle it analyses
     float refinedPeriod_ = 0.0f;       // the period found, with its fraction
     bool lowering_ = false;            // this block lowers the pitch
+    bool loweringFar_ = false;         // ... by more than kTrackedLoweringFactor (marks then track the pulses)
     bool lockToPulses_ = false;        // this block's marks follow the pulses one by one (raising, lowering far)
     bool fractional_ = false;          // this block places marks at fractional periods (factor != 1)
     float exactPeriod_ = 0.0f;         // the period with its fraction, this block

@@ -1335,6 +1335,62 @@ INSTANTIATE_TEST_SUITE_P(FallingSyllables, GlidingOnset,
                                            TimeBlockCase{ 22050, 1024, 1.41421f },
                                            TimeBlockCase{ 44100, 1024, 1.18921f }, TimeBlockCase{ 48000, 1024, 0.84090f }));
 
+// A deep voice that falls fast within a vowel, from 83 to 70 Hz in 60 ms,
+// as a man's does at the end of a phrase. Over the whole stretch the period
+// is sought in the glide no longer repeats, and half of it cannot hold two
+// of the voice's periods; read as unvoiced, the glide came out at the
+// speaker's own pitch (1 or 2 of 7 glides at 11025-44100 Hz here). Judged
+// over 45 ms in the glide's middle: the output there must not be the input
+// passed on.
+class DeepGlide : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(DeepGlide, IsShiftedThroughout)
+{
+    const TimeBlockCase& c = GetParam();
+    const int N = c.blockSize;
+    const double from = 83.0, to = 70.0, before = 0.15, glide = 0.06, after = 0.15, fade = 0.02, gap = 0.13;
+    const double length = before + glide + after;
+    std::vector<float> in(std::size_t(4.0 * c.rate), 0.0f);
+    std::vector<int> judged;
+    for (double start = 0.1; start + length + 0.1 < 4.0; start += length + gap + 0.2 * N / c.rate) {
+        const int at = int(start * c.rate);
+        double phase = 0.0;
+        for (int n = 0; n < int(length * c.rate); ++n) {
+            const double t = double(n) / c.rate;
+            const double f = t < before ? from : (t < before + glide ? from * std::pow(to / from, (t - before) / glide) : to);
+            phase += 2.0 * kPi * f / c.rate;
+            double v = 0.0;
+            for (int h = 1; h * f < 0.45 * c.rate; ++h)
+                v += vowelHarmonicWeight(h, h * f) * std::sin(h * phase);
+            const double level = std::min({ 1.0, t / fade, (length - t) / fade });
+            in[at + n] = float(0.1 * level * v);
+        }
+        judged.push_back(at + int((before + 0.5 * glide - 0.0225) * c.rate));
+    }
+    TimePitchShifter shifter;
+    shifter.init(N, c.rate);
+    const std::vector<float> out = shiftBlockByBlock(shifter, in, c.factor);
+    const int window = int(0.045 * c.rate);
+    int passedOn = 0;
+    for (int at : judged) {
+        double cross = 0.0, inEnergy = 0.0, outEnergy = 0.0;
+        for (int n = at; n < at + window; ++n) {
+            cross += double(in[n]) * out[n + N];
+            inEnergy += double(in[n]) * in[n];
+            outEnergy += double(out[n + N]) * out[n + N];
+        }
+        if (cross > 0.95 * std::sqrt(inEnergy * outEnergy))
+            ++passedOn;
+    }
+    ASSERT_GE(judged.size(), 7u);
+    EXPECT_EQ(passedOn, 0) << "of " << judged.size() << " glides came out as they went in";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhraseEnds, DeepGlide,
+                         ::testing::Values(TimeBlockCase{ 11025, 512, 1.18921f }, TimeBlockCase{ 11025, 512, 0.70711f },
+                                           TimeBlockCase{ 22050, 1024, 1.41421f },
+                                           TimeBlockCase{ 44100, 1024, 2.0f }, TimeBlockCase{ 48000, 1024, 0.84090f }));
+
 // A rough voice: its pulses come alternately 1.6 % (27 cents) early and
 // late while the voice holds its pitch. Raised, each input pulse is laid
 // once or twice, and an output period read off the spacing of the one pair
