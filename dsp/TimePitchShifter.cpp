@@ -980,9 +980,9 @@ int TimePitchShifter::firstOnsetMark(float minEnergy) const
 // when none does. The pulses are compared by shape, whatever their level: a
 // voice opening after a stop grows by several decibels a pulse, and
 // compared with its level step counted as a difference, the repeat broke
-// off at the first such step (two pulses alike but for a level ratio of
-// 1.5 already lose 0.05 that way), and the opening of men's syllables came
-// out at the speaker's own pitch for 20-35 ms.
+// off at the first such step (two pulses alike but one 1.5 times as strong
+// as the other already lose 0.08 that way), and the opening of men's
+// syllables came out at the speaker's own pitch for 20-35 ms.
 int TimePitchShifter::earliestRepeatingMark(int from)
 {
     const PulseMatcher matcher = pulseMatcher();
@@ -997,7 +997,8 @@ int TimePitchShifter::earliestRepeatingMark(int from)
     for (int j = last; j >= 0; --j) {
         const int start = marks_[j] - P / 2;
         const int next = marks_[j + 1] - P / 2;
-        if (start < -blockSize_ || next + P > 2 * blockSize_ || matcher.shapeMatch(start, next, P) < kRepeatingOnsetMatch)
+        if (start < -blockSize_ || next + P > 2 * blockSize_
+            || matcher.shapeMatch(start, next, P) < kRepeatingOnsetMatch)
             break;
         first = j;
     }

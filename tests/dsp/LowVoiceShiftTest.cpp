@@ -1220,9 +1220,10 @@ INSTANTIATE_TEST_SUITE_P(SwellingVowel, FaintOpening,
 // can after a stop consonant. The opening's pulses hold far less energy
 // than the loud ones, so the grains start where the voice is first seen to
 // repeat from pulse to pulse; a comparison that counts the level step as a
-// difference (two pulses of one shape, one three times the other, repeat at
-// 0.57 by 2 sum xy / sum (x^2 + y^2)) found no repeat there, and the opening
-// passed through at the speaker's own pitch in 2 to 7 of 11 vowels. Judged
+// difference (two pulses of one shape, one 10 dB stronger than the other,
+// repeat at 0.57 by 2 sum xy / sum (x^2 + y^2)) found no repeat there, and
+// the opening passed through at the speaker's own pitch in 2 to 7 of 11
+// vowels. Judged
 // over the opening's last two periods (from 20 dB below the held level):
 // the output there must not be the input passed on.
 class SteepOpening : public ::testing::TestWithParam<TimeBlockCase> {};
@@ -1332,8 +1333,8 @@ TEST_P(GlidingOnset, IsShiftedFromTheStart)
 
 INSTANTIATE_TEST_SUITE_P(FallingSyllables, GlidingOnset,
                          ::testing::Values(TimeBlockCase{ 11025, 512, 0.84090f }, TimeBlockCase{ 22050, 1024, 0.84090f },
-                                           TimeBlockCase{ 22050, 1024, 1.41421f },
-                                           TimeBlockCase{ 44100, 1024, 1.18921f }, TimeBlockCase{ 48000, 1024, 0.84090f }));
+                                           TimeBlockCase{ 22050, 1024, 1.41421f }, TimeBlockCase{ 44100, 1024, 1.18921f },
+                                           TimeBlockCase{ 48000, 1024, 0.84090f }));
 
 // A deep voice that falls fast within a vowel, from 83 to 70 Hz in 60 ms,
 // as a man's does at the end of a phrase. Over the whole stretch the period
@@ -1357,7 +1358,8 @@ TEST_P(DeepGlide, IsShiftedThroughout)
         double phase = 0.0;
         for (int n = 0; n < int(length * c.rate); ++n) {
             const double t = double(n) / c.rate;
-            const double f = t < before ? from : (t < before + glide ? from * std::pow(to / from, (t - before) / glide) : to);
+            const double glided = std::min(1.0, std::max(0.0, (t - before) / glide));
+            const double f = from * std::pow(to / from, glided);
             phase += 2.0 * kPi * f / c.rate;
             double v = 0.0;
             for (int h = 1; h * f < 0.45 * c.rate; ++h)
