@@ -1215,6 +1215,64 @@ INSTANTIATE_TEST_SUITE_P(SwellingVowel, FaintOpening,
                                            TimeBlockCase{ 11025, 512, 0.5f },
                                            TimeBlockCase{ 22050, 1024, 2.0f }, TimeBlockCase{ 44100, 1024, 0.70711f }));
 
+namespace {
+
+// A vowel like lowVowel whose pitch follows f0At(t) and whose level follows
+// levelAt(t), t in seconds from its start.
+template <typename F0At, typename LevelAt>
+std::vector<float> shapedVowel(int rate, double seconds, F0At f0At, LevelAt levelAt)
+{
+    std::vector<float> x(std::size_t(seconds * rate));
+    double phase = 0.0;
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double t = double(n) / rate;
+        const double f = f0At(t);
+        phase += 2.0 * kPi * f / rate;
+        double v = 0.0;
+        for (int h = 1; h * f < 0.45 * rate; ++h)
+            v += vowelHarmonicWeight(h, h * f) * std::sin(h * phase);
+        x[n] = float(0.1 * levelAt(t) * v);
+    }
+    return x;
+}
+
+// Copies of `vowel` from 0.1 s on, `gap` seconds apart plus a fifth of a
+// block more each time, so that they start at every part of a block.
+// Returns the signal (4 s) and where each copy starts.
+std::vector<float> spreadAcrossBlocks(const std::vector<float>& vowel, int rate, int blockSize, double gap,
+                                      std::vector<int>* starts)
+{
+    std::vector<float> in(std::size_t(4.0 * rate), 0.0f);
+    const double length = double(vowel.size()) / rate;
+    for (double start = 0.1; start + length + 0.1 < 4.0; start += length + gap + 0.2 * blockSize / rate) {
+        const int at = int(start * rate);
+        std::copy(vowel.begin(), vowel.end(), in.begin() + at);
+        starts->push_back(at);
+    }
+    return in;
+}
+
+// How many of the stretches `from` .. `from` + length of the input came out
+// (one latency later) as they went in: passed on rather than shifted.
+int stretchesPassedOn(const std::vector<float>& in, const std::vector<float>& out, int latency,
+                      const std::vector<int>& from, int length)
+{
+    int passedOn = 0;
+    for (int at : from) {
+        double cross = 0.0, inEnergy = 0.0, outEnergy = 0.0;
+        for (int n = at; n < at + length; ++n) {
+            cross += double(in[n]) * out[n + latency];
+            inEnergy += double(in[n]) * in[n];
+            outEnergy += double(out[n + latency]) * out[n + latency];
+        }
+        if (cross > 0.95 * std::sqrt(inEnergy * outEnergy))
+            ++passedOn;
+    }
+    return passedOn;
+}
+
+} // namespace
+
 // Vowels that open steeply from silence, each pulse about three times as
 // strong as the one before (10 dB a period, 30 dB in all), as a man's voice
 // can after a stop consonant. The opening's pulses hold far less energy
@@ -1222,7 +1280,7 @@ INSTANTIATE_TEST_SUITE_P(SwellingVowel, FaintOpening,
 // repeat from pulse to pulse; a comparison that counts the level step as a
 // difference (two pulses of one shape, one 10 dB stronger than the other,
 // repeat at 0.57 by 2 sum xy / sum (x^2 + y^2)) found no repeat there, and
-// the opening passed through at the speaker's own pitch in 2 to 7 of 11
+// the opening passed through at the speaker's own pitch in 1 to 7 of 11
 // vowels. Judged
 // over the opening's last two periods (from 20 dB below the held level):
 // the output there must not be the input passed on.
@@ -1232,44 +1290,24 @@ TEST_P(SteepOpening, IsShiftedFromItsFirstPulses)
 {
     const TimeBlockCase& c = GetParam();
     const int N = c.blockSize;
-    const double f0 = 110.0, attackPeriods = 3.0;
-    const double attack = attackPeriods / f0, hold = 0.15, fall = 0.025, gap = 0.13;
-    const double length = attack + hold + fall;
-    const auto vowel = lowVowel(c.rate, f0, 0.45 * c.rate, length, kSteady);
-    std::vector<float> in(std::size_t(4.0 * c.rate), 0.0f);
-    std::vector<int> judgedFrom, judgedTo;
-    // Starts step by a fifth of a block plus the syllable, so the openings
-    // fall at every part of a block.
-    for (double start = 0.1; start + length + 0.1 < 4.0; start += length + gap + 0.2 * N / c.rate) {
-        const int at = int(start * c.rate);
-        for (std::size_t n = 0; n < vowel.size(); ++n) {
-            const double t = double(n) / c.rate;
-            double level = 1.0;
-            if (t < attack)
-                level = std::pow(10.0, -1.5 * (1.0 - t / attack));
-            else if (t > attack + hold)
-                level = 0.5 + 0.5 * std::cos(kPi * (t - attack - hold) / fall);
-            in[at + n] = float(level * vowel[n]);
-        }
-        judgedFrom.push_back(at + int((attack - 2.0 / f0) * c.rate));
-        judgedTo.push_back(at + int(attack * c.rate));
-    }
+    const double f0 = 110.0, attack = 3.0 / f0, hold = 0.15, fall = 0.025;
+    const auto vowel = shapedVowel(c.rate, attack + hold + fall, [&](double) { return f0; }, [&](double t) {
+        if (t < attack)
+            return std::pow(10.0, -1.5 * (1.0 - t / attack));
+        return t > attack + hold ? 0.5 + 0.5 * std::cos(kPi * (t - attack - hold) / fall) : 1.0;
+    });
+    std::vector<int> starts;
+    const std::vector<float> in = spreadAcrossBlocks(vowel, c.rate, N, 0.13, &starts);
+    // The opening's last two periods.
+    std::vector<int> judged;
+    for (int at : starts)
+        judged.push_back(at + int((attack - 2.0 / f0) * c.rate));
     TimePitchShifter shifter;
     shifter.init(N, c.rate);
     const std::vector<float> out = shiftBlockByBlock(shifter, in, c.factor);
-    int passedOn = 0;
-    for (std::size_t k = 0; k < judgedFrom.size(); ++k) {
-        double cross = 0.0, inEnergy = 0.0, outEnergy = 0.0;
-        for (int n = judgedFrom[k]; n < judgedTo[k]; ++n) {
-            cross += double(in[n]) * out[n + N];
-            inEnergy += double(in[n]) * in[n];
-            outEnergy += double(out[n + N]) * out[n + N];
-        }
-        if (cross > 0.95 * std::sqrt(inEnergy * outEnergy))
-            ++passedOn;
-    }
-    ASSERT_GE(judgedFrom.size(), 8u);
-    EXPECT_EQ(passedOn, 0) << "of " << judgedFrom.size() << " openings came out as they went in";
+    ASSERT_GE(judged.size(), 8u);
+    EXPECT_EQ(stretchesPassedOn(in, out, N, judged, int(2.0 / f0 * c.rate)), 0)
+        << "of " << judged.size() << " openings came out as they went in";
 }
 
 INSTANTIATE_TEST_SUITE_P(StopConsonants, SteepOpening,
@@ -1290,35 +1328,23 @@ TEST_P(GlidingOnset, IsShiftedFromTheStart)
 {
     const TimeBlockCase& c = GetParam();
     const int N = c.blockSize;
-    const double from = 106.0, to = 88.0, glide = 0.07, hold = 0.15, fade = 0.005, fall = 0.025, gap = 0.13;
-    const double length = glide + hold + fall;
-    std::vector<float> in(std::size_t(4.0 * c.rate), 0.0f);
-    std::vector<int> judged;
-    for (double start = 0.1; start + length + 0.1 < 4.0; start += length + gap + 0.2 * N / c.rate) {
-        const int at = int(start * c.rate);
-        double phase = 0.0;
-        for (int n = 0; n < int(length * c.rate); ++n) {
-            const double t = double(n) / c.rate;
-            const double f = t < glide ? from * std::pow(to / from, t / glide) : to;
-            phase += 2.0 * kPi * f / c.rate;
-            double v = 0.0;
-            for (int h = 1; h * f < 0.45 * c.rate; ++h)
-                v += vowelHarmonicWeight(h, h * f) * std::sin(h * phase);
-            double level = 1.0;
+    const double from = 106.0, to = 88.0, glide = 0.07, hold = 0.15, fade = 0.005, fall = 0.025;
+    const auto vowel = shapedVowel(
+        c.rate, glide + hold + fall, [&](double t) { return t < glide ? from * std::pow(to / from, t / glide) : to; },
+        [&](double t) {
             if (t < fade)
-                level = t / fade;
-            else if (t > glide + hold)
-                level = 0.5 + 0.5 * std::cos(kPi * (t - glide - hold) / fall);
-            in[at + n] = float(0.1 * level * v);
-        }
-        judged.push_back(at + int(0.015 * c.rate));
-    }
+                return t / fade;
+            return t > glide + hold ? 0.5 + 0.5 * std::cos(kPi * (t - glide - hold) / fall) : 1.0;
+        });
+    std::vector<int> starts;
+    const std::vector<float> in = spreadAcrossBlocks(vowel, c.rate, N, 0.13, &starts);
     TimePitchShifter shifter;
     shifter.init(N, c.rate);
     const std::vector<float> out = shiftBlockByBlock(shifter, in, c.factor);
     const int window = int(0.03 * c.rate);
     int unshifted = 0, measured = 0;
-    for (int at : judged) {
+    for (int start : starts) {
+        const int at = start + int(0.015 * c.rate);
         const double inF0 = autocorrelationF0(in.data() + at, window, c.rate);
         const double outF0 = autocorrelationF0(out.data() + at + N, window, c.rate);
         if (inF0 <= 0.0)
@@ -1349,43 +1375,24 @@ TEST_P(DeepGlide, IsShiftedThroughout)
 {
     const TimeBlockCase& c = GetParam();
     const int N = c.blockSize;
-    const double from = 83.0, to = 70.0, before = 0.15, glide = 0.06, after = 0.15, fade = 0.02, gap = 0.13;
+    const double from = 83.0, to = 70.0, before = 0.15, glide = 0.06, after = 0.15, fade = 0.02;
     const double length = before + glide + after;
-    std::vector<float> in(std::size_t(4.0 * c.rate), 0.0f);
+    const auto vowel = shapedVowel(
+        c.rate, length,
+        [&](double t) { return from * std::pow(to / from, std::min(1.0, std::max(0.0, (t - before) / glide))); },
+        [&](double t) { return std::min({ 1.0, t / fade, (length - t) / fade }); });
+    std::vector<int> starts;
+    const std::vector<float> in = spreadAcrossBlocks(vowel, c.rate, N, 0.13, &starts);
+    // 45 ms about the glide's middle.
     std::vector<int> judged;
-    for (double start = 0.1; start + length + 0.1 < 4.0; start += length + gap + 0.2 * N / c.rate) {
-        const int at = int(start * c.rate);
-        double phase = 0.0;
-        for (int n = 0; n < int(length * c.rate); ++n) {
-            const double t = double(n) / c.rate;
-            const double glided = std::min(1.0, std::max(0.0, (t - before) / glide));
-            const double f = from * std::pow(to / from, glided);
-            phase += 2.0 * kPi * f / c.rate;
-            double v = 0.0;
-            for (int h = 1; h * f < 0.45 * c.rate; ++h)
-                v += vowelHarmonicWeight(h, h * f) * std::sin(h * phase);
-            const double level = std::min({ 1.0, t / fade, (length - t) / fade });
-            in[at + n] = float(0.1 * level * v);
-        }
+    for (int at : starts)
         judged.push_back(at + int((before + 0.5 * glide - 0.0225) * c.rate));
-    }
     TimePitchShifter shifter;
     shifter.init(N, c.rate);
     const std::vector<float> out = shiftBlockByBlock(shifter, in, c.factor);
-    const int window = int(0.045 * c.rate);
-    int passedOn = 0;
-    for (int at : judged) {
-        double cross = 0.0, inEnergy = 0.0, outEnergy = 0.0;
-        for (int n = at; n < at + window; ++n) {
-            cross += double(in[n]) * out[n + N];
-            inEnergy += double(in[n]) * in[n];
-            outEnergy += double(out[n + N]) * out[n + N];
-        }
-        if (cross > 0.95 * std::sqrt(inEnergy * outEnergy))
-            ++passedOn;
-    }
     ASSERT_GE(judged.size(), 7u);
-    EXPECT_EQ(passedOn, 0) << "of " << judged.size() << " glides came out as they went in";
+    EXPECT_EQ(stretchesPassedOn(in, out, N, judged, int(0.045 * c.rate)), 0)
+        << "of " << judged.size() << " glides came out as they went in";
 }
 
 INSTANTIATE_TEST_SUITE_P(PhraseEnds, DeepGlide,
