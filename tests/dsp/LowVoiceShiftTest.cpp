@@ -1281,9 +1281,8 @@ int stretchesPassedOn(const std::vector<float>& in, const std::vector<float>& ou
 // difference (two pulses of one shape, one 10 dB stronger than the other,
 // repeat at 0.57 by 2 sum xy / sum (x^2 + y^2)) found no repeat there, and
 // the opening passed through at the speaker's own pitch in 1 to 7 of 11
-// vowels. Judged
-// over the opening's last two periods (from 20 dB below the held level):
-// the output there must not be the input passed on.
+// vowels. Judged over the opening's last two periods (from 20 dB below the
+// held level): the output there must not be the input passed on.
 class SteepOpening : public ::testing::TestWithParam<TimeBlockCase> {};
 
 TEST_P(SteepOpening, IsShiftedFromItsFirstPulses)
