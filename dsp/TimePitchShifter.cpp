@@ -372,25 +372,24 @@ int TimePitchShifter::detectPeriod()
     // frames an octave up).
     if (period == 0 && halfHoldsTwo)
         period = continuingPeriod(shortDetector_, history(0));
-    // Half the frame holds fewer than two periods of a deep voice (a man at
-    // 75 Hz: 588 samples against 1014 at 44100 Hz), so its end cannot be
-    // measured there: where the newest block has gone quiet after the one
-    // going out, that one is shifted on at the last period (an octave down,
-    // the last 20-30 ms of a man's phrases had kept his pitch).
     // A deep voice gliding fast (a man falling from 83 to 72 Hz within 60 ms)
     // no longer repeats over the whole stretch, and half of it cannot hold
     // two of its periods; three quarters of it can, and there the glide still
     // repeats (0.65-0.7 where the whole read 0.36-0.44). Without that, such
     // glides came out at the speaker's own pitch: raised an octave, 0.39 % of
-    // the English man's frames, 0.06 % now. Lowered far, the
-    // marks are carried from pulse to pulse through such a block, and in a
-    // man's creaky glide they came out of it between his pulses: each output
-    // period then held two of them, and the vowel after the glide kept his
-    // pitch an octave down (1.4 % of his frames there), so the block passes
-    // as before.
+    // the English man's frames, 0.06 % now. Lowered far, the marks are
+    // carried from pulse to pulse through such a block, and in a man's creaky
+    // glide they came out of it between his pulses: each output period then
+    // held two of them, and the vowel after the glide kept his pitch an
+    // octave down (1.4 % of his frames there), so the block passes as before.
     const bool threeQuartersHoldTwo = 8 * carried_.period < 3 * detectionLength_;
     if (period == 0 && !halfHoldsTwo && threeQuartersHoldTwo && !loweringFar_)
         period = continuingPeriod(middleDetector_, history(blockSize_ - 3 * detectionLength_ / 8));
+    // Half the frame holds fewer than two periods of a deep voice (a man at
+    // 75 Hz: 588 samples against 1014 at 44100 Hz), so its end cannot be
+    // measured there: where the newest block has gone quiet after the one
+    // going out, that one is shifted on at the last period (an octave down,
+    // the last 20-30 ms of a man's phrases had kept his pitch).
     if (period == 0 && !halfHoldsTwo && voiceStopsInOutgoingBlock()) {
         refinedPeriod_ = carried_.exactPeriod > 0.0f ? carried_.exactPeriod : float(carried_.period);
         period = carried_.period;
@@ -412,6 +411,7 @@ int TimePitchShifter::glidingOnsetPeriod()
 {
     const int quarter = detectionLength_ / 4;
     const int period = shortDetector_.detect(history(blockSize_ - quarter));
+    // detector_ has just searched the whole stretch (detectPeriod).
     if (period == 0 || detector_.repeatsAfter(2 * period) > detector_.repeatsAfter(period))
         return 0;
     const float refined = shortDetector_.refinedPeriod();
@@ -474,9 +474,7 @@ int TimePitchShifter::continuingPeriod(PeriodDetector& detector, const float* fr
     }
     if (period == 0 || detector.clarity() >= PeriodDetector::kMinClarity)
         return acceptedPeriod(detector, period);
-    const float ratio = float(period) / last;
-    const bool nearLast = ratio <= kContinuingPeriodRatio && ratio >= 1.0f / kContinuingPeriodRatio;
-    return acceptedPeriod(detector, nearLast ? period : 0);
+    return acceptedPeriod(detector, withinRatio(float(period), last, kContinuingPeriodRatio) ? period : 0);
 }
 
 int TimePitchShifter::acceptedPeriod(const PeriodDetector& detector, int period)

@@ -179,6 +179,7 @@ private:
     // Half of that: the frame's middle inside a gliding vowel, the outgoing
     // block's start where a voice stops.
     PeriodDetector shortDetector_;
+    // Three quarters of it: the frame's middle inside a deep voice's glide.
     PeriodDetector middleDetector_;
     int detectionLength_ = 0;          // samples of the frame's middle it analyses
     float refinedPeriod_ = 0.0f;       // the period found, with its fraction
