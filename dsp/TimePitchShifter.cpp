@@ -1109,11 +1109,10 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
     int y = 0, e = 0, D = 0;
     // A deferred grain had no rising half laid yet, so it has no falling
     // half to finish: it is laid whole as this block's last grain.
-    if (!carried_.deferred) {
-        const int c = onset ? 0 : carried_.windowOffset;
-        fallingHalf(carried_.analysisPos + c, synth_[0] + c, W, onset ? grainScale_ : carriedScale,
-                    onset ? 0.0f : carried_.delay, &y, &e, &D);
-    }
+    if (onset)
+        fallingHalf(carried_.analysisPos, synth_[0], W, grainScale_, 0.0f, &y, &e, &D);
+    else if (!carried_.deferred)
+        finishCarriedGrain(W, carriedScale, &y, &e, &D);
     for (int k = 1; k < lastSynth; ++k) {
         const int j = std::min(blockSize_ - 1, std::max(1, grainMap_[k]));
         int earlier = j;
@@ -1138,10 +1137,46 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
     carried_.windowOffset = 0;
     if (deferredLast_)
         return;
-    const int c = grainWindowOffset(lastSynth, marks_[grainMap_[lastSynth]], W, true);
+    startCarriedGrain(lastSynth, W);
+}
+
+// The block's last grain: its rising half is laid now, its falling half at
+// the start of the next block. Between two pulses it is laid as both, as the
+// grains before it are; cut from one of them alone, every block boundary put
+// a step of a whole input period into the pulses' slow change of shape, and
+// where the voice's shape changes fast (a woman's vowel at 11025 Hz) a pitch
+// tracker read the few output periods around that step up to a third of a
+// semitone off.
+void TimePitchShifter::startCarriedGrain(int lastSynth, int W)
+{
+    const int j = grainMap_[lastSynth];
+    int earlier = j;
+    const float later = pulseBlend(lastSynth, j, &earlier);
+    const int c = grainWindowOffset(lastSynth, marks_[later > 0.0f ? earlier + 1 : j], W, true);
     carried_.windowOffset = c;
-    carried_.delay = grainDelay(grainMap_[lastSynth], lastSynth);
-    risingHalf(marks_[grainMap_[lastSynth]] + c, synth_[lastSynth] + c, W, grainScale_, carried_.delay);
+    CarriedGrain& grain = carried_.grain;
+    grain.parts = later > 0.0f ? 2 : 1;
+    grain.marks[0] = later > 0.0f ? earlier : j;
+    grain.marks[1] = earlier + 1;
+    grain.weights[0] = later > 0.0f ? 1.0f - later : 1.0f;
+    grain.weights[1] = later;
+    for (int i = 0; i < grain.parts; ++i) {
+        const int mark = grain.marks[i];
+        grain.delays[i] = grainDelay(mark, lastSynth);
+        risingHalf(marks_[mark] + c, synth_[lastSynth] + c, W, grainScale_ * grain.weights[i], grain.delays[i]);
+        // Where the falling half is cut next block: that frame's positions.
+        grain.marks[i] = marks_[mark] - blockSize_;
+    }
+}
+
+// The falling half of the last block's last grain, from where its rising
+// half was cut.
+void TimePitchShifter::finishCarriedGrain(int W, float gain, int* y, int* e, int* D)
+{
+    const CarriedGrain& grain = carried_.grain;
+    const int c = carried_.windowOffset;
+    for (int i = 0; i < grain.parts; ++i)
+        fallingHalf(grain.marks[i] + c, synth_[0] + c, W, gain * grain.weights[i], grain.delays[i], y, e, D);
 }
 
 // How far synthesis grain k's window lies after its marks (see
@@ -1243,8 +1278,7 @@ void TimePitchShifter::synthesiseUnvoiced(float gCap)
     }
     const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(carried_.period) * gCap)));
     int y, e, D;
-    const int c = carried_.windowOffset;
-    fallingHalf(carried_.analysisPos + c, synth_[0] + c, W, grainScale_, carried_.delay, &y, &e, &D);
+    finishCarriedGrain(W, grainScale_, &y, &e, &D);
     const float* f = fade(D);
     for (int i = 0; i < D; ++i)
         outputAccumulator_[blockSize_ + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];

@@ -100,6 +100,8 @@ private:
     void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay);
     int grainWindowOffset(int k, int latestMark, int halfLength, bool last) const;
     float grainDelay(int mark, int synthesis) const;
+    void startCarriedGrain(int lastSynth, int halfLength);
+    void finishCarriedGrain(int halfLength, float gain, int* yOut, int* eOut, int* dOut);
     void carry(int lastSynth);
     void emitBlock(float* output, bool matchLevel, bool shaped);
     void appendMark(int position, float fraction = 0.0f);
@@ -151,6 +153,15 @@ private:
 
     static constexpr int kCarriedEarlierMarks = 2;
 
+    // The grain a block's output ends in: laid from one pulse, or from the two
+    // around it, each with its weight and the delay it is read at.
+    struct CarriedGrain {
+        int parts = 1;
+        int marks[2] = {};             // where it is cut, the next frame's positions
+        float weights[2] = {1.0f, 0.0f};
+        float delays[2] = {};
+    };
+
     // What one block hands to the next; positions are the next frame's.
     struct CarriedState {
         bool voiced = false;
@@ -161,8 +172,8 @@ private:
         int synthesisPos = 0;          // the last synthesis mark
         float synthFraction = 0.0f;    // what rounding left over at it
         int phaseReference = 0;
-        float delay = 0.0f;            // the carried grain's source delay
-        int windowOffset = 0;          // and how far its window lies off its marks
+        CarriedGrain grain;            // the last grain laid, to finish
+        int windowOffset = 0;          // how far its window lies off its marks
         bool deferred = false;         // the last synthesis mark lay beyond the frame
         int lastFallStart = 0;         // the last grain laid: where its falling half starts
         int lastFallLength = 0;        // and how long it is

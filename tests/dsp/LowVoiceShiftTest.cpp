@@ -1440,8 +1440,9 @@ INSTANTIATE_TEST_SUITE_P(Jitter, RoughRaisedVoice,
 // input's own period; laid as the two pulses around it, weighted by how
 // near each lies, the output moves on from pulse to pulse as resampled
 // speech would, and consecutive output pulses differ by about half the
-// shimmer, not by none and then by all of it. (A fifth up, the weights
-// change by uneven steps and some neighbours still differ by more.)
+// shimmer, not by none and then by all of it, across block boundaries too.
+// (A fifth up, the weights change by uneven steps and some neighbours still
+// differ by more.)
 class ShimmeringRaisedVoice : public ::testing::TestWithParam<TimeBlockCase> {};
 
 TEST_P(ShimmeringRaisedVoice, MovesOnFromPulseToPulse)
@@ -1480,7 +1481,10 @@ TEST_P(ShimmeringRaisedVoice, MovesOnFromPulseToPulse)
     for (std::size_t k = 1; k < peaks.size(); ++k)
         if (std::fabs(std::log(peaks[k] / peaks[k - 1])) < 0.15)
             ++steady;
-    EXPECT_GE(double(steady) / double(peaks.size() - 1), 0.75)
+    // An octave up every pair is steady, the block's last grain included
+    // (cut from one pulse, it left 5 % unsteady, one at every block's end).
+    const double least = c.factor == 2.0f ? 0.97 : 0.85;
+    EXPECT_GE(double(steady) / double(peaks.size() - 1), least)
         << steady << " of " << peaks.size() - 1 << " output pulses within 15 % of the one before";
 }
 
