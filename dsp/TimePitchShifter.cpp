@@ -70,6 +70,12 @@ const float kTrackedLoweringFactor = 1.6f;
 // A maximum near the last period stands for one twice as long when it
 // repeats at least this share as well.
 const float kHalvingClarityShare = 0.7f;
+// A last period this close to a whole multiple of a far shorter one found
+// now, with the frame repeating these shares as well after it and after the
+// multiples in between, was read at that multiple (see lastWasMultipleOf).
+const float kWholeMultipleRatio = 1.08f;
+const float kMultipleRepeatShare = 0.7f;
+const float kBetweenMultiplesShare = 0.8f;
 const float kOutputLimit = 0.85f;
 // Grains further apart than they are long leave gaps; their level is made up
 // for at most by this factor.
@@ -447,7 +453,13 @@ bool TimePitchShifter::voiceStopsInOutgoingBlock() const
 // grain then held two pulses, and a man's voice falling to 80 Hz at the end
 // of a phrase came out at his own pitch. A less clear one is judged
 // as before (a low-clarity maximum near the last period there, taken over
-// the detector's fallbacks, cost the 79 Hz voice at 32000 Hz 0.02).
+// the detector's fallbacks, cost the 79 Hz voice at 32000 Hz 0.02). Yet the
+// voice's own period comes back that short after a block read at three
+// times it (its pulses came in threes for a moment, a voice breaking into
+// creak); refused as ringing, it was refused block after block, and a
+// woman's vowel lowered a fifth kept three times her period, and with it
+// her own pitch, for 600 ms. So it stands where the last period was a
+// whole multiple of it (see lastWasMultipleOf).
 //
 // Nor does it fall an octave within a block. Where consecutive pulses differ
 // (a woman's voice as it fades, a rough voice) two periods can repeat a
@@ -462,6 +474,8 @@ int TimePitchShifter::continuingPeriod(PeriodDetector& detector, const float* fr
     const float last = float(carried_.period);
     if (period > 0 && detector.clarity() >= PeriodDetector::kMinClarity
         && 2.0f * kContinuingPeriodRatio * float(period) < last) {
+        if (lastWasMultipleOf(detector, period))
+            return acceptedPeriod(detector, period);
         const int near = detector.periodNear(frame, carried_.period, kContinuingPeriodRatio, kContinuingClarity);
         return acceptedPeriod(detector, near);
     }
@@ -475,6 +489,33 @@ int TimePitchShifter::continuingPeriod(PeriodDetector& detector, const float* fr
     if (period == 0 || detector.clarity() >= PeriodDetector::kMinClarity)
         return acceptedPeriod(detector, period);
     return acceptedPeriod(detector, withinRatio(float(period), last, kContinuingPeriodRatio) ? period : 0);
+}
+
+// Whether the last block was read at a whole multiple of `period` (three
+// times the voice's own, where its pulses came in threes): the last period
+// lies within kWholeMultipleRatio of k times this one, for k of 2 or more,
+// and the frame repeats better after this period than after the last, yet
+// still well after the last (at least kMultipleRepeatShare as well) and
+// after each multiple of this one in between (kBetweenMultiplesShare). A
+// formant ringing at five times the pitch of a man's gliding voice repeats
+// after its own cycle as well as after the pulses' period, but the frame
+// repeats after the glide's last period at a tenth to a half as well only,
+// and after two to four cycles of the ringing at 0.74 as well at most where
+// it repeats after the last period; a voice read at three times its period
+// repeats after it, and after twice its period, at 0.9-0.98 as well.
+bool TimePitchShifter::lastWasMultipleOf(const PeriodDetector& detector, int period) const
+{
+    const int last = carried_.period;
+    const int k = static_cast<int>(std::lround(float(last) / float(period)));
+    const float clarity = detector.clarity();
+    const float atLast = detector.repeatsAfter(last);
+    if (k < 2 || !withinRatio(float(last), float(k * period), kWholeMultipleRatio) || atLast >= clarity
+        || atLast < kMultipleRepeatShare * clarity)
+        return false;
+    for (int j = 2; j < k; ++j)
+        if (detector.repeatsAfter(j * period) < kBetweenMultiplesShare * clarity)
+            return false;
+    return true;
 }
 
 int TimePitchShifter::acceptedPeriod(const PeriodDetector& detector, int period)

@@ -62,6 +62,7 @@ private:
     int continuingPeriod(PeriodDetector& detector, const float* frame);
     bool voiceStopsInOutgoingBlock() const;
     int acceptedPeriod(const PeriodDetector& detector, int period);
+    bool lastWasMultipleOf(const PeriodDetector& detector, int period) const;
     void clearBlockState();
     int alignMarks(int phase) const;
     float rectifiedSum(int lo, int hi) const;

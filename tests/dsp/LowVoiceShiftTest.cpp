@@ -951,6 +951,64 @@ INSTANTIATE_TEST_SUITE_P(RoughVoice, AlternatingPulses,
                                            TimeBlockCase{ 44100, 1024, 0.70711f },
                                            TimeBlockCase{ 48000, 1024, 0.5f }));
 
+// A voice whose pulses come in threes for a moment (a strong one, then two
+// weaker, as a voice breaking into creak or a fading one does): over that
+// stretch three periods repeat better than one, and a block may be read at
+// three times the period. Once the pulses come back even, the voice's own
+// period must come back with them: it is shorter than the last by more than
+// an octave, as a formant ringing within each pulse would be, and taken for
+// that ringing it was refused block after block, so a woman's vowel lowered
+// a fifth kept three times its period, and with it her own pitch, for 600 ms.
+namespace {
+
+std::vector<float> vowelInThrees(int rate, double f0, double seconds, double from, double to)
+{
+    std::vector<float> x(std::size_t(seconds * rate));
+    double phase = 0.0, y1 = 0.0, y2 = 0.0;
+    int pulses = 0;
+    const double r = std::exp(-kPi * 150.0 / rate);
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double t = double(n) / rate;
+        phase += f0 / rate;
+        double pulse = 0.0;
+        if (phase >= 1.0) {
+            phase -= 1.0;
+            ++pulses;
+            pulse = (t >= from && t < to && pulses % 3 != 0) ? 0.25 : 1.0;
+        }
+        const double y = pulse + 2.0 * r * std::cos(2.0 * kPi * 700.0 / rate) * y1 - r * r * y2;
+        y2 = y1;
+        y1 = y;
+        x[n] = float(0.02 * y);
+    }
+    return x;
+}
+
+} // namespace
+
+class PulsesInThrees : public ::testing::TestWithParam<TimeBlockCase> {};
+
+TEST_P(PulsesInThrees, PeriodComesBackAfterThem)
+{
+    const TimeBlockCase& c = GetParam();
+    constexpr double f0 = 310.0, from = 0.5, to = 0.56, seconds = 1.5;
+    // Blocks whose frame still reaches into the stretch may read it either way.
+    const double settled = to + 2.0 * c.blockSize / c.rate;
+    const PeriodReadings readings = readPeriods(
+        c, vowelInThrees(c.rate, f0, seconds, from, to),
+        [&](double t) { return t < settled ? 0.0 : c.rate / f0; },
+        [](const TimePitchShifter& shifter, double period) {
+            return period > 0.0 && (!shifter.lastBlockVoiced() || shifter.lastPeriod() > 1.5 * period);
+        });
+    EXPECT_EQ(readings.wrong, 0) << "of " << readings.blocks << " blocks; one read as a period of "
+                                 << readings.lastWrong << " samples";
+}
+
+INSTANTIATE_TEST_SUITE_P(BreakingVoice, PulsesInThrees,
+                         ::testing::Values(TimeBlockCase{ 11025, 256, 0.70711f }, TimeBlockCase{ 22050, 512, 0.70711f },
+                                           TimeBlockCase{ 44100, 1024, 0.5f }, TimeBlockCase{ 48000, 1024, 2.0f },
+                                           TimeBlockCase{ 11025, 256, 2.0f }));
+
 // A woman's voice raised while her intonation moves and her level dies away
 // with it, syllable after syllable. Found over a whole frame, the period
 // leans toward the louder part of the frame and lags the voice by a percent
