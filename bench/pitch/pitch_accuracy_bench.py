@@ -13,10 +13,14 @@ the median error and the level change.
 
     pitch_accuracy_bench.py run --build BUILD [--set quick|full] [--out FILE.jsonl]
     pitch_accuracy_bench.py report FILE.jsonl [--before BEFORE.jsonl]
+    pitch_accuracy_bench.py confirm FILE.jsonl --build BUILD [--out CONFIRM.jsonl]
 
 `run` appends one JSON line per case to --out and prints the report at the
 end; an interrupted run goes on where it stopped. `report` prints the tables
-again, with a before/after comparison when --before is given.
+again, with a before/after comparison when --before is given. `confirm`
+takes the cases of a run where the time domain scores below SoundTouch and
+measures both again on the same speech started a few samples later (see
+cmd_confirm).
 
 The quick set (the default) takes a few minutes on one core; the full set
 (every rate, buffer size, band and pitch) takes about ten minutes for all
@@ -36,6 +40,7 @@ import math
 import os
 import subprocess
 import sys
+import wave
 from collections import defaultdict
 from concurrent.futures import ThreadPoolExecutor
 
@@ -333,6 +338,109 @@ def report(rows, before):
         print(f"| {s} | {rate} | {buf} | {block} | {lat} ({1000.0 * lat / rate:.1f} ms) |")
 
 
+# Samples of silence put before the speech for the alignments `confirm`
+# measures besides the original one.
+CONFIRM_DELAYS = [1, 3, 7, 13, 29]
+
+
+def delayed_material(args, voice, rate, band, delay):
+    """The case's speech with `delay` samples of silence before it; made once."""
+    source = material(args.work, voice, rate, band)
+    target = os.path.join(args.work, "material", f"{voice}_{rate}_{band}_delayed{delay}.wav")
+    if not os.path.exists(target):
+        with wave.open(source, "rb") as w:
+            params, frames = w.getparams(), w.readframes(w.getnframes())
+        partial = target + ".part"
+        with wave.open(partial, "wb") as w:
+            w.setparams(params)
+            w.writeframes(b"\0" * (delay * params.sampwidth * params.nchannels) + frames)
+        os.replace(partial, target)
+    return target
+
+
+def measure_aligned(args, case, shifter, delay):
+    """Frames right and frames voiced in both for one shifter on the case's
+    speech delayed by `delay` samples (0: the material itself)."""
+    voice, rate, band, buffer, pitch = case
+    source = delayed_material(args, voice, rate, band, delay) if delay else material(args.work, voice, rate, band)
+    out = os.path.join(args.work, "renders", f"confirm_{voice}_{rate}_{band}_{buffer}_{pitch}_{delay}_{shifter}.wav")
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    render(args, shifter, source, out, pitch, buffer)
+    line = run(["/usr/bin/python3", args.accuracy, source, out, "--factor", f"{2.0 ** (pitch / 100.0):.6f}",
+                "--cache", os.path.join(args.work, "f0cache")]).stdout.strip().splitlines()[-1]
+    os.remove(out)
+    m = json.loads(line)
+    both = m.get("both_voiced_frames") or 0
+    return round((m.get("within_tol") or 0.0) * both), both
+
+
+def cmd_confirm(args):
+    """A case's fraction moves by up to 0.015 for the time domain and 0.05 for
+    SoundTouch when the speech starts a few samples later: Praat's frames then
+    fall elsewhere on it, and a frame near the tolerance or near a voicing
+    edge goes either way; and the shifter's blocks fall elsewhere too, so a
+    fault may show at one alignment only. Each case where the time domain
+    scored below SoundTouch (with --all, every case of the run: one above it
+    there can fall below it pooled) is measured again at five more
+    alignments, for both; the frames right and voiced in both are pooled over
+    all six, and the lowest fraction at any one alignment is kept."""
+    build = args.build
+    args.render = args.render or os.path.join(build, "bin", "tonvera-render")
+    args.yardstick = args.yardstick or os.path.join(build, "bin", "bench", "pitch_yardstick")
+    rows = load(args.results)
+    key = lambda r: (r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"])
+    st = {key(r): r for r in rows if r["shifter"] == "soundtouch" and r["within_tol"] is not None}
+    below = sorted({key(r) for r in rows if r["shifter"] == "time" and r["within_tol"] is not None
+                    and key(r) in st and (args.all or r["within_tol"] < st[key(r)]["within_tol"])})
+    for case in below:
+        for delay in CONFIRM_DELAYS:
+            delayed_material(args, *case[:3], delay)
+    jobs = [(case, shifter, delay) for case in below for shifter in ("time", "soundtouch")
+            for delay in [0] + CONFIRM_DELAYS]
+    print(f"{len(below)} cases, {len(jobs)} renders", file=sys.stderr)
+    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        counts = list(pool.map(lambda j: measure_aligned(args, *j), jobs))
+    pooled = defaultdict(lambda: [0, 0, 1.0])
+    for (case, shifter, _), (right, both) in zip(jobs, counts):
+        p = pooled[(case, shifter)]
+        p[0] += right
+        p[1] += both
+        p[2] = min(p[2], right / both if both else 0.0)
+    results = []
+    for case in below:
+        t, s = pooled[(case, "time")], pooled[(case, "soundtouch")]
+        results.append(dict(zip(("voice", "rate", "band", "buffer", "pitch"), case),
+                            alignments=1 + len(CONFIRM_DELAYS), time_right=t[0], time_voiced=t[1],
+                            time_worst=t[2], soundtouch_right=s[0], soundtouch_voiced=s[1], soundtouch_worst=s[2]))
+    with open(args.out, "w") as sink:
+        for r in results:
+            sink.write(json.dumps(r) + "\n")
+    report_confirmed(results)
+
+
+def report_confirmed(results):
+    fraction = lambda right, voiced: right / voiced if voiced else 0.0
+    still = [r for r in results if fraction(r["time_right"], r["time_voiced"])
+             < fraction(r["soundtouch_right"], r["soundtouch_voiced"])]
+    gap = max((fraction(r["soundtouch_right"], r["soundtouch_voiced"]) - fraction(r["time_right"], r["time_voiced"])
+               for r in still), default=0.0)
+    print(f"\npooled over {results[0]['alignments'] if results else 0} alignments: time domain below SoundTouch "
+          f"in {len(still)} of the {len(results)} cases measured"
+          + (f"; largest gap {gap:.4f}" if still else ""))
+    for shifter in ("time", "soundtouch"):
+        worst = min(results, key=lambda r: r[f"{shifter}_worst"], default=None)
+        if worst:
+            print(f"{shifter}: lowest fraction at any one alignment {worst[f'{shifter}_worst']:.3f} ({worst['voice']} "
+                  f"{worst['rate']} {worst['band']} b{worst['buffer']} p{worst['pitch']})")
+    print("| voice | rate | band | buffer | pitch | time domain | SoundTouch | frames right, time / SoundTouch |")
+    print("|---|---|---|---|---|---|---|---|")
+    for r in results:
+        print(f"| {r['voice']} | {r['rate']} | {r['band']} | {r['buffer']} | {r['pitch']:+d} "
+              f"| {fraction(r['time_right'], r['time_voiced']):.4f} "
+              f"| {fraction(r['soundtouch_right'], r['soundtouch_voiced']):.4f} "
+              f"| {r['time_right']} / {r['soundtouch_right']} |")
+
+
 def cmd_report(args):
     report(load(args.results), load(args.before) if args.before else None)
 
@@ -356,6 +464,17 @@ def main():
     q.add_argument("results")
     q.add_argument("--before")
     q.set_defaults(func=cmd_report)
+    c = sub.add_parser("confirm")
+    c.add_argument("results", help="a run's results with the time and soundtouch shifters")
+    c.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
+    c.add_argument("--render", help="tonvera-render (default BUILD/bin/tonvera-render)")
+    c.add_argument("--yardstick", help="pitch_yardstick (default BUILD/bin/bench/pitch_yardstick)")
+    c.add_argument("--accuracy", default=DEFAULT_ACCURACY, help="pitch-accuracy.py")
+    c.add_argument("--work", default="/tmp/tv-pitch-bench")
+    c.add_argument("--out", default="pitch-accuracy-confirmed.jsonl")
+    c.add_argument("--jobs", type=int, default=1)
+    c.add_argument("--all", action="store_true", help="every case of the run, not only those below SoundTouch")
+    c.set_defaults(func=cmd_confirm)
     args = p.parse_args()
     args.func(args)
 
