@@ -382,22 +382,26 @@ def cmd_confirm(args):
     fault may show at one alignment only. Each case where the time domain
     scored below SoundTouch (with --all, every case of the run: one above it
     there can fall below it pooled) is measured again at five more
-    alignments, for both; the frames right and voiced in both are pooled over
-    all six, and the lowest fraction at any one alignment is kept."""
+    alignments, for both (or the --shifters asked for); the frames right and
+    voiced in both are pooled over all six, and the lowest fraction at any one
+    alignment is kept."""
     build = args.build
     args.render = args.render or os.path.join(build, "bin", "tonvera-render")
     args.yardstick = args.yardstick or os.path.join(build, "bin", "bench", "pitch_yardstick")
+    shifters = args.shifters.split(",")
     rows = load(args.results)
     key = lambda r: (r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"])
     st = {key(r): r for r in rows if r["shifter"] == "soundtouch" and r["within_tol"] is not None}
-    below = sorted({key(r) for r in rows if r["shifter"] == "time" and r["within_tol"] is not None
-                    and key(r) in st and (args.all or r["within_tol"] < st[key(r)]["within_tol"])})
-    for case in below:
+    if args.all:
+        cases = sorted({key(r) for r in rows})
+    else:
+        cases = sorted({key(r) for r in rows if r["shifter"] == "time" and r["within_tol"] is not None
+                        and key(r) in st and r["within_tol"] < st[key(r)]["within_tol"]})
+    for case in cases:
         for delay in CONFIRM_DELAYS:
             delayed_material(args, *case[:3], delay)
-    jobs = [(case, shifter, delay) for case in below for shifter in ("time", "soundtouch")
-            for delay in [0] + CONFIRM_DELAYS]
-    print(f"{len(below)} cases, {len(jobs)} renders", file=sys.stderr)
+    jobs = [(case, shifter, delay) for case in cases for shifter in shifters for delay in [0] + CONFIRM_DELAYS]
+    print(f"{len(cases)} cases, {len(jobs)} renders", file=sys.stderr)
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         counts = list(pool.map(lambda j: measure_aligned(args, *j), jobs))
     pooled = defaultdict(lambda: [0, 0, 1.0])
@@ -407,37 +411,42 @@ def cmd_confirm(args):
         p[1] += both
         p[2] = min(p[2], right / both if both else 0.0)
     results = []
-    for case in below:
-        t, s = pooled[(case, "time")], pooled[(case, "soundtouch")]
-        results.append(dict(zip(("voice", "rate", "band", "buffer", "pitch"), case),
-                            alignments=1 + len(CONFIRM_DELAYS), time_right=t[0], time_voiced=t[1],
-                            time_worst=t[2], soundtouch_right=s[0], soundtouch_voiced=s[1], soundtouch_worst=s[2]))
+    for case in cases:
+        r = dict(zip(("voice", "rate", "band", "buffer", "pitch"), case), alignments=1 + len(CONFIRM_DELAYS))
+        for shifter in shifters:
+            right, voiced, worst = pooled[(case, shifter)]
+            r.update({f"{shifter}_right": right, f"{shifter}_voiced": voiced, f"{shifter}_worst": worst})
+        results.append(r)
     with open(args.out, "w") as sink:
         for r in results:
             sink.write(json.dumps(r) + "\n")
-    report_confirmed(results)
+    report_confirmed(results, shifters)
 
 
-def report_confirmed(results):
-    fraction = lambda right, voiced: right / voiced if voiced else 0.0
-    still = [r for r in results if fraction(r["time_right"], r["time_voiced"])
-             < fraction(r["soundtouch_right"], r["soundtouch_voiced"])]
-    gap = max((fraction(r["soundtouch_right"], r["soundtouch_voiced"]) - fraction(r["time_right"], r["time_voiced"])
-               for r in still), default=0.0)
-    print(f"\npooled over {results[0]['alignments'] if results else 0} alignments: time domain below SoundTouch "
-          f"in {len(still)} of the {len(results)} cases measured"
-          + (f"; largest gap {gap:.4f}" if still else ""))
-    for shifter in ("time", "soundtouch"):
-        worst = min(results, key=lambda r: r[f"{shifter}_worst"], default=None)
+def report_confirmed(results, shifters):
+    alignments = results[0]["alignments"] if results else 0
+    pooled = lambda r, s: r[f"{s}_right"] / r[f"{s}_voiced"] if r[f"{s}_voiced"] else 0.0
+    print(f"\npooled over {alignments} alignments, {len(results)} cases")
+    for s in shifters:
+        worst = min(results, key=lambda r: r[f"{s}_worst"], default=None)
         if worst:
-            print(f"{shifter}: lowest fraction at any one alignment {worst[f'{shifter}_worst']:.3f} ({worst['voice']} "
-                  f"{worst['rate']} {worst['band']} b{worst['buffer']} p{worst['pitch']})")
+            print(f"  {s}: mean {mean([pooled(r, s) for r in results]):.4f}, below 0.90 pooled in "
+                  f"{sum(1 for r in results if pooled(r, s) < 0.90)}; lowest at any one alignment "
+                  f"{worst[f'{s}_worst']:.3f} ({worst['voice']} {worst['rate']} {worst['band']} b{worst['buffer']} "
+                  f"p{worst['pitch']})")
+    if "time" not in shifters or "soundtouch" not in shifters:
+        return
+    still = [r for r in results if pooled(r, "time") < pooled(r, "soundtouch")]
+    gap = max((pooled(r, "soundtouch") - pooled(r, "time") for r in still), default=0.0)
+    print(f"time domain below SoundTouch pooled in {len(still)} of the {len(results)} cases"
+          + (f"; largest gap {gap:.4f}" if still else ""))
+    if not still:
+        return
     print("| voice | rate | band | buffer | pitch | time domain | SoundTouch | frames right, time / SoundTouch |")
     print("|---|---|---|---|---|---|---|---|")
-    for r in results:
+    for r in still:
         print(f"| {r['voice']} | {r['rate']} | {r['band']} | {r['buffer']} | {r['pitch']:+d} "
-              f"| {fraction(r['time_right'], r['time_voiced']):.4f} "
-              f"| {fraction(r['soundtouch_right'], r['soundtouch_voiced']):.4f} "
+              f"| {pooled(r, 'time'):.4f} | {pooled(r, 'soundtouch'):.4f} "
               f"| {r['time_right']} / {r['soundtouch_right']} |")
 
 
@@ -474,6 +483,7 @@ def main():
     c.add_argument("--out", default="pitch-accuracy-confirmed.jsonl")
     c.add_argument("--jobs", type=int, default=1)
     c.add_argument("--all", action="store_true", help="every case of the run, not only those below SoundTouch")
+    c.add_argument("--shifters", default="time,soundtouch")
     c.set_defaults(func=cmd_confirm)
     args = p.parse_args()
     args.func(args)
