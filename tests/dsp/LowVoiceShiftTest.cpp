@@ -638,29 +638,41 @@ INSTANTIATE_TEST_SUITE_P(ManLowered, LoweredMovingFormant,
 
 namespace {
 
-// Glottal pulses at the pitch f0At(t) gives, each ringing through one
-// resonance at resonanceHz, bandwidthHz wide: a man's vowel whose first
-// formant is narrow enough to ring for several cycles within each pulse.
-std::vector<float> pulsesThroughResonance(int rate, double seconds, const std::function<double(double)>& f0At,
-                                          double resonanceHz, double bandwidthHz)
+// Glottal pulses at the pitch f0At(t) gives, the k-th (from 1) at the
+// level levelOf(k, t), each ringing through one resonance at resonanceHz,
+// bandwidthHz wide, scaled by `scale`.
+std::vector<float> ringingPulseTrain(int rate, double seconds, const std::function<double(double)>& f0At,
+                                     const std::function<double(int, double)>& levelOf, double resonanceHz,
+                                     double bandwidthHz, double scale)
 {
     std::vector<float> x(std::size_t(seconds * rate));
     double phase = 0.0, y1 = 0.0, y2 = 0.0;
+    int pulses = 0;
     const double r = std::exp(-kPi * bandwidthHz / rate);
     const double c = 2.0 * r * std::cos(2.0 * kPi * resonanceHz / rate);
     for (std::size_t n = 0; n < x.size(); ++n) {
-        phase += f0At(double(n) / rate) / rate;
+        const double t = double(n) / rate;
+        phase += f0At(t) / rate;
         double pulse = 0.0;
         if (phase >= 1.0) {
             phase -= 1.0;
-            pulse = 1.0;
+            pulse = levelOf(++pulses, t);
         }
         const double y = pulse + c * y1 - r * r * y2;
         y2 = y1;
         y1 = y;
-        x[n] = float(0.01 * y);
+        x[n] = float(scale * y);
     }
     return x;
+}
+
+// Even pulses: a man's vowel whose first formant is narrow enough to ring
+// for several cycles within each pulse.
+std::vector<float> pulsesThroughResonance(int rate, double seconds, const std::function<double(double)>& f0At,
+                                          double resonanceHz, double bandwidthHz)
+{
+    return ringingPulseTrain(
+        rate, seconds, f0At, [](int, double) { return 1.0; }, resonanceHz, bandwidthHz, 0.01);
 }
 
 // Pulses at a pitch swinging `depth` either side of f0 three times a second,
@@ -909,26 +921,10 @@ namespace {
 
 std::vector<float> alternatingVowel(int rate, double f0, double seconds)
 {
-    std::vector<float> x(std::size_t(seconds * rate));
-    double phase = 0.0, y1 = 0.0, y2 = 0.0;
-    bool weak = false;
-    const double r = std::exp(-kPi * 120.0 / rate);
-    for (std::size_t n = 0; n < x.size(); ++n) {
-        const double t = double(n) / rate;
-        phase += f0 * (1.0 + 0.08 * std::sin(2.0 * kPi * 2.0 * t)) / rate;
-        double pulse = 0.0;
-        if (phase >= 1.0) {
-            phase -= 1.0;
-            weak = !weak;
-            const double depth = 0.45 * std::pow(std::sin(kPi * 4.0 * t), 2);
-            pulse = weak ? 1.0 - depth : 1.0;
-        }
-        const double y = pulse + 2.0 * r * std::cos(2.0 * kPi * 900.0 / rate) * y1 - r * r * y2;
-        y2 = y1;
-        y1 = y;
-        x[n] = float(0.02 * y);
-    }
-    return x;
+    return ringingPulseTrain(
+        rate, seconds, [=](double t) { return f0 * (1.0 + 0.08 * std::sin(2.0 * kPi * 2.0 * t)); },
+        [](int k, double t) { return k % 2 == 1 ? 1.0 - 0.45 * std::pow(std::sin(kPi * 4.0 * t), 2) : 1.0; }, 900.0,
+        120.0, 0.02);
 }
 
 } // namespace
@@ -963,25 +959,9 @@ namespace {
 
 std::vector<float> vowelInThrees(int rate, double f0, double seconds, double from, double to)
 {
-    std::vector<float> x(std::size_t(seconds * rate));
-    double phase = 0.0, y1 = 0.0, y2 = 0.0;
-    int pulses = 0;
-    const double r = std::exp(-kPi * 150.0 / rate);
-    for (std::size_t n = 0; n < x.size(); ++n) {
-        const double t = double(n) / rate;
-        phase += f0 / rate;
-        double pulse = 0.0;
-        if (phase >= 1.0) {
-            phase -= 1.0;
-            ++pulses;
-            pulse = (t >= from && t < to && pulses % 3 != 0) ? 0.25 : 1.0;
-        }
-        const double y = pulse + 2.0 * r * std::cos(2.0 * kPi * 700.0 / rate) * y1 - r * r * y2;
-        y2 = y1;
-        y1 = y;
-        x[n] = float(0.02 * y);
-    }
-    return x;
+    return ringingPulseTrain(
+        rate, seconds, [=](double) { return f0; },
+        [=](int k, double t) { return t >= from && t < to && k % 3 != 0 ? 0.25 : 1.0; }, 700.0, 150.0, 0.02);
 }
 
 } // namespace
