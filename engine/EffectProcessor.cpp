@@ -29,20 +29,18 @@ int EffectProcessor::latencySamples() const
     return shifter_ ? shifter_->latencySamples() : 0;
 }
 
-// Time domain: the shifter needs at least two periods of the lowest voice in
-// its two-block analysis frame, so short buffers still get a long block.
-int EffectProcessor::chooseTimeDomainBlockSize(int requested, int rate)
+// Time domain: the block follows from the rate alone, the shortest whose
+// two-block analysis frame holds two periods of the lowest voice (about
+// 23 ms; 32 ms at 32000 Hz), whatever the buffer. Longer blocks, as larger
+// buffers asked for, added only latency and coarser decisions (one period
+// and one voiced-or-not per block): at 11025 Hz with buffers of 512 and 1024
+// and at 22050 Hz with 1024, a block twice as long put 0.006-0.011 fewer
+// frames within a quarter semitone (the men's voices 0.013-0.017).
+int EffectProcessor::timeDomainBlockSize(int rate)
 {
-    if (rate <= 12000) {
-        if (requested < 256)
-            return 256;
-        if (requested >= 1024)
-            return 512;
-        return requested;
-    }
-    if (rate < 32000)
-        return std::max(requested, 512);
-    return std::max(requested, 1024);
+    if (rate <= 12000)
+        return 256;
+    return rate < 32000 ? 512 : 1024;
 }
 
 int EffectProcessor::blockSizeFor(PitchAlgorithm algorithm, int requested, int rate)
@@ -52,7 +50,7 @@ int EffectProcessor::blockSizeFor(PitchAlgorithm algorithm, int requested, int r
         return rate >= 22050 && requested == 128 ? 256 : requested;
     if (rate < kMinTimeDomainRate)
         return requested;
-    return std::min(chooseTimeDomainBlockSize(requested, rate), kMaxBlockSize);
+    return std::min(timeDomainBlockSize(rate), kMaxBlockSize);
 }
 
 int EffectProcessor::shifterLatencyFor(PitchAlgorithm algorithm, int blockSize, int rate)

@@ -107,7 +107,7 @@ public:
     void noteInputBreak(int samplesAhead) { delayLine_.markBreak(samplesAhead); }
 
 private:
-    static int chooseTimeDomainBlockSize(int requested, int rate);
+    static int timeDomainBlockSize(int rate);
     void applyDelay();
 
     PitchAlgorithm algorithm_ = PitchAlgorithm::TimeDomain;

@@ -96,13 +96,13 @@ TEST_P(BlockSizeRule, ChoosesNAndAShifterWithThatLatency)
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, BlockSizeRule,
-    // Time domain: latency N. Frequency domain: one frame, from the rate
-    // alone (43-48 ms), so the bins stay narrow enough for a low voice
-    // lowered an octave whatever the buffer.
+    // Time domain: N from the rate alone, latency N. Frequency domain: one
+    // frame, from the rate alone (43-48 ms), so the bins stay narrow enough
+    // for a low voice lowered an octave whatever the buffer.
     ::testing::Values(BlockCase{kTime, 128, 11025, 256, 256}, BlockCase{kTime, 256, 11025, 256, 256},
-                      BlockCase{kTime, 512, 11025, 512, 512}, BlockCase{kTime, 1024, 11025, 512, 512},
+                      BlockCase{kTime, 512, 11025, 256, 256}, BlockCase{kTime, 1024, 11025, 256, 256},
                       BlockCase{kTime, 128, 8000, 256, 256}, BlockCase{kTime, 128, 22050, 512, 512},
-                      BlockCase{kTime, 1024, 22050, 1024, 1024}, BlockCase{kTime, 256, 32000, 1024, 1024},
+                      BlockCase{kTime, 1024, 22050, 512, 512}, BlockCase{kTime, 256, 32000, 1024, 1024},
                       BlockCase{kTime, 512, 44100, 1024, 1024}, BlockCase{kTime, 128, 48000, 1024, 1024},
                       BlockCase{kFrequency, 128, 11025, 128, 512}, BlockCase{kFrequency, 1024, 11025, 1024, 512},
                       BlockCase{kFrequency, 128, 22050, 256, 1024}, BlockCase{kFrequency, 1024, 22050, 1024, 1024},
@@ -238,7 +238,7 @@ TEST(EffectProcessor, WorksInPlaceWithAndWithoutBypass)
         }
         const std::vector<float> separate = runChain(a, in, bypass);
         std::vector<float> inPlace = in;
-        for (std::size_t s = 0; s < inPlace.size(); s += 1024)
+        for (std::size_t s = 0; s < inPlace.size(); s += std::size_t(b.blockSize()))
             b.process(inPlace.data() + s, inPlace.data() + s, bypass);
         EXPECT_EQ(inPlace, separate) << "bypass " << bypass;
     }

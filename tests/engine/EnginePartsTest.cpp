@@ -274,7 +274,9 @@ TEST(ChainLatencyPlanTest, AddsTheDevicesTheJackCycleTheBlocksAndTheShifter)
         {"frequency domain 48000, 128 asks for 256", {48000, 128, 2, AudioApi::kAlsa, kFrequency, false, -1},
          256 * 2 + 2048},
         {"bypass leaves the shifter out", {44100, 1024, 4, AudioApi::kJack, kTime, true, -1}, 1024 * 4 + 1024},
-        {"time domain 11025, 1024 keeps blocks of 512", {11025, 1024, 2, AudioApi::kAlsa, kTime, false, -1},
+        {"time domain 11025, 1024 keeps blocks of 256", {11025, 1024, 2, AudioApi::kAlsa, kTime, false, -1},
+         1024 * 2 + 256},
+        {"time domain 22050, 1024 keeps blocks of 512", {22050, 1024, 2, AudioApi::kAlsa, kTime, false, -1},
          1024 * 2 + 512},
         {"a measured round trip", {22050, 512, 3, AudioApi::kJack, kTime, false, 3000}, 3000 + 512},
     };
