@@ -151,6 +151,25 @@ def spoken_fraction(args, source, out, delay_ms, cache):
     return json.loads(line.strip().splitlines()[-1]).get("within_tol")
 
 
+def accuracy(args, source, out, pitch):
+    """The reference measurement of `out` against `source` at the pitch's
+    factor: pitch-accuracy.py's JSON result."""
+    line = run(["/usr/bin/python3", args.accuracy, source, out, "--factor", f"{2.0 ** (pitch / 100.0):.6f}",
+                "--cache", os.path.join(args.work, "f0cache")]).stdout.strip().splitlines()[-1]
+    return json.loads(line)
+
+
+def case_key(row):
+    """A case: voice, rate, band, buffer and pitch."""
+    return (row["voice"], row["rate"], row["band"], row["buffer"], row["pitch"])
+
+
+def find_programs(args):
+    """The renderer and the yardstick, from --build unless given."""
+    args.render = args.render or os.path.join(args.build, "bin", "tonvera-render")
+    args.yardstick = args.yardstick or os.path.join(args.build, "bin", "bench", "pitch_yardstick")
+
+
 def measure_case(args, case, measured):
     voice, rate, band, buffer, pitch, shifter = case
     source = material(args.work, voice, rate, band)
@@ -166,12 +185,8 @@ def measure_case(args, case, measured):
     key = digest(out)
     m = measured.get(key)
     if m is None:
-        factor = 2.0 ** (pitch / 100.0)
-        cache = os.path.join(args.work, "f0cache")
-        line = run(["/usr/bin/python3", args.accuracy, source, out, "--factor", f"{factor:.6f}",
-                    "--cache", cache]).stdout.strip().splitlines()[-1]
-        m = json.loads(line)
-        m["spoken_frac"] = spoken_fraction(args, source, out, m.get("delay_ms"), cache)
+        m = accuracy(args, source, out, pitch)
+        m["spoken_frac"] = spoken_fraction(args, source, out, m.get("delay_ms"), os.path.join(args.work, "f0cache"))
         measured[key] = m
     os.remove(out)
     return dict(label=args.label, voice=voice, rate=rate, band=band, buffer=buffer, pitch=pitch,
@@ -183,9 +198,7 @@ def measure_case(args, case, measured):
 
 
 def cmd_run(args):
-    build = args.build
-    args.render = args.render or os.path.join(build, "bin", "tonvera-render")
-    args.yardstick = args.yardstick or os.path.join(build, "bin", "bench", "pitch_yardstick")
+    find_programs(args)
     chosen = SETS[args.set]
     shifters = args.shifters.split(",")
     done = set()
@@ -285,9 +298,9 @@ def right_frames(r):
 
 
 def table_below_soundtouch(rows):
-    key = lambda r: (r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"])
-    st = {key(r): r for r in rows if r["shifter"] == "soundtouch" and r["within_tol"] is not None}
-    pairs = [(r, st[key(r)]) for r in rows if r["shifter"] == "time" and r["within_tol"] is not None and key(r) in st]
+    st = {case_key(r): r for r in rows if r["shifter"] == "soundtouch" and r["within_tol"] is not None}
+    pairs = [(r, st[case_key(r)]) for r in rows
+             if r["shifter"] == "time" and r["within_tol"] is not None and case_key(r) in st]
     below = [(r, s) for r, s in pairs if r["within_tol"] < s["within_tol"]]
     total = sum(1 for r in rows if r["shifter"] == "time")
     print(f"\ntime domain below SoundTouch on the same file: {len(below)}/{total} cases"
@@ -366,10 +379,8 @@ def measure_aligned(args, case, shifter, delay):
     out = os.path.join(args.work, "renders", f"confirm_{voice}_{rate}_{band}_{buffer}_{pitch}_{delay}_{shifter}.wav")
     os.makedirs(os.path.dirname(out), exist_ok=True)
     render(args, shifter, source, out, pitch, buffer)
-    line = run(["/usr/bin/python3", args.accuracy, source, out, "--factor", f"{2.0 ** (pitch / 100.0):.6f}",
-                "--cache", os.path.join(args.work, "f0cache")]).stdout.strip().splitlines()[-1]
+    m = accuracy(args, source, out, pitch)
     os.remove(out)
-    m = json.loads(line)
     both = m.get("both_voiced_frames") or 0
     return round((m.get("within_tol") or 0.0) * both), both
 
@@ -385,18 +396,15 @@ def cmd_confirm(args):
     alignments, for both (or the --shifters asked for); the frames right and
     voiced in both are pooled over all six, and the lowest fraction at any one
     alignment is kept."""
-    build = args.build
-    args.render = args.render or os.path.join(build, "bin", "tonvera-render")
-    args.yardstick = args.yardstick or os.path.join(build, "bin", "bench", "pitch_yardstick")
+    find_programs(args)
     shifters = args.shifters.split(",")
     rows = load(args.results)
-    key = lambda r: (r["voice"], r["rate"], r["band"], r["buffer"], r["pitch"])
-    st = {key(r): r for r in rows if r["shifter"] == "soundtouch" and r["within_tol"] is not None}
+    st = {case_key(r): r for r in rows if r["shifter"] == "soundtouch" and r["within_tol"] is not None}
     if args.all:
-        cases = sorted({key(r) for r in rows})
+        cases = sorted({case_key(r) for r in rows})
     else:
-        cases = sorted({key(r) for r in rows if r["shifter"] == "time" and r["within_tol"] is not None
-                        and key(r) in st and r["within_tol"] < st[key(r)]["within_tol"]})
+        cases = sorted({case_key(r) for r in rows if r["shifter"] == "time" and r["within_tol"] is not None
+                        and case_key(r) in st and r["within_tol"] < st[case_key(r)]["within_tol"]})
     for case in cases:
         for delay in CONFIRM_DELAYS:
             delayed_material(args, *case[:3], delay)
@@ -457,17 +465,20 @@ def cmd_report(args):
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = p.add_subparsers(dest="command", required=True)
+    def add_rendering(parser):
+        parser.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
+        parser.add_argument("--render", help="tonvera-render (default BUILD/bin/tonvera-render)")
+        parser.add_argument("--yardstick", help="pitch_yardstick (default BUILD/bin/bench/pitch_yardstick)")
+        parser.add_argument("--accuracy", default=DEFAULT_ACCURACY, help="pitch-accuracy.py")
+        parser.add_argument("--work", default="/tmp/tv-pitch-bench")
+        parser.add_argument("--jobs", type=int, default=1)
+
     r = sub.add_parser("run")
-    r.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
-    r.add_argument("--render", help="tonvera-render (default BUILD/bin/tonvera-render)")
-    r.add_argument("--yardstick", help="pitch_yardstick (default BUILD/bin/bench/pitch_yardstick)")
-    r.add_argument("--accuracy", default=DEFAULT_ACCURACY, help="pitch-accuracy.py")
+    add_rendering(r)
     r.add_argument("--set", choices=sorted(SETS), default="quick")
     r.add_argument("--shifters", default=",".join(SHIFTERS))
-    r.add_argument("--work", default="/tmp/tv-pitch-bench")
     r.add_argument("--out", default="pitch-accuracy.jsonl")
     r.add_argument("--label", default="run")
-    r.add_argument("--jobs", type=int, default=1)
     r.set_defaults(func=cmd_run)
     q = sub.add_parser("report")
     q.add_argument("results")
@@ -475,13 +486,8 @@ def main():
     q.set_defaults(func=cmd_report)
     c = sub.add_parser("confirm")
     c.add_argument("results", help="a run's results with the time and soundtouch shifters")
-    c.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
-    c.add_argument("--render", help="tonvera-render (default BUILD/bin/tonvera-render)")
-    c.add_argument("--yardstick", help="pitch_yardstick (default BUILD/bin/bench/pitch_yardstick)")
-    c.add_argument("--accuracy", default=DEFAULT_ACCURACY, help="pitch-accuracy.py")
-    c.add_argument("--work", default="/tmp/tv-pitch-bench")
+    add_rendering(c)
     c.add_argument("--out", default="pitch-accuracy-confirmed.jsonl")
-    c.add_argument("--jobs", type=int, default=1)
     c.add_argument("--all", action="store_true", help="every case of the run, not only those below SoundTouch")
     c.add_argument("--shifters", default="time,soundtouch")
     c.set_defaults(func=cmd_confirm)
