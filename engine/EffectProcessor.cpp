@@ -50,7 +50,7 @@ int EffectProcessor::blockSizeFor(PitchAlgorithm algorithm, int requested, int r
         return rate >= 22050 && requested == 128 ? 256 : requested;
     if (rate < kMinTimeDomainRate)
         return requested;
-    return std::min(timeDomainBlockSize(rate), kMaxBlockSize);
+    return timeDomainBlockSize(rate);
 }
 
 int EffectProcessor::shifterLatencyFor(PitchAlgorithm algorithm, int blockSize, int rate)
