@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LevelMatch.h"
-#include "PeriodDetector.h"
+#include "PeriodTracker.h"
 #include "PitchShifter.h"
 #include "PulseMatcher.h"
 
@@ -10,7 +10,7 @@
 // Pitch-synchronous overlap-add shifter ("Processamento no tempo").
 //
 // Once per block it finds the pitch period of the last two blocks in the
-// time domain (PeriodDetector), puts analysis marks one period apart on the
+// time domain (PeriodTracker), puts analysis marks one period apart on the
 // input and synthesis marks one shifted period apart on the output, and lays
 // a raised-cosine grain from the nearest analysis mark at each synthesis
 // mark. Raising the pitch, and lowering it by more than a sixth, the marks
@@ -56,13 +56,7 @@ public:
 private:
     void shiftHistory(const float* input);
     float prepareAnalysis();
-    int detectPeriod();
-    int glidingOnsetPeriod();
     bool periodJumped() const;
-    int continuingPeriod(PeriodDetector& detector, const float* frame);
-    bool voiceStopsInOutgoingBlock() const;
-    int acceptedPeriod(const PeriodDetector& detector, int period);
-    bool lastWasMultipleOf(const PeriodDetector& detector, int period) const;
     void clearBlockState();
     int alignMarks(int phase) const;
     float rectifiedSum(int lo, int hi) const;
@@ -127,8 +121,6 @@ private:
     std::vector<float> fadeTable_;         // fade[L][j], L = 0 .. N, stored back to back
     std::vector<int> fadeOffset_;          // N+1
 
-    int periodHistory_[3] = {};
-
     std::vector<int> marks_;           // analysis marks (frame positions)
     std::vector<float> markEnergies_;
     std::vector<int> synth_;           // synthesis marks
@@ -187,16 +179,9 @@ private:
     };
     CarriedState carried_;
 
-    PeriodDetector detector_;
-    // Half of that: the frame's middle inside a gliding vowel, the outgoing
-    // block's start where a voice stops.
-    PeriodDetector shortDetector_;
-    // Three quarters of it: the frame's middle inside a deep voice's glide.
-    PeriodDetector middleDetector_;
-    int detectionLength_ = 0;          // samples of the frame's middle it analyses
-    float refinedPeriod_ = 0.0f;       // the period found, with its fraction
+    PeriodTracker periods_;
+
     bool lowering_ = false;            // this block lowers the pitch
-    bool loweringFar_ = false;         // ... by more than kTrackedLoweringFactor (marks then track the pulses)
     bool lockToPulses_ = false;        // this block's marks follow the pulses one by one (raising, lowering far)
     bool fractional_ = false;          // this block places marks at fractional periods (factor != 1)
     float exactPeriod_ = 0.0f;         // the period with its fraction, this block
