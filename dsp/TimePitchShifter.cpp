@@ -75,42 +75,6 @@ int halfWidth(int period)
     return static_cast<int>(std::floor(0.5f + kWindowHalfWidth * float(period + 1)));
 }
 
-// Reads a grain's source a fraction of a sample later than its whole-sample
-// start, by Catmull-Rom interpolation over four neighbours; a delay that is
-// (all but) whole reads the samples themselves.
-class FractionalReader {
-public:
-    FractionalReader(const float* start, float delay)
-    {
-        float whole = std::floor(delay);
-        float t = delay - whole;
-        if (t > 1.0f - WholeTolerance) {
-            whole += 1.0f;
-            t = 0.0f;
-        }
-        base_ = start + static_cast<int>(whole);
-        whole_ = t < WholeTolerance;
-        const float t2 = t * t, t3 = t2 * t;
-        c_[0] = -0.5f * t3 + t2 - 0.5f * t;
-        c_[1] = 1.5f * t3 - 2.5f * t2 + 1.0f;
-        c_[2] = -1.5f * t3 + 2.0f * t2 + 0.5f * t;
-        c_[3] = 0.5f * t3 - 0.5f * t2;
-    }
-    bool whole() const { return whole_; }
-    const float* source() const { return base_; }
-    float operator()(int i) const
-    {
-        const float* x = base_ + i;
-        return c_[0] * x[-1] + c_[1] * x[0] + c_[2] * x[1] + c_[3] * x[2];
-    }
-
-private:
-    static constexpr float WholeTolerance = 1e-3f;
-    const float* base_;
-    bool whole_;
-    float c_[4];
-};
-
 // floor(0.5 + q/(1 - slope)) as a float, so a step that diverges (slope at or
 // beyond 1) fails the caller's range test instead of overflowing an int.
 float linearStep(float q, float slope)
@@ -153,18 +117,7 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
     synthMarkFraction_.assign(blockSize_, 0.0f);
     grainMap_.assign(blockSize_, 0);
 
-    // fade[L][j] = (cos(j*pi/L) + 1)/2 for every half-length L = 1 .. N, so
-    // grains are laid with look-ups only; fade[0] is the lone value 0.5.
-    const float pi = 3.1415927f;
-    fadeOffset_.assign(blockSize_ + 1, 0);
-    fadeTable_.assign(1 + size_t(blockSize_) * (blockSize_ + 1) / 2, 0.0f);
-    fadeTable_[0] = 0.5f;
-    int at = 1;
-    for (int length = 1; length <= blockSize_; ++length) {
-        fadeOffset_[length] = at;
-        for (int j = 0; j < length; ++j)
-            fadeTable_[at++] = (std::cos(float(j) * pi / float(length)) + 1.0f) * 0.5f;
-    }
+    grains_.init(blockSize_);
 
     const float rate = float(sampleRate);
     maxPeriod_ = static_cast<int>(std::floor(rate / (rate / float(blockSize_) + 5.0f) + 0.5f));
@@ -923,13 +876,13 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
     const float carriedScale = grainScale_;
     grainScale_ = grainGain(float(period_) * g, W);
 
-    int y = 0, e = 0, D = 0;
+    GrainLayer::Fall fall;
     // A deferred grain had no rising half laid yet, so it has no falling
     // half to finish: it is laid whole as this block's last grain.
     if (onset)
-        fallingHalf(carried_.analysisPos, synth_[0], W, grainScale_, 0.0f, &y, &e, &D);
+        fall = fallingHalf(carried_.analysisPos, synth_[0], W, grainScale_, 0.0f);
     else if (!carried_.deferred)
-        finishCarriedGrain(W, carriedScale, &y, &e, &D);
+        fall = finishCarriedGrain(W, carriedScale);
     for (int k = 1; k < lastSynth; ++k) {
         const int j = std::min(blockSize_ - 1, std::max(1, grainMap_[k]));
         int earlier = j;
@@ -939,18 +892,18 @@ void TimePitchShifter::synthesiseVoiced(float g, float gCap, int lastSynth)
         if (later > 0.0f) {
             const float earlierDelay = grainDelay(earlier, k), laterDelay = grainDelay(earlier + 1, k);
             const float earlierGain = grainScale_ * (1.0f - later), laterGain = grainScale_ * later;
-            fallingHalf(marks_[earlier] + c, s, W, earlierGain, earlierDelay, &y, &e, &D);
+            fall = fallingHalf(marks_[earlier] + c, s, W, earlierGain, earlierDelay);
             risingHalf(marks_[earlier] + c, s, W, earlierGain, earlierDelay);
-            fallingHalf(marks_[earlier + 1] + c, s, W, laterGain, laterDelay, &y, &e, &D);
+            fall = fallingHalf(marks_[earlier + 1] + c, s, W, laterGain, laterDelay);
             risingHalf(marks_[earlier + 1] + c, s, W, laterGain, laterDelay);
             continue;
         }
         const float delay = grainDelay(j, k);
-        fallingHalf(marks_[j] + c, s, W, grainScale_, delay, &y, &e, &D);
+        fall = fallingHalf(marks_[j] + c, s, W, grainScale_, delay);
         risingHalf(marks_[j] + c, s, W, grainScale_, delay);
     }
-    carried_.lastFallStart = y - blockSize_;
-    carried_.lastFallLength = D;
+    carried_.lastFallStart = fall.start - blockSize_;
+    carried_.lastFallLength = fall.length;
     carried_.windowOffset = 0;
     if (deferredLast_)
         return;
@@ -988,12 +941,14 @@ void TimePitchShifter::startCarriedGrain(int lastSynth, int W)
 
 // The falling half of the last block's last grain, from where its rising
 // half was cut.
-void TimePitchShifter::finishCarriedGrain(int W, float gain, int* y, int* e, int* D)
+GrainLayer::Fall TimePitchShifter::finishCarriedGrain(int W, float gain)
 {
     const CarriedGrain& grain = carried_.grain;
     const int c = carried_.windowOffset;
+    GrainLayer::Fall fall;
     for (int i = 0; i < grain.parts; ++i)
-        fallingHalf(grain.marks[i] + c, synth_[0] + c, W, gain * grain.weights[i], grain.delays[i], y, e, D);
+        fall = fallingHalf(grain.marks[i] + c, synth_[0] + c, W, gain * grain.weights[i], grain.delays[i]);
+    return fall;
 }
 
 // How far synthesis grain k's window lies after its marks (see
@@ -1094,12 +1049,12 @@ void TimePitchShifter::synthesiseUnvoiced(float gCap)
         return;
     }
     const int W = std::max(1, static_cast<int>(std::floor(0.5f + float(carried_.period) * gCap)));
-    int y, e, D;
-    finishCarriedGrain(W, grainScale_, &y, &e, &D);
-    const float* f = fade(D);
+    const GrainLayer::Fall fall = finishCarriedGrain(W, grainScale_);
+    const int y = fall.start, D = fall.length;
+    const float* f = grains_.fade(D);
     for (int i = 0; i < D; ++i)
         outputAccumulator_[blockSize_ + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
-    for (int p = e + 2; p < blockSize_; ++p)
+    for (int p = fall.end + 2; p < blockSize_; ++p)
         outputAccumulator_[blockSize_ + p] = history(0)[p];
 }
 
@@ -1109,64 +1064,25 @@ void TimePitchShifter::fadeInputAfterDeferredGrain()
 {
     const int y = carried_.lastFallStart;
     const int D = carried_.lastFallLength;
-    const float* f = fade(D);
+    const float* f = grains_.fade(D);
     for (int i = 0; i < D; ++i)
         outputAccumulator_[blockSize_ + y + 1 + i] += f[D - 1 - i] * history(0)[y + 1 + i];
     for (int p = std::max(0, y + D + 1); p < blockSize_; ++p)
         outputAccumulator_[blockSize_ + p] = history(0)[p];
 }
 
-int TimePitchShifter::clampPosition(int p) const
+// This block's grain halves, from the input history onto the output.
+GrainLayer::Fall TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain,
+                                               float delay)
 {
-    return std::min(2 * blockSize_ - 1, std::max(-blockSize_, p));
-}
-
-void TimePitchShifter::fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay,
-                                   int* yOut, int* eOut, int* dOut)
-{
-    const int a = clampPosition(analysisPos);
-    const int b = std::min(2 * blockSize_ - 1, a + halfLength - 1);
-    const int y = clampPosition(synthesisPos);
-    const int e = std::min(2 * blockSize_ - 1, y + halfLength - 1);
-    const int D = std::min(blockSize_, std::min(e - y, b - a) + 1);
-    const float* f = fade(D);
-    float* out = outputAccumulator_.data() + blockSize_ + y;
-    const FractionalReader read(history(a), delay);
-    if (read.whole()) {
-        const float* in = read.source();
-        out[0] += gain * 0.5f * f[0] * in[0];
-        for (int i = 1; i < D; ++i)
-            out[i] += gain * f[i] * in[i];
-    } else {
-        out[0] += gain * 0.5f * f[0] * read(0);
-        for (int i = 1; i < D; ++i)
-            out[i] += gain * f[i] * read(i);
-    }
-    *yOut = y;
-    *eOut = e;
-    *dOut = D;
+    return grains_.fallingHalf(history(0), &outputAccumulator_[blockSize_], analysisPos, synthesisPos, halfLength,
+                               gain, delay);
 }
 
 void TimePitchShifter::risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay)
 {
-    const int b = clampPosition(analysisPos);
-    const int a0 = std::max(-blockSize_, b - halfLength + 1);
-    const int e = clampPosition(synthesisPos);
-    const int y0 = std::max(-blockSize_, e - halfLength + 1);
-    const int D = std::min(blockSize_, std::min(e - y0, b - a0) + 1);
-    const float* f = fade(D);
-    float* out = outputAccumulator_.data() + blockSize_ + y0;
-    const FractionalReader read(history(a0), delay);
-    if (read.whole()) {
-        const float* in = read.source();
-        for (int i = 0; i <= D - 2; ++i)
-            out[i] += gain * f[D - 1 - i] * in[i];
-        out[D - 1] += gain * 0.5f * f[0] * in[D - 1];
-    } else {
-        for (int i = 0; i <= D - 2; ++i)
-            out[i] += gain * f[D - 1 - i] * read(i);
-        out[D - 1] += gain * 0.5f * f[0] * read(D - 1);
-    }
+    grains_.risingHalf(history(0), &outputAccumulator_[blockSize_], analysisPos, synthesisPos, halfLength, gain,
+                       delay);
 }
 
 void TimePitchShifter::carry(int lastSynth)

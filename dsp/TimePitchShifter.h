@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GrainLayer.h"
 #include "LevelMatch.h"
 #include "PeriodTracker.h"
 #include "PitchShifter.h"
@@ -12,11 +13,11 @@
 // Once per block it finds the pitch period of the last two blocks in the
 // time domain (PeriodTracker), puts analysis marks one period apart on the
 // input and synthesis marks one shifted period apart on the output, and lays
-// a raised-cosine grain from the nearest analysis mark at each synthesis
-// mark. Raising the pitch, and lowering it by more than a sixth, the marks
-// are carried from pulse to pulse by the waveform itself and the output's
-// period is the factor times their spacing (read as a line through the
-// spacings), so the grains stay centred on the pulses; a grain that falls
+// a raised-cosine grain (GrainLayer) from the nearest analysis mark at each
+// synthesis mark. Raising the pitch, and lowering it by more than a sixth,
+// the marks are carried from pulse to pulse by the waveform itself and the
+// output's period is the factor times their spacing (read as a line through
+// the spacings), so the grains stay centred on the pulses; a grain that falls
 // between two pulses of a voice above 100 Hz is laid as both, each weighted
 // by how near it lies. Marks are placed afresh on the voice's peaks where
 // its period jumps, and moved onto them after a break the chain reports
@@ -90,18 +91,15 @@ private:
     void fadeInputAfterDeferredGrain();
     int nearestMark(int position, int* searchFrom) const;
     float pulseBlend(int synthesis, int nearest, int* earlier) const;
-    void fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay, int* yOut,
-                     int* eOut, int* dOut);
+    GrainLayer::Fall fallingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay);
     void risingHalf(int analysisPos, int synthesisPos, int halfLength, float gain, float delay);
     int grainWindowOffset(int k, int latestMark, int halfLength, bool last) const;
     float grainDelay(int mark, int synthesis) const;
     void startCarriedGrain(int lastSynth, int halfLength);
-    void finishCarriedGrain(int halfLength, float gain, int* yOut, int* eOut, int* dOut);
+    GrainLayer::Fall finishCarriedGrain(int halfLength, float gain);
     void carry(int lastSynth);
     void emitBlock(float* output, bool matchLevel, bool shaped);
     void appendMark(int position, float fraction = 0.0f);
-    const float* fade(int length) const { return fadeTable_.data() + fadeOffset_[length]; }
-    int clampPosition(int p) const;
     // The input at frame position p (-N .. 2N-1). The zeros either side let the
     // interpolating grain reader look up to three samples beyond a grain.
     float* history(int p) { return inputHistory_.data() + kHistoryPad + blockSize_ + p; }
@@ -118,8 +116,6 @@ private:
     std::vector<double> rectifiedPrefix_;  // 2N+1, running sums of rectified
     std::vector<double> historySquares_;   // 3N+1, running sums of the history's squares
     bool historySquaresFilled_ = false;    // made for this block's history yet
-    std::vector<float> fadeTable_;         // fade[L][j], L = 0 .. N, stored back to back
-    std::vector<int> fadeOffset_;          // N+1
 
     std::vector<int> marks_;           // analysis marks (frame positions)
     std::vector<float> markEnergies_;
@@ -180,6 +176,7 @@ private:
     CarriedState carried_;
 
     PeriodTracker periods_;
+    GrainLayer grains_;
 
     bool lowering_ = false;            // this block lowers the pitch
     bool lockToPulses_ = false;        // this block's marks follow the pulses one by one (raising, lowering far)
