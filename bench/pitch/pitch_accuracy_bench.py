@@ -351,9 +351,26 @@ def report(rows, before):
         print(f"| {s} | {rate} | {buf} | {block} | {lat} ({1000.0 * lat / rate:.1f} ms) |")
 
 
-# Samples of silence put before the speech for the alignments `confirm`
-# measures besides the original one.
-CONFIRM_DELAYS = [1, 3, 7, 13, 29]
+# Silence put before the speech for the alignments `confirm` measures
+# besides the original one: samples, or milliseconds with an "ms" suffix.
+# A few samples move the speech against the shifters' blocks; Praat's frames
+# lie 10 ms apart, so only delays spread over those 10 ms move the frames
+# over the whole of each stretch of speech.
+CONFIRM_DELAYS = "1,3,7,13,29"
+
+
+def delays_in_samples(spec, rate):
+    """The delays of `spec` ("1,3,7,2.5ms") at `rate`, in samples; 0 and
+    repeats left out."""
+    delays = []
+    for item in spec.split(","):
+        item = item.strip()
+        samples = round(float(item[:-2]) * rate / 1000.0) if item.endswith("ms") else int(item)
+        if samples < 0:
+            raise SystemExit(f"confirm: a delay cannot be negative: {item}")
+        if samples and samples not in delays:
+            delays.append(samples)
+    return delays
 
 
 def delayed_material(args, voice, rate, band, delay):
@@ -392,10 +409,10 @@ def cmd_confirm(args):
     edge goes either way; and the shifter's blocks fall elsewhere too, so a
     fault may show at one alignment only. Each case where the time domain
     scored below SoundTouch (with --all, every case of the run: one above it
-    there can fall below it pooled) is measured again at five more
-    alignments, for both (or the --shifters asked for); the frames right and
-    voiced in both are pooled over all six, and the lowest fraction at any one
-    alignment is kept."""
+    there can fall below it pooled) is measured again at the alignments
+    --delays gives (five by default), for both (or the --shifters asked
+    for); the frames right and voiced in both are pooled over all of them,
+    and the lowest fraction at any one alignment is kept."""
     find_programs(args)
     shifters = args.shifters.split(",")
     rows = load(args.results)
@@ -405,10 +422,11 @@ def cmd_confirm(args):
     else:
         cases = sorted({case_key(r) for r in rows if r["shifter"] == "time" and r["within_tol"] is not None
                         and case_key(r) in st and r["within_tol"] < st[case_key(r)]["within_tol"]})
+    delays = {case: [0] + delays_in_samples(args.delays, case[1]) for case in cases}
     for case in cases:
-        for delay in CONFIRM_DELAYS:
+        for delay in delays[case][1:]:
             delayed_material(args, *case[:3], delay)
-    jobs = [(case, shifter, delay) for case in cases for shifter in shifters for delay in [0] + CONFIRM_DELAYS]
+    jobs = [(case, shifter, delay) for case in cases for shifter in shifters for delay in delays[case]]
     print(f"{len(cases)} cases, {len(jobs)} renders", file=sys.stderr)
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         counts = list(pool.map(lambda j: measure_aligned(args, *j), jobs))
@@ -420,7 +438,7 @@ def cmd_confirm(args):
         p[2] = min(p[2], right / both if both else 0.0)
     results = []
     for case in cases:
-        r = dict(zip(("voice", "rate", "band", "buffer", "pitch"), case), alignments=1 + len(CONFIRM_DELAYS))
+        r = dict(zip(("voice", "rate", "band", "buffer", "pitch"), case), alignments=len(delays[case]))
         for shifter in shifters:
             right, voiced, worst = pooled[(case, shifter)]
             r.update({f"{shifter}_right": right, f"{shifter}_voiced": voiced, f"{shifter}_worst": worst})
@@ -490,6 +508,8 @@ def main():
     c.add_argument("--out", default="pitch-accuracy-confirmed.jsonl")
     c.add_argument("--all", action="store_true", help="every case of the run, not only those below SoundTouch")
     c.add_argument("--shifters", default="time,soundtouch")
+    c.add_argument("--delays", default=CONFIRM_DELAYS,
+                   help="the other alignments: silence before the speech, in samples or with 'ms' (default %(default)s)")
     c.set_defaults(func=cmd_confirm)
     args = p.parse_args()
     args.func(args)
