@@ -10,7 +10,6 @@
 
 namespace {
 
-const float kAnalysisScale = 32768.0f;   // samples in 16-bit units
 const float kWindowHalfWidth = 0.15f;    // alignment/energy half-width per (period + 1)
 const int kOffsetStep = 4;               // grid of trial pitch-mark offsets
 const float kOnsetEnergy = 0.4f;         // first mark of an onset, relative to the strongest
@@ -107,8 +106,7 @@ void TimePitchShifter::init(int blockSize, int sampleRate)
 
     inputHistory_.assign(3 * blockSize_ + 2 * kHistoryPad, 0.0f);
     outputAccumulator_.assign(3 * blockSize_, 0.0f);
-    rectified_.assign(2 * blockSize_, 0.0f);
-    rectifiedPrefix_.assign(2 * blockSize_ + 1, 0.0);
+    positive_.init(2 * blockSize_);
     historySquares_.assign(3 * blockSize_ + 1, 0.0);
     marks_.assign(blockSize_, 0);
     markFraction_.assign(blockSize_, 0.0f);
@@ -130,7 +128,6 @@ void TimePitchShifter::reset()
 {
     std::fill(inputHistory_.begin(), inputHistory_.end(), 0.0f);
     std::fill(outputAccumulator_.begin(), outputAccumulator_.end(), 0.0f);
-    std::fill(rectified_.begin(), rectified_.end(), 0.0f);
     std::fill(marks_.begin(), marks_.end(), 0);
     std::fill(markEnergies_.begin(), markEnergies_.end(), 0.0f);
     std::fill(synth_.begin(), synth_.end(), 0);
@@ -160,7 +157,7 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
 
     const bool shapedBefore = carried_.voiced;
     shiftHistory(input);
-    const float meanSquare = prepareAnalysis();
+    const float meanSquare = positive_.prepare(history(0));
     clearBlockState();
     markMove_ = 0;
     windowOffset_ = 0;
@@ -286,23 +283,6 @@ void TimePitchShifter::shiftHistory(const float* input)
     historySquaresFilled_ = false;
 }
 
-// The half-wave rectified frame (in 16-bit units) and its running sums feed
-// the mark alignment. Returns the frame's mean square.
-float TimePitchShifter::prepareAnalysis()
-{
-    double running = 0.0;
-    float energy = 0.0f;
-    rectifiedPrefix_[0] = 0.0;
-    for (int p = 0; p < 2 * blockSize_; ++p) {
-        const float x = history(0)[p];
-        energy += x * x;
-        rectified_[p] = x > 0.0f ? kAnalysisScale * x : 0.0f;
-        running += rectified_[p];
-        rectifiedPrefix_[p + 1] = running;
-    }
-    return energy / float(2 * blockSize_);
-}
-
 // Only the blocks that follow the pulses or look for a gap compare stretches
 // of the history, so only they pay for its square sums, once per block.
 PulseMatcher TimePitchShifter::pulseMatcher()
@@ -327,54 +307,11 @@ void TimePitchShifter::clearBlockState()
 }
 
 // The grid offset whose comb of windows one period apart collects the most
-// positive signal: the pitch marks sit on the waveform's main peaks. The
-// window sums come from the running sums, so each costs two look-ups
-// whatever its width. Returns the first mark's frame position.
+// positive signal: the pitch marks sit on the waveform's main peaks.
+// Returns the first mark's frame position.
 int TimePitchShifter::alignMarks(int phase) const
 {
-    const int frame = 2 * blockSize_;
-    const double* prefix = rectifiedPrefix_.data();
-    const int P = period_;
-    const int h = halfWidth(P);
-    float best = 0.0f;
-    int bestOffset = 0;
-    int k = 0;
-    for (int o = phase; o < P; o += kOffsetStep, ++k) {
-        float sum = 0.0f;
-        int count = 1;
-        int m = o;
-        // Windows cut by the frame's start, then whole ones, then those cut
-        // by its end.
-        for (; m < frame && m - h < 0; m += P) {
-            const int hi = std::min(frame - 1, m + h);
-            sum += float(prefix[hi + 1] - prefix[0]);
-            count += hi + 1;
-        }
-        for (; m + h < frame; m += P) {
-            sum += float(prefix[m + h + 1] - prefix[m - h]);
-            count += 2 * h + 1;
-        }
-        for (; m < frame; m += P) {
-            const int lo = std::max(0, m - h);
-            sum += float(prefix[frame] - prefix[lo]);
-            count += frame - lo;
-        }
-        const float mean = sum / float(count);
-        if (best < mean) {
-            best = mean;
-            bestOffset = k;
-        }
-    }
-    return kOffsetStep * bestOffset + phase;
-}
-
-// Sum of rectified[lo .. hi] from the running sums, so no window is added
-// up sample by sample.
-float TimePitchShifter::rectifiedSum(int lo, int hi) const
-{
-    if (hi < lo)
-        return 0.0f;
-    return float(rectifiedPrefix_[hi + 1] - rectifiedPrefix_[lo]);
+    return positive_.strongestComb(period_, halfWidth(period_), phase, kOffsetStep);
 }
 
 void TimePitchShifter::appendMark(int position, float fraction)
@@ -536,7 +473,7 @@ TimePitchShifter::PeakComb TimePitchShifter::strongestPeaks(int first, int end) 
             if (m < 0 || m >= frame)
                 continue;
             const int lo = std::max(0, m - h), hi = std::min(frame - 1, m + h);
-            sum += rectifiedSum(lo, hi);
+            sum += positive_.sum(lo, hi);
             count += hi - lo + 1;
         }
         return sum / float(count);
@@ -679,7 +616,7 @@ void TimePitchShifter::placeOnsetMarks(int firstMark)
         const int lo = std::max(0, m - h);
         const int hi = std::min(frame - 1, m + h);
         if (markCount_ < blockSize_)
-            markEnergies_[markCount_] = rectifiedSum(lo, hi) / float(std::max(1, hi - lo + 1));
+            markEnergies_[markCount_] = positive_.sum(lo, hi) / float(std::max(1, hi - lo + 1));
         appendMark(m, carried);
         const float exact = step + carried;
         const int whole = std::max(1, static_cast<int>(std::floor(0.5f + exact)));

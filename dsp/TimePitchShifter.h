@@ -3,6 +3,7 @@
 #include "GrainLayer.h"
 #include "LevelMatch.h"
 #include "PeriodTracker.h"
+#include "PositiveSignalSums.h"
 #include "PitchShifter.h"
 #include "PulseMatcher.h"
 
@@ -56,11 +57,9 @@ public:
 
 private:
     void shiftHistory(const float* input);
-    float prepareAnalysis();
     bool periodJumped() const;
     void clearBlockState();
     int alignMarks(int phase) const;
-    float rectifiedSum(int lo, int hi) const;
     float grainGain(float outputPeriod, int halfLength) const;
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
@@ -112,8 +111,6 @@ private:
 
     std::vector<float> inputHistory_;      // 3N + 2 * kHistoryPad
     std::vector<float> outputAccumulator_; // 3N
-    std::vector<float> rectified_;         // 2N, frame * 32768, half-wave rectified
-    std::vector<double> rectifiedPrefix_;  // 2N+1, running sums of rectified
     std::vector<double> historySquares_;   // 3N+1, running sums of the history's squares
     bool historySquaresFilled_ = false;    // made for this block's history yet
 
@@ -177,6 +174,7 @@ private:
 
     PeriodTracker periods_;
     GrainLayer grains_;
+    PositiveSignalSums positive_;   // this block's frame
 
     bool lowering_ = false;            // this block lowers the pitch
     bool lockToPulses_ = false;        // this block's marks follow the pulses one by one (raising, lowering far)
