@@ -1,6 +1,7 @@
 #include "TimePitchShifter.h"
 
 #include "FatalError.h"
+#include "MathConstants.h"
 #include "PitchFactor.h"
 #include "StretchSums.h"
 
@@ -60,6 +61,12 @@ const float kMaxGrainGain = 2.0f;
 // spacing of the grain.
 const float kMaxBlendedPulseSeconds = 0.01f;
 const float kLonePulseShare = 0.1f;
+// Raised by more than this (1 / pitch factor below it), the marks are
+// steered toward the pulses' centres each block, by this share of the way
+// and by at most this many samples (see steerMarksToPulses).
+const float kSteeringGrainFactor = 0.8f;
+const float kSteeringShare = 0.2f;
+const float kMaxSteeringSamples = 4.0f;
 
 // How far apart two offsets of a comb one period apart lie: offsets a
 // period apart select the same peaks.
@@ -198,6 +205,8 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
             placeOnsetMarks(alignMarks(phase));
         else if (carried_.voiced && fractional_) {
             placeContinuingMarksFractional();
+            if (lockToPulses_ && g < kSteeringGrainFactor && breakBlocksLeft_ == 0)
+                steerMarksToPulses();
             recentreMarks(peaksBefore);
         }
         else if (carried_.voiced)
@@ -365,6 +374,81 @@ void TimePitchShifter::placeContinuingMarksFractional()
         carried = exact - float(step);
         m += step;
     }
+}
+
+// Raised, each grain reaches one output period either side of its mark, and
+// a pulse that lies a quarter period off its mark sits on the windows'
+// slopes, where two grains cross-fade: where it lands in the output then
+// moves with its width, and as the formants change the pulses' shape the
+// output's period drifts off the synthesis marks' spacing (a woman's vowel
+// raised an octave at 32000 Hz and band-limited to 4 kHz came out 20 to 30
+// cents sharp for 65 ms, its marks a quarter period ahead of its pulses,
+// and nearly three semitones flat for 20 ms where its pulses changed shape
+// fast). The marks follow the pulses from one to the next, but where on
+// each pulse they sit wanders over a vowel: within 0.07 of a period of the
+// peaks at its onset, anywhere five blocks on. So each block the marks
+// after the carried one are steered toward the pulses' centre of energy: a
+// fifth of the way, at most 4 samples, along a ramp that is 0 at the
+// carried mark and reaches the whole step one block later, so no output
+// period moves by more than a fraction of a sample. Women's voices raised an octave came out within a quarter
+// semitone 0.001-0.012 more often at every rate (most at 11025 Hz), raised
+// a fifth 0.001-0.008; the English man raised an octave 0.002 less often.
+// Raised by less than a third or so the grains reach far enough that
+// steering only moved the pulses (a quarter tone up, 0.0016 less often),
+// and lowered it did not help. Where a reported break is still in the
+// history the marks are left to recentreMarks, which moves them onto the
+// pulses at once.
+void TimePitchShifter::steerMarksToPulses()
+{
+    int carried = 0;
+    while (carried < markCount_ && marks_[carried] != carried_.analysisPos)
+        ++carried;
+    if (carried >= markCount_)
+        return;
+    float offset = 0.0f;
+    if (!pulseCentreOffset(carried, &offset))
+        return;
+    const float step = std::max(-kMaxSteeringSamples, std::min(kMaxSteeringSamples, kSteeringShare * offset));
+    const float from = exactMark(carried);
+    for (int j = carried + 1; j < markCount_; ++j) {
+        const float moved = exactMark(j) + step * (exactMark(j) - from) / float(blockSize_);
+        const float whole = std::floor(moved + 0.5f);
+        marks_[j] = static_cast<int>(whole);
+        markFraction_[j] = moved - whole;
+    }
+    while (markCount_ > carried + 1 && marks_[markCount_ - 1] >= 2 * blockSize_)
+        --markCount_;
+}
+
+// Where the energy of the pulses at marks first on (those this block's
+// grains are cut at) lies against them, in samples (-P/2 .. P/2): the mean
+// of each sample's offset from its mark taken round the period, weighted by
+// its square, so a pulse with two peaks counts at its middle whichever peak
+// is the higher. False where the stretch is silent.
+bool TimePitchShifter::pulseCentreOffset(int first, float* offset) const
+{
+    const int P = period_;
+    const double turn = 2.0 * kPi<double> / double(P);
+    const double stepCos = std::cos(turn), stepSin = std::sin(turn);
+    double sumCos = 0.0, sumSin = 0.0;
+    for (int j = first; j < markCount_ && marks_[j] < blockSize_ + P; ++j) {
+        const int lo = std::max(-blockSize_, marks_[j] - P / 2);
+        const int hi = std::min(2 * blockSize_, marks_[j] + P - P / 2);
+        const double start = turn * (double(lo - marks_[j]) - double(markFraction_[j]));
+        double c = std::cos(start), s = std::sin(start);
+        for (int q = lo; q < hi; ++q) {
+            const double v = history(0)[q];
+            sumCos += v * v * c;
+            sumSin += v * v * s;
+            const double nextCos = c * stepCos - s * stepSin;
+            s = s * stepCos + c * stepSin;
+            c = nextCos;
+        }
+    }
+    if (sumCos == 0.0 && sumSin == 0.0)
+        return false;
+    *offset = float(std::atan2(sumSin, sumCos) / turn);
+    return true;
 }
 
 // The voice's period at position x, read off the analysis marks: each

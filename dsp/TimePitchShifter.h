@@ -63,6 +63,8 @@ private:
     float grainGain(float outputPeriod, int halfLength) const;
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
+    void steerMarksToPulses();
+    bool pulseCentreOffset(int first, float* offset) const;
     void appendEarlierMarks(float previousPeriod);
     float markSpacingAt(float x) const;
     // Analysis mark j's position with the fraction rounding left over at it.

@@ -912,6 +912,67 @@ TEST_P(RealSpeech, AManLoweredAnOctaveNeverKeepsHisPitch)
 INSTANTIATE_TEST_SUITE_P(Men, RealSpeech,
                          ::testing::Values(SpeechCase{ "man-pt-22050.wav", 512 }, SpeechCase{ "man-en-11025.wav", 512 }));
 
+// A woman's phrase, synthetic speech band-limited to 4 kHz as a headset
+// delivers it, at 32000 Hz, starting inside a vowel whose pulses change
+// shape as it goes. Raised an octave, each output period must be half the
+// input's to within 15 cents, measured to a fraction of a sample: with the
+// marks left wherever the pulses had carried them, a quarter period ahead
+// of the pulses there, 14 of its 183 windows were further off (a stretch of
+// 65 ms read 20-40 cents sharp).
+namespace {
+
+// The lag between lo and hi at which x repeats best from `at` over `length`
+// samples, to a fraction of a sample; *clarity gets how well it repeats.
+double refinedLag(const std::vector<float>& x, int at, int lo, int hi, int length, double* clarity)
+{
+    std::vector<double> value(hi - lo + 3, 0.0);
+    for (int lag = lo - 1; lag <= hi + 1; ++lag) {
+        double r = 0.0, e = 0.0;
+        for (int j = at; j < at + length; ++j) {
+            r += double(x[j]) * x[j + lag];
+            e += double(x[j]) * x[j] + double(x[j + lag]) * x[j + lag];
+        }
+        value[lag - lo + 1] = e > 0.0 ? 2.0 * r / e : 0.0;
+    }
+    int best = 1;
+    for (int i = 1; i <= hi - lo + 1; ++i)
+        if (value[i] > value[best])
+            best = i;
+    *clarity = value[best];
+    const double a = value[best - 1], b = value[best], c = value[best + 1];
+    const double d = a - 2.0 * b + c;
+    return lo + best - 1 + (d < 0.0 ? 0.5 * (a - c) / d : 0.0);
+}
+
+} // namespace
+
+TEST(RealSpeechRaised, AWomanAnOctaveUpKeepsHerPitchAsHerPulsesChangeShape)
+{
+    const ParsedWav wav = readWav44(std::string(TV_SPEECH_DIR) + "/woman-en-32000-4k.wav");
+    ASSERT_TRUE(wav.ok && wav.channels == 1 && wav.sampleRate == 32000);
+    const int rate = wav.sampleRate, N = 1024;
+    const std::vector<float> in = toFloats(wav.samples);
+    TimePitchShifter shifter;
+    shifter.init(N, rate);
+    const std::vector<float> out = runBlocks(shifter, in, N, 2.0f);
+
+    int measured = 0, right = 0;
+    const int longest = rate / 220;
+    for (int at = 0; at + 3 * longest + N < int(in.size()); at += rate / 400) {
+        double clarity = 0.0;
+        const double inPeriod = refinedLag(in, at, rate / 420, longest, 2 * rate / 300, &clarity);
+        if (clarity < 0.95)
+            continue;
+        const int half = static_cast<int>(inPeriod / 2.0);
+        const double outPeriod = refinedLag(out, at + N, half - 3, half + 3, static_cast<int>(inPeriod), &clarity);
+        ++measured;
+        if (std::fabs(1200.0 * std::log2(inPeriod / (2.0 * outPeriod))) <= 15.0)
+            ++right;
+    }
+    ASSERT_GE(measured, 150);
+    EXPECT_GE(double(right) / measured, 0.97) << right << " of " << measured << " windows";
+}
+
 // A rough or fading voice: now and then every other pulse comes out weaker
 // (here by up to 45 %, swelling and waning four times a second). Over those
 // stretches two periods repeat better than one, and the period must still be
