@@ -58,7 +58,8 @@ const float kOutputLimit = 0.85f;
 const float kMaxGrainGain = 2.0f;
 // Raising, a grain between two pulses is laid as both, unless they lie
 // further apart than this or one of them is within this share of the
-// spacing of the grain.
+// spacing of the grain; nor are pulses further apart steered (see
+// steerMarksToPulses).
 const float kMaxBlendedPulseSeconds = 0.01f;
 const float kLonePulseShare = 0.1f;
 // Raised by more than this (1 / pitch factor below it), the marks are
@@ -205,7 +206,8 @@ void TimePitchShifter::process(float* input, float* output, float pitchFactor)
             placeOnsetMarks(alignMarks(phase));
         else if (carried_.voiced && fractional_) {
             placeContinuingMarksFractional();
-            if (lockToPulses_ && g < kSteeringGrainFactor && breakBlocksLeft_ == 0)
+            if (lockToPulses_ && g < kSteeringGrainFactor && breakBlocksLeft_ == 0
+                && exactPeriod_ <= kMaxBlendedPulseSeconds * float(sampleRate_))
                 steerMarksToPulses();
             recentreMarks(peaksBefore);
         }
@@ -390,14 +392,18 @@ void TimePitchShifter::placeContinuingMarksFractional()
 // after the carried one are steered toward the pulses' centre of energy: a
 // fifth of the way, at most 4 samples, along a ramp that is 0 at the
 // carried mark and reaches the whole step one block later, so no output
-// period moves by more than a fraction of a sample. Women's voices raised an octave came out within a quarter
-// semitone 0.001-0.012 more often at every rate (most at 11025 Hz), raised
-// a fifth 0.001-0.008; the English man raised an octave 0.002 less often.
-// Raised by less than a third or so the grains reach far enough that
-// steering only moved the pulses (a quarter tone up, 0.0016 less often),
-// and lowered it did not help. Where a reported break is still in the
-// history the marks are left to recentreMarks, which moves them onto the
-// pulses at once.
+// period moves by more than a fraction of a sample. Women's voices raised
+// an octave came out within a quarter semitone 0.001-0.012 more often at
+// every rate (most at 11025 Hz), raised a fifth 0.001-0.008, the
+// Portuguese man (110-130 Hz) 0.004 and 0.003. Pulses more than 10 ms
+// apart are left where they are, as for blending: steered, the English man
+// (65-100 Hz) raised an octave came out 0.002 less often, and at one
+// alignment of his speech at 11025 Hz 0.03 less, his output periods
+// swinging a quarter semitone either way from one to the next. Raised by
+// less than a third or so the grains reach far enough that steering only
+// moved the pulses (a quarter tone up, 0.0016 less often), and lowered it
+// did not help. Where a reported break is still in the history the marks
+// are left to recentreMarks, which moves them onto the pulses at once.
 void TimePitchShifter::steerMarksToPulses()
 {
     int carried = 0;
