@@ -359,11 +359,11 @@ def report(rows, before):
 CONFIRM_DELAYS = "1,3,7,13,29"
 
 
-def delays_in_samples(spec, rate):
-    """The delays of `spec` ("1,3,7,2.5ms") at `rate`, in samples; 0 and
+def delays_in_samples(listed, rate):
+    """The delays `listed` ("1,3,7,2.5ms") at `rate`, in samples; 0 and
     repeats left out."""
     delays = []
-    for item in spec.split(","):
+    for item in listed.split(","):
         item = item.strip()
         samples = round(float(item[:-2]) * rate / 1000.0) if item.endswith("ms") else int(item)
         if samples < 0:
