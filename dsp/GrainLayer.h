@@ -31,7 +31,8 @@ public:
     // from synthesisPos on, fading from 1 to 0 over halfLength samples.
     Fall fallingHalf(const float* input, float* output, int analysisPos, int synthesisPos, int halfLength,
                      float gain, float delay) const;
-    // The half before it, ending at the mark samples and rising to 1 there.
+    // The half before the mark: input up to analysisPos, laid up to
+    // synthesisPos, rising from 0 to 1 over halfLength samples.
     void risingHalf(const float* input, float* output, int analysisPos, int synthesisPos, int halfLength,
                     float gain, float delay) const;
 

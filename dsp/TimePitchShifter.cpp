@@ -325,6 +325,15 @@ int TimePitchShifter::alignMarks(int phase) const
     return positive_.strongestComb(period_, halfWidth(period_), phase, kOffsetStep);
 }
 
+// Which of this block's marks the grains go on from (markCount_ if none).
+int TimePitchShifter::carriedMarkIndex() const
+{
+    int j = 0;
+    while (j < markCount_ && marks_[j] != carried_.analysisPos)
+        ++j;
+    return j;
+}
+
 void TimePitchShifter::appendMark(int position, float fraction)
 {
     if (markCount_ < blockSize_) {
@@ -406,9 +415,7 @@ void TimePitchShifter::placeContinuingMarksFractional()
 // are left to recentreMarks, which moves them onto the pulses at once.
 void TimePitchShifter::steerMarksToPulses()
 {
-    int carried = 0;
-    while (carried < markCount_ && marks_[carried] != carried_.analysisPos)
-        ++carried;
+    const int carried = carriedMarkIndex();
     if (carried >= markCount_)
         return;
     float offset = 0.0f;
@@ -509,10 +516,7 @@ float TimePitchShifter::markSpacingAt(float x) const
 // they stay clearly off.
 void TimePitchShifter::recentreMarks(PeakPlace before)
 {
-    int first = 0;
-    while (first <= markCount_ - 1 && marks_[first] != carried_.analysisPos)
-        ++first;
-    ++first;
+    const int first = carriedMarkIndex() + 1;
     if (first >= markCount_)
         return;
     const int P = period_;

@@ -20,10 +20,11 @@
 // output's period is the factor times their spacing (read as a line through
 // the spacings), so the grains stay centred on the pulses; a grain that falls
 // between two pulses of a voice above 100 Hz is laid as both, each weighted
-// by how near it lies. Marks are placed afresh on the voice's peaks where
-// its period jumps, and moved onto them after a break the chain reports
-// (noteInputBreak) or where a man's lowered voice has them between its
-// pulses; lowered far, a voice below 240 Hz has its grains' windows
+// by how near it lies, and raised, the marks are steered a little toward
+// the pulses' centres each block. Marks are placed afresh on the voice's
+// peaks where its period jumps, and moved onto them after a break the chain
+// reports (noteInputBreak) or where a man's lowered voice has them between
+// its pulses; lowered far, a voice below 240 Hz has its grains' windows
 // centred on its peaks, the marks (and the output's pulses) staying put.
 // Blocks that are too quiet or have no clear period pass through unchanged;
 // a voice that sets in on a fast glide is read over the frame's middle
@@ -63,6 +64,7 @@ private:
     float grainGain(float outputPeriod, int halfLength) const;
     void placeContinuingMarks();
     void placeContinuingMarksFractional();
+    int carriedMarkIndex() const;
     void steerMarksToPulses();
     bool pulseCentreOffset(int first, float* offset) const;
     void appendEarlierMarks(float previousPeriod);
